@@ -1,0 +1,69 @@
+#pragma once
+// TVornBALClass: the protocol object behind the scale component.  It is the generic
+// model itself (request ENQ, weight field at PosIni/PosFim) and the base of every
+// model class, which overrides the virtual steps it changes.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class TVornDevice;
+
+class TVornBALClass {
+public:
+    // The owner must be the scale component (TVornBAL); anything else raises
+    // "Essa Classe deve ser instanciada por TVornBAL".
+    explicit TVornBALClass(QObject* AOwner);
+    virtual ~TVornBALClass();
+    TVornBALClass(const TVornBALClass&) = delete;
+    TVornBALClass& operator=(const TVornBALClass&) = delete;
+
+    QString ModeloStr() const { return fpModeloStr; }
+    bool Ativo() const { return fpAtivo; }
+    void SetAtivo(bool valor) { valor ? Ativar() : Desativar(); }
+    QString ArqLOG() const { return fpArqLOG; }
+    void SetArqLOG(const QString& valor) { fpArqLOG = valor; }
+    int PosIni() const { return fpPosIni; }
+    void SetPosIni(int valor) { fpPosIni = valor; }
+    int PosFim() const { return fpPosFim; }
+    void SetPosFim(int valor) { fpPosFim = valor; }
+    QByteArray UltimaResposta() const { return fpUltimaResposta; }
+    double UltimoPesoLido() const { return fpUltimoPesoLido; }
+
+    virtual void Ativar();
+    virtual void Desativar();
+    virtual void SolicitarPeso();
+    virtual void LeSerial(int MillisecTimeOut);
+    virtual double LePeso(int MillisecTimeOut);
+    virtual double InterpretarRepostaPeso(const QByteArray& aResposta);
+
+protected:
+    virtual double EsperarPesoEstavel(int MillisecTimeOut, bool ReenviarSolicitacao);
+
+    void RegistrarLog(const QByteArray& Texto, bool Traduzir);
+
+    // The log lines every model writes, with their variants.
+    void RegistrarSolicitacao(const QByteArray& pedido);           // " - hh:nn:ss:zzz TX -> " + bytes
+    void RegistrarResposta(const QByteArray& resposta, bool semEspacoInicial = false); // " - ..RX <- " / "- ..RX <- "
+    // "              UltimoPesoLido: " + weight + separator + text [+ " - Protocolo: " + protocolo]
+    void RegistrarResultado(const QByteArray& texto, const char* separador = " - Resposta: ",
+                            const QByteArray& protocolo = QByteArray(), bool comProtocolo = false);
+
+    // Request line, purge, then the request bytes: the generic request with another byte.
+    void EnviarSolicitacao(const QByteArray& pedido, bool limparAntes = true);
+
+    // The protocol's own pauses (200 ms after a request; 600 ms for Urano POP).
+    static void Pausar(int ms);
+
+    TVornDevice* fpDevice = nullptr;
+    bool fpAtivo = false;
+    QString fpModeloStr;
+    double fpUltimoPesoLido = 0;
+    QByteArray fpUltimaResposta;
+    QString fpArqLOG;
+    int fpPosIni = 0;
+    int fpPosFim = 0;
+};
+
+// The generic interpretation as a pure function (bytes in, weight out); raises
+// EVornErro when the weight field is empty.
+double InterpretarGenerico(const QByteArray& resposta, int posIni, int posFim, char separador);

@@ -1,0 +1,117 @@
+#pragma once
+// TVornDevice: the port under the scale component.  It holds the port name and the
+// serial line settings, derives the port kind from the name, and offers every kind
+// the same operations: EnviaString, LeString, LeByte, Limpar, BytesParaLer.
+#include "VornDeviceTipos.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class TBlockSerial;
+class TTCPBlockSocket;
+struct TSerialStatusHook;
+
+class TVornDevice : public QObject {
+    Q_OBJECT
+public:
+    explicit TVornDevice(QObject* AOwner = nullptr);
+    ~TVornDevice() override;
+
+    void SetDefaultValues();
+    void Assign(const QObject* Source);
+
+    // ---- line settings ----
+    int Baud() const { return fsBaud; }
+    void SetBaud(int valor);
+    int Data() const { return fsData; }
+    void SetData(int valor);
+    TVornSerialParity Parity() const;
+    void SetParity(TVornSerialParity valor);
+    TVornSerialStop Stop() const;
+    void SetStop(int valor); // takes any ordinal: out of range means one stop bit
+    TVornHandShake HandShake() const { return fsHandShake; }
+    void SetHandShake(TVornHandShake valor);
+    bool HardFlow() const { return fsHardFlow; }
+    void SetHardFlow(bool valor);
+    bool SoftFlow() const { return fsSoftFlow; }
+    void SetSoftFlow(bool valor);
+    int MaxBandwidth() const;
+    void SetMaxBandwidth(int valor);
+    int SendBytesCount() const { return fsSendBytesCount; }
+    void SetSendBytesCount(int valor) { fsSendBytesCount = valor; }
+    int SendBytesInterval() const { return fsSendBytesInterval; }
+    void SetSendBytesInterval(int valor) { fsSendBytesInterval = valor; }
+    bool ProcessMessages() const { return fProcessMessages; }
+    void SetProcessMessages(bool valor) { fProcessMessages = valor; }
+    QChar ParityLetter() const { return fsParity; }
+
+    // ---- port ----
+    QString Porta() const { return fsPorta; }
+    void SetPorta(const QString& valor);
+    TVornDeviceType DeviceType() const { return fsDeviceType; }
+    void SetDeviceType(TVornDeviceType valor);
+    int TimeOut() const { return fsTimeOut; } // seconds
+    void SetTimeOut(int valor);
+    bool Ativo() const { return fsAtivo; }
+    void SetAtivo(bool valor) { valor ? Ativar() : Desativar(); }
+    QString ParamsString() const { return DeviceToString(true); }
+    void SetParamsString(const QString& valor);
+
+    // ---- hooks ----
+    TVornDeviceHookEnviaString HookEnviaString;
+    TVornDeviceHookLeString HookLeString;
+
+    // ---- operations ----
+    void Ativar();
+    void Desativar();
+    void EnviaString(const QByteArray& AString);
+    void EnviaByte(uint8_t AByte);
+    QByteArray LeString(int ATimeOut, int NumBytes, const QByteArray& Terminador);
+    uint8_t LeByte(int ATimeOut);
+    void Limpar();
+    int BytesParaLer();
+    bool EmLinha(int lTimeOut);
+    QString DeviceToString(bool OnlyException) const;
+
+    bool IsSerialPort() const { return fsDeviceType == dtSerial; }
+    bool IsParallelPort() const { return fsDeviceType == dtParallel; }
+    bool IsTXTFilePort() const { return fsDeviceType == dtFile; }
+    bool IsDLLPort() const { return fsDeviceType == dtHook; }
+    bool IsTCPPort() const { return fsDeviceType == dtTCP; }
+    bool IsRawPort() const { return fsDeviceType == dtRawPrinter; }
+
+    // The kind a port name selects (the port-name table, printer list included).
+    TVornDeviceType DeduzirTipoPorta(const QString& APorta) const;
+    static void AcharPortasSeriais(QStringList& AStringList, int UltimaPorta);
+    void ImprimePos(int Linha, int Coluna, const QByteArray& AString);
+    void Eject();
+
+    // Serial and socket layers, owned by the device.
+    std::unique_ptr<TBlockSerial> Serial;
+    std::unique_ptr<TTCPBlockSocket> Socket;
+    QPoint PosImp; // x = line, y = column
+
+private:
+    void AplicarConfiguracao();
+
+    bool fsHardFlow = false;
+    bool fsSoftFlow = false;
+    QChar fsParity = QLatin1Char('N');
+    int fsData = 8;
+    int fsBaud = 9600;
+    int fsStop = 0;
+    QString fsPorta;
+    TVornDeviceType fsDeviceType = dtFile;
+    int fsTimeOut = 3;
+    bool fsAtivo = false;
+    TVornHandShake fsHandShake = hsNenhum;
+    int fsSendBytesCount = 0;
+    int fsSendBytesInterval = 0;
+    bool fProcessMessages = true;
+    QString fTCPIP;
+    QString fTCPPort;
+};

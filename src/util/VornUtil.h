@@ -1,0 +1,55 @@
+#pragma once
+// The utility unit: regional settings taken once, the communication log writer,
+// the unprintable-byte translation, the log's number format and the small helpers
+// the models and the window share.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+// ---- Regional settings -------------------------------------------------------
+// A copy of the system's separators, taken once at the first use (from
+// QLocale::system()).  Tests and the command-line tool may override them.
+struct TConfiguracaoRegional {
+    char SeparadorDecimal = '.';
+    QChar SeparadorData = '/';
+    QChar SeparadorHora = ':';
+};
+const TConfiguracaoRegional& ConfiguracaoRegional();
+void DefinirConfiguracaoRegional(const TConfiguracaoRegional& nova);
+inline char SeparadorDecimal() { return ConfiguracaoRegional().SeparadorDecimal; }
+
+// ---- Communication log -------------------------------------------------------
+// Appends `Texto` (translated when `Traduzir`) and CR LF to `ArquivoLog`; an empty
+// name writes nothing.  Never raises.
+void EscreverLog(const QString& ArquivoLog, const QByteArray& Texto, bool Traduzir);
+
+// Create-or-append writer; other writers are locked out during the write and the
+// file is closed in every case.  File errors raise EVornErro with the system's text.
+void GravarArquivoTexto(const QString& NomeArquivo, const QByteArray& Texto, bool AcrescentarSeExistir,
+                        bool AdicionarQuebraLinha);
+
+// Spells out unprintable bytes: "[STX]", "[WAK]" for 17, "[200]" ...
+QString TraduzirNaoImprimiveis(const QByteArray& Dados);
+
+// The weight as log lines show it: shortest form, at most 15 significant digits,
+// the system's decimal separator (12.345 may read 12,345; -9 reads -9).
+QString FormatarPesoLog(double peso);
+
+// "hh:nn:ss:zzz" and "dd/mm/yy hh:nn:ss:zzz" of the current local time, with the
+// system's separators.
+QString HoraLog();
+QString DataHoraLog();
+
+// ---- Helpers ---------------------------------------------------------------------
+bool TestarBit(int32_t Valor, uint8_t Bit);
+int UltimaPosicao(const QByteArray& SubTexto, const QByteArray& Texto);
+QByteArray ApenasDigitos(const QByteArray& Texto);
+
+// Opens a file or address with the desktop's associated program (never through a
+// shell).  Reports nothing.
+void AbrirDocumento(const QString& Caminho);
+void ExecutarComando(const QString& Comando, const QString& Parametros, bool Aguardar);
+
+// Byte strings and text convert one byte per character.
+inline QString Texto(const QByteArray& bytes) { return QString::fromLatin1(bytes); }
+inline QByteArray Bytes(const QString& texto) { return texto.toLatin1(); }

@@ -1,0 +1,69 @@
+#pragma once
+// A scale on the far side of a real pseudo-terminal.  The device under test opens
+// Caminho(); a thread on the master side plays the scale: it answers requests with
+// scripted replies (the last one repeating), or streams, delays, splits replies into
+// pieces, stays silent or hangs up.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+class TBalancaPty {
+public:
+    TBalancaPty();
+    ~TBalancaPty();
+    TBalancaPty(const TBalancaPty&) = delete;
+    TBalancaPty& operator=(const TBalancaPty&) = delete;
+
+    // The slave side's path, e.g. /dev/pts/7.
+    QString Caminho() const { return fCaminho; }
+
+    // Each byte of `gatilho` that arrives is one request; it is answered with the
+    // next reply (the last one repeats).  An empty list answers nothing.
+    void Responder(char gatilho, const QList<QByteArray>& respostas);
+    // Wait before answering, and send each answer in pieces of `tamanho` bytes with
+    // `intervaloMs` between them.
+    void Atrasar(int ms) { fAtraso = ms; }
+    void Fatiar(int tamanho, int intervaloMs) {
+        fPedaco = tamanho;
+        fIntervaloPedaco = intervaloMs;
+    }
+
+    // Bytes sent now, unasked.
+    void Enviar(const QByteArray& bytes);
+    // Closes the master side: the slave sees a hang-up.
+    void Desligar();
+
+    // Everything the device sent so far, and how many requests were counted.
+    QByteArray Recebido() const;
+    int Pedidos() const { return fPedidos; }
+    // Waits until at least `n` bytes were received (true) or `ms` passed (false).
+    bool EsperarRecebido(int n, int ms) const;
+
+private:
+    void Laco();
+    void Escrever(const QByteArray& bytes);
+
+    int fMestre = -1;
+    int fEscravo = -1; // kept open so the master never sees a hang-up between opens
+    QString fCaminho;
+    std::thread fThread;
+    std::atomic<bool> fParar{false};
+    int fAcordar[2] = {-1, -1};
+
+    mutable std::mutex fMutex;
+    mutable std::condition_variable fCond;
+    QByteArray fRecebido;
+    char fGatilho = 0;
+    bool fComGatilho = false;
+    QList<QByteArray> fRespostas;
+    int fProxima = 0;
+    std::atomic<int> fPedidos{0};
+    std::atomic<int> fAtraso{0};
+    std::atomic<int> fPedaco{0};
+    std::atomic<int> fIntervaloPedaco{0};
+};

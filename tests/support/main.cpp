@@ -1,0 +1,13 @@
+// Every test program runs with a QCoreApplication so that timers and the event loop
+// are real; the regional settings start as '.' / ':' and tests switch them per case.
+#include "VornUtil.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    DefinirConfiguracaoRegional(TConfiguracaoRegional{});
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
