@@ -1,6 +1,14 @@
 #include "VornBALModelo.h"
 
+#include "VornBALAFTS.h"
 #include "VornBALClass.h"
+#include "VornBALDigitron.h"
+#include "VornBALLibratek.h"
+#include "VornBALLider.h"
+#include "VornBALLucasTec.h"
+#include "VornBALMuller.h"
+#include "VornBALRinnert.h"
+#include "VornBALSaturno.h"
 
 #include <array>
 
@@ -22,18 +30,18 @@ const std::array<Entrada, QuantidadeModelos> Tabela = {{
     {"balToledo2090", Criar<TVornBALClass>},
     {"balToledo2180", Criar<TVornBALClass>},
     {"balUrano", Criar<TVornBALClass>},
-    {"balLucasTec", Criar<TVornBALClass>},
+    {"balLucasTec", Criar<TVornBALLucasTec>},
     {"balMagna", Criar<TVornBALClass>},
-    {"balDigitron", Criar<TVornBALClass>},
+    {"balDigitron", Criar<TVornBALDigitron>},
     {"balMagellan", Criar<TVornBALClass>},
     {"balUranoPOP", Criar<TVornBALClass>},
-    {"balLider", Criar<TVornBALClass>},
-    {"balRinnert", Criar<TVornBALClass>},
-    {"balMuller", Criar<TVornBALClass>},
-    {"balSaturno", Criar<TVornBALClass>},
-    {"balAFTS", Criar<TVornBALClass>},
+    {"balLider", Criar<TVornBALLider>},
+    {"balRinnert", Criar<TVornBALRinnert>},
+    {"balMuller", Criar<TVornBALMuller>},
+    {"balSaturno", Criar<TVornBALSaturno>},
+    {"balAFTS", Criar<TVornBALAFTS>},
     {"balGenerica", Criar<TVornBALClass>},
-    {"balLibratek", Criar<TVornBALClass>},
+    {"balLibratek", Criar<TVornBALLibratek>},
 }};
 } // namespace
 
