@@ -3,12 +3,20 @@
 #include "VornBALAFTS.h"
 #include "VornBALClass.h"
 #include "VornBALDigitron.h"
+#include "VornBALFilizola.h"
 #include "VornBALLibratek.h"
 #include "VornBALLider.h"
 #include "VornBALLucasTec.h"
+#include "VornBALMagellan.h"
+#include "VornBALMagna.h"
 #include "VornBALMuller.h"
 #include "VornBALRinnert.h"
 #include "VornBALSaturno.h"
+#include "VornBALToledo.h"
+#include "VornBALToledo2090.h"
+#include "VornBALToledo2180.h"
+#include "VornBALUrano.h"
+#include "VornBALUranoPOP.h"
 
 #include <array>
 
@@ -25,16 +33,16 @@ struct Entrada {
 // One row per value of TVornBALModelo, in ordinal order.
 const std::array<Entrada, QuantidadeModelos> Tabela = {{
     {"balNenhum", Criar<TVornBALClass>},
-    {"balFilizola", Criar<TVornBALClass>},
-    {"balToledo", Criar<TVornBALClass>},
-    {"balToledo2090", Criar<TVornBALClass>},
-    {"balToledo2180", Criar<TVornBALClass>},
-    {"balUrano", Criar<TVornBALClass>},
+    {"balFilizola", Criar<TVornBALFilizola>},
+    {"balToledo", Criar<TVornBALToledo>},
+    {"balToledo2090", Criar<TVornBALToledo2090>},
+    {"balToledo2180", Criar<TVornBALToledo2180>},
+    {"balUrano", Criar<TVornBALUrano>},
     {"balLucasTec", Criar<TVornBALLucasTec>},
-    {"balMagna", Criar<TVornBALClass>},
+    {"balMagna", Criar<TVornBALMagna>},
     {"balDigitron", Criar<TVornBALDigitron>},
-    {"balMagellan", Criar<TVornBALClass>},
-    {"balUranoPOP", Criar<TVornBALClass>},
+    {"balMagellan", Criar<TVornBALMagellan>},
+    {"balUranoPOP", Criar<TVornBALUranoPOP>},
     {"balLider", Criar<TVornBALLider>},
     {"balRinnert", Criar<TVornBALRinnert>},
     {"balMuller", Criar<TVornBALMuller>},
