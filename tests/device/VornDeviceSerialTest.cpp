@@ -164,6 +164,7 @@ TEST_F(DispositivoSerial, TempoEsgotadoLevanta9997EDescartaOQueJuntou) {
     const Caso casos[] = {
         {"pacote", "", [&] { dispositivo.LeString(30, 0, QByteArray()); }},
         {"byte", "", [&] { dispositivo.LeByte(30); }},
+        {"tempo negativo", "", [&] { dispositivo.LeString(-1, 0, QByteArray()); }}, // never waits for ever
         {"contagem", "12", [&] { dispositivo.LeString(30, 5, QByteArray()); }},
         {"terminador", "12", [&] { dispositivo.LeString(30, 0, "\r"); }},
     };
@@ -206,14 +207,23 @@ TEST_F(DispositivoSerial, PortaFechadaLevanta9994) {
     }
 }
 
-TEST_F(DispositivoSerial, PortaInexistenteDaCodigo2EPodeSerCorrigida) {
-    for (const char* nome : {"/dev/vornbal-sem-porta", "COM999"}) {
-        SCOPED_TRACE(nome);
+TEST_F(DispositivoSerial, PortaQueNaoAbreDeixaInativoEPodeSerCorrigida) {
+    const struct {
+        const char* nome;
+        int codigo;
+        const char* mensagem;
+    } casos[] = {
+        {"/dev/vornbal-sem-porta", 2, "Communication error 2: No such file or directory"},
+        {"COM999", 2, "Communication error 2: No such file or directory"},
+        {"/dev/null", ENOTTY, "Communication error 25: Inappropriate ioctl for device"}, // opens, not a line
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
         TVornDevice outro;
-        outro.SetPorta(QString::fromLatin1(nome));
+        outro.SetPorta(QString::fromLatin1(caso.nome));
         const ESynaSerError e = ErroSerial([&] { outro.Ativar(); });
-        EXPECT_EQ(e.ErrorCode, 2);
-        EXPECT_EQ(MensagemDe(e), QStringLiteral("Communication error 2: No such file or directory"));
+        EXPECT_EQ(e.ErrorCode, caso.codigo);
+        EXPECT_EQ(MensagemDe(e), QLatin1String(caso.mensagem));
         EXPECT_FALSE(outro.Ativo());
         EXPECT_FALSE(outro.Serial->InstanceActive());
         EXPECT_TRUE(outro.Serial->RaiseExcept());

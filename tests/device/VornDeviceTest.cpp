@@ -95,7 +95,7 @@ TEST(VornDevice, ParidadeEStopBits) {
         TVornSerialParity paridade;
         char letra;
     } paridades[] = {{pOdd, 'O'},   {pEven, 'E'}, {pMark, 'M'},
-                     {pSpace, 'S'}, {pNone, 'N'}, {TVornSerialParity(9), 'N'}};
+                     {pSpace, 'S'}, {pNone, 'N'}, {TVornSerialParity(5), 'N'}};
     TVornDevice d;
     for (const auto& caso : paridades) {
         d.SetParity(caso.paridade);
