@@ -111,8 +111,10 @@ private:
     void EnviarSerial(const QByteArray& AString);
     // The port layer that reads for the current kind; null for kinds that read nothing.
     TBlockReader* Leitor() const;
+    // TimeOut in milliseconds (capped, so a huge TimeOut cannot overflow).
+    int TimeOutMs() const;
     // A read time-out of 0 means TimeOut seconds.
-    int TempoDeLeitura(int ATimeOut) const { return ATimeOut == 0 ? fsTimeOut * 1000 : ATimeOut; }
+    int TempoDeLeitura(int ATimeOut) const { return ATimeOut == 0 ? TimeOutMs() : ATimeOut; }
 
     bool fsHardFlow = false;
     bool fsSoftFlow = false;

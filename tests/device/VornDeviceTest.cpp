@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -314,6 +315,8 @@ TEST(VornDevice, TimeOutNoMinimoUmEDeadlockEmMilissegundos) {
     EXPECT_EQ(d.TimeOut(), 1);
     d.SetTimeOut(7);
     EXPECT_EQ(d.Serial->DeadlockTimeout(), 7000);
+    d.SetTimeOut(std::numeric_limits<int>::max()); // no overflow into a negative limit
+    EXPECT_EQ(d.Serial->DeadlockTimeout(), std::numeric_limits<int>::max());
 }
 
 TEST(VornDevice, TiposSemLeituraRespondemVazio) {
