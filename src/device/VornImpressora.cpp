@@ -57,6 +57,8 @@ void VerificarImpressora(const QString& Porta) {
 void ImprimirRaw(const QString& Porta, const QByteArray& dados) {
     const TImpressoras lista = ListarImpressoras();
     const QString impressora = lista.Nomes[AcharImpressora(Porta, lista)];
+    // CUPS refuses an empty document; with nothing to print there is no job to make.
+    if (dados.isEmpty()) return;
     const QByteArray fila = impressora.toUtf8();
 
     const int trabalho = cupsCreateJob(CUPS_HTTP_DEFAULT, fila.constData(), TituloTrabalho, 0, nullptr);
@@ -70,9 +72,8 @@ void ImprimirRaw(const QString& Porta, const QByteArray& dados) {
     if (cupsStartDocument(CUPS_HTTP_DEFAULT, fila.constData(), trabalho, TituloTrabalho, CUPS_FORMAT_RAW,
                           1) != HTTP_STATUS_CONTINUE)
         throw falhou();
-    const bool escrito =
-        dados.isEmpty() || cupsWriteRequestData(CUPS_HTTP_DEFAULT, dados.constData(), size_t(dados.size())) ==
-                               HTTP_STATUS_CONTINUE;
+    const bool escrito = cupsWriteRequestData(CUPS_HTTP_DEFAULT, dados.constData(), size_t(dados.size())) ==
+                         HTTP_STATUS_CONTINUE;
     const bool concluido = cupsFinishDocument(CUPS_HTTP_DEFAULT, fila.constData()) == IPP_STATUS_OK;
     if (!escrito || !concluido) throw falhou();
 }

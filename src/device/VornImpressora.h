@@ -30,7 +30,8 @@ int AcharImpressora(const QString& Porta, const TImpressoras& lista);
 // Activation: the printer must exist now.
 void VerificarImpressora(const QString& Porta);
 
-// One raw job with `dados` on the printer the port addresses.  A printer that refuses the
-// job raises "Impressora não encontrada [%s]"; a job whose data CUPS did not take raises
-// "Erro ao enviar dados para a porta: %s" with the port name.
+// One raw job with `dados` on the printer the port addresses (the printer is looked up
+// even when `dados` is empty, but then no job is made: CUPS refuses empty documents).  A printer that refuses
+// the job raises "Impressora não encontrada [%s]"; a job whose data CUPS did not take raises "Erro ao enviar
+// dados para a porta: %s" with the port name.
 void ImprimirRaw(const QString& Porta, const QByteArray& dados);
