@@ -2,6 +2,7 @@
 // TVornDevice: the port under the scale component.  It holds the port name and the
 // serial line settings, derives the port kind from the name, and offers every kind
 // the same operations: EnviaString, LeString, LeByte, Limpar, BytesParaLer.
+#include "BlockSerial.h"
 #include "VornDeviceTipos.h"
 
 #include <QObject>
@@ -10,10 +11,6 @@
 #include <QStringList>
 
 #include <memory>
-
-class TBlockSerial;
-class TTCPBlockSocket;
-struct TSerialStatusHook;
 
 class TVornDevice : public QObject {
     Q_OBJECT
@@ -62,18 +59,32 @@ public:
     void SetParamsString(const QString& valor);
 
     // ---- hooks ----
+    // The status hook of the serial layer.
+    THookSerialStatus OnStatus() const { return Serial->OnStatus; }
+    void SetOnStatus(const THookSerialStatus& valor) { Serial->OnStatus = valor; }
     TVornDeviceHookEnviaString HookEnviaString;
     TVornDeviceHookLeString HookLeString;
 
     // ---- operations ----
+    // Errors of the port layers (ESynaSerError on a serial port) pass through
+    // unchanged, except that a failed activation closes the port first and a
+    // deactivation never reports a close failure.
     void Ativar();
+    // On a serial port, waits for the handshake line (EmLinha, up to six seconds)
+    // before closing; a line that cannot be read ends the wait at once.
     void Desativar();
+    // Sends in pieces of SendBytesCount bytes (all at once when not above 0), pausing
+    // SendBytesInterval ms after each; ten writes in a row that send nothing raise
+    // "Erro ao enviar dados para a porta: <Porta>".
     void EnviaString(const QByteArray& AString);
-    void EnviaByte(uint8_t AByte);
+    void EnviaByte(uint8_t AByte); // the byte goes out unchanged
+    // By count (NumBytes > 0), by terminator, or the first bytes that arrive.  A
+    // time-out of 0 waits TimeOut seconds.  A time-out raises, never returns empty.
     QByteArray LeString(int ATimeOut, int NumBytes, const QByteArray& Terminador);
     uint8_t LeByte(int ATimeOut);
     void Limpar();
     int BytesParaLer();
+    // lTimeOut seconds (at least 1): the port is open and its handshake line is up.
     bool EmLinha(int lTimeOut);
     QString DeviceToString(bool OnlyException) const;
 
@@ -84,19 +95,26 @@ public:
     bool IsTCPPort() const { return fsDeviceType == dtTCP; }
     bool IsRawPort() const { return fsDeviceType == dtRawPrinter; }
 
-    // The kind a port name selects (the port-name table, printer list included).
+    // The kind a port name selects (VornPortas.h), against the system's printer list.
     TVornDeviceType DeduzirTipoPorta(const QString& APorta) const;
     static void AcharPortasSeriais(QStringList& AStringList, int UltimaPorta);
     void ImprimePos(int Linha, int Coluna, const QByteArray& AString);
     void Eject();
 
-    // Serial and socket layers, owned by the device.
+    // The serial layer, owned by the device.
     std::unique_ptr<TBlockSerial> Serial;
-    std::unique_ptr<TTCPBlockSocket> Socket;
     QPoint PosImp; // x = line, y = column
 
 private:
     void AplicarConfiguracao();
+    void AtivarSerial();
+    void EnviarSerial(const QByteArray& AString);
+    // The port layer that reads for the current kind; null for kinds that read nothing.
+    TBlockReader* Leitor() const;
+    // TimeOut in milliseconds (capped, so a huge TimeOut cannot overflow).
+    int TimeOutMs() const;
+    // A read time-out of 0 means TimeOut seconds.
+    int TempoDeLeitura(int ATimeOut) const { return ATimeOut == 0 ? TimeOutMs() : ATimeOut; }
 
     bool fsHardFlow = false;
     bool fsSoftFlow = false;
@@ -112,6 +130,4 @@ private:
     int fsSendBytesCount = 0;
     int fsSendBytesInterval = 0;
     bool fProcessMessages = true;
-    QString fTCPIP;
-    QString fTCPPort;
 };

@@ -21,6 +21,9 @@ public:
 
     // The slave side's path, e.g. /dev/pts/7.
     QString Caminho() const { return fCaminho; }
+    // The fixture's own descriptor of the slave side: the line settings the device
+    // applies to the port can be read (and disturbed) through it.
+    int DescritorEscravo() const { return fEscravo; }
 
     // Each byte of `gatilho` that arrives is one request; it is answered with the
     // next reply (the last one repeats).  An empty list answers nothing.
@@ -32,6 +35,9 @@ public:
         fPedaco = tamanho;
         fIntervaloPedaco = intervaloMs;
     }
+
+    // Stops (true) or resumes reading what the device sends, so its writes back up.
+    void PararLeitura(bool parar) { fLeituraParada = parar; }
 
     // Bytes sent now, unasked.
     void Enviar(const QByteArray& bytes);
@@ -66,4 +72,5 @@ private:
     std::atomic<int> fAtraso{0};
     std::atomic<int> fPedaco{0};
     std::atomic<int> fIntervaloPedaco{0};
+    std::atomic<bool> fLeituraParada{false};
 };
