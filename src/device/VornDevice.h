@@ -3,6 +3,7 @@
 // serial line settings, derives the port kind from the name, and offers every kind
 // the same operations: EnviaString, LeString, LeByte, Limpar, BytesParaLer.
 #include "BlockSerial.h"
+#include "TCPBlockSocket.h"
 #include "VornDeviceTipos.h"
 
 #include <QObject>
@@ -101,14 +102,17 @@ public:
     void ImprimePos(int Linha, int Coluna, const QByteArray& AString);
     void Eject();
 
-    // The serial layer, owned by the device.
+    // The serial and socket layers, owned by the device.
     std::unique_ptr<TBlockSerial> Serial;
+    std::unique_ptr<TTCPBlockSocket> Socket;
     QPoint PosImp; // x = line, y = column
 
 private:
     void AplicarConfiguracao();
     void AtivarSerial();
     void EnviarSerial(const QByteArray& AString);
+    void AtivarTCP();
+    void EnviarTCP(const QByteArray& AString);
     // The port layer that reads for the current kind; null for kinds that read nothing.
     TBlockReader* Leitor() const;
     // TimeOut in milliseconds (capped, so a huge TimeOut cannot overflow).
@@ -130,4 +134,7 @@ private:
     int fsSendBytesCount = 0;
     int fsSendBytesInterval = 0;
     bool fProcessMessages = true;
+    // Host and port text of a TCP name, filled at each activation.
+    QString fTCPIP;
+    QString fTCPPort;
 };
