@@ -5,7 +5,8 @@
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
-    const QString saida = TraduzirNaoImprimiveis(QByteArray(reinterpret_cast<const char*>(dados), qsizetype(tamanho)));
+    const QString saida =
+        TraduzirNaoImprimiveis(QByteArray(reinterpret_cast<const char*>(dados), qsizetype(tamanho)));
     for (QChar c : saida)
         if (c.unicode() < 32 || c.unicode() > 126) std::abort();
     return 0;

@@ -1,0 +1,43 @@
+// A TCP scale whose connection is reset (SO_LINGER 0) while a read waits: the reading
+// gives -9 at once, the port closes quietly and the next activation connects again.
+#include "ApoioFalhas.h"
+#include "ServidorTcp.h"
+#include "VornBAL.h"
+#include "VornDevice.h"
+
+#include <gtest/gtest.h>
+
+TEST(FalhaTcp, PeerResetDuringAReadGivesMinus9AndTheNextActivationReconnects) {
+    using S = TServidorTcp;
+    const struct {
+        const char* nome;
+        TVornBALModelo modelo;
+        QList<S::TPasso> roteiro;
+    } casos[] = {
+        // The reset comes after the 200 ms pause, while the read waits for the first byte.
+        {"waiting for the reply", balToledo, {S::Espera(1), S::Pausa(400), S::Reinicia()}},
+        // A line model: one line came, the second is cut by the reset.
+        {"between lines",
+         balLucasTec,
+         {S::Espera(1), S::Envia("\x02x 1.250 kg L x 0 kg T x 1.250 kg B \r\x02x 1"), S::Pausa(400),
+          S::Reinicia()}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        S servidor(caso.roteiro);
+        TVornBAL bal;
+        bal.SetModelo(caso.modelo);
+        bal.SetPorta(QStringLiteral("TCP:127.0.0.1:%1").arg(servidor.Porta()));
+        bal.Ativar();
+        for (int conexao = 1; conexao <= 2; ++conexao) {
+            TCronometro relogio;
+            EXPECT_EQ(bal.LePeso(3000), -9);
+            EXPECT_LT(relogio.Ms(), 2500);
+            EXPECT_NO_THROW(bal.Desativar());
+            EXPECT_FALSE(bal.Device()->Ativo());
+            bal.Ativar();
+            EXPECT_EQ(servidor.Conexoes(), conexao + 1);
+        }
+        bal.Desativar();
+    }
+}
