@@ -2,9 +2,11 @@
 
 #include "VornErros.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <charconv>
 #include <climits>
-#include <string>
 
 namespace VornTexto {
 
@@ -17,7 +19,7 @@ QByteArray Copiar(const QByteArray& texto, int posicao, int tamanho) {
 
 QByteArray CopiarDesde(const QByteArray& texto, int posicao) { return Copiar(texto, posicao, INT_MAX); }
 
-int Posicao(const QByteArray& procurado, const QByteArray& texto, int inicio) {
+int Posicao(QByteArrayView procurado, const QByteArray& texto, int inicio) {
     if (procurado.isEmpty()) return 0;
     if (inicio < 1) inicio = 1;
     if (inicio > texto.size()) return 0;
@@ -34,13 +36,18 @@ int Posicao(char procurado, const QByteArray& texto, int inicio) {
 
 static char Dobrar(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
-int PosicaoSemCaixa(const QByteArray& procurado, const QByteArray& texto, int inicio) {
+int PosicaoSemCaixa(QByteArrayView procurado, const QByteArray& texto, int inicio) {
     if (procurado.isEmpty()) return 0;
     if (inicio < 1) inicio = 1;
     const qsizetype n = procurado.size();
+    const char* t = texto.constData();
+    const char* q = procurado.data();
+    const char primeiro = Dobrar(q[0]);
+    // Most places fail on their first byte: only those that pass compare the rest.
     for (qsizetype i = inicio - 1; i + n <= texto.size(); ++i) {
-        qsizetype k = 0;
-        while (k < n && Dobrar(texto[i + k]) == Dobrar(procurado[k])) ++k;
+        if (Dobrar(t[i]) != primeiro) continue;
+        qsizetype k = 1;
+        while (k < n && Dobrar(t[i + k]) == Dobrar(q[k])) ++k;
         if (k == n) return int(i) + 1;
     }
     return 0;
@@ -56,8 +63,13 @@ QByteArray Aparar(const QByteArray& texto) {
 }
 
 QByteArray TrocarSeparadores(QByteArray texto, char separador) {
-    for (char& c : texto)
-        if (c == '.' || c == ',') c = separador;
+    // A text without a mark is handed back untouched, still shared: no copy is made.
+    const auto marca = [](char c) { return c == '.' || c == ','; };
+    const char* inicio = texto.constData();
+    const char* primeira = std::find_if(inicio, inicio + texto.size(), marca);
+    if (primeira == inicio + texto.size()) return texto;
+    char* p = texto.data();
+    std::replace_if(p + (primeira - inicio), p + texto.size(), marca, separador);
     return texto;
 }
 
@@ -81,19 +93,20 @@ std::optional<double> ConverterDecimal(const QByteArray& texto, char separador) 
     // separator: correctly rounded and independent of the C locale.
     Leitor l{texto.constData(), texto.constData() + texto.size()};
     l.PularBrancos();
-    std::string numero;
+    // A weight text fits the stack; only a long run of digits goes to the heap.
+    QVarLengthArray<char, 64> numero;
     if (l.p < l.fim && (*l.p == '+' || *l.p == '-')) {
-        if (*l.p == '-') numero += '-';
+        if (*l.p == '-') numero.append('-');
         ++l.p;
     }
     int digitos = 0;
     bool separadorVisto = false;
     for (; l.p < l.fim; ++l.p) {
         if (Digito(*l.p)) {
-            numero += *l.p;
+            numero.append(*l.p);
             ++digitos;
         } else if (*l.p == separador && !separadorVisto) {
-            numero += '.';
+            numero.append('.');
             separadorVisto = true;
         } else {
             break;
@@ -145,9 +158,12 @@ double CodigoDaLetra(char primeiro, const char* letras) {
 }
 
 double CodigoDoTexto(const QByteArray& texto, const char* letras) {
-    const QByteArray aparado = Aparar(texto);
-    if (aparado.isEmpty()) throw EVornErro(QStringLiteral("Campo de peso vazio na resposta da balança"));
-    return CodigoDaLetra(aparado[0], letras);
+    // The first byte of the trimmed text is the first byte above 32.
+    const char* inicio = texto.constData();
+    const char* primeiro = std::find_if_not(inicio, inicio + texto.size(), Branco);
+    if (primeiro == inicio + texto.size())
+        throw EVornErro(QStringLiteral("Campo de peso vazio na resposta da balança"));
+    return CodigoDaLetra(*primeiro, letras);
 }
 
 double PesoOuCodigo(const QByteArray& texto, char separador, int divisor, const char* letras) {

@@ -3,6 +3,7 @@
 // separator normalisation and number conversion.  Positions are 1-based byte
 // positions; nothing here touches the locale, the clock or the disk.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <cstdint>
 #include <optional>
 
@@ -17,12 +18,12 @@ QByteArray Copiar(const QByteArray& texto, int posicao, int tamanho);
 QByteArray CopiarDesde(const QByteArray& texto, int posicao);
 
 // First position of `procurado` at or after `inicio`, or 0.  An empty `procurado`
-// is never found.
-int Posicao(const QByteArray& procurado, const QByteArray& texto, int inicio = 1);
+// is never found.  The searched bytes are a view, so a literal costs no allocation.
+int Posicao(QByteArrayView procurado, const QByteArray& texto, int inicio = 1);
 int Posicao(char procurado, const QByteArray& texto, int inicio = 1);
 
 // The same with ASCII letters folded (no other byte is folded).
-int PosicaoSemCaixa(const QByteArray& procurado, const QByteArray& texto, int inicio = 1);
+int PosicaoSemCaixa(QByteArrayView procurado, const QByteArray& texto, int inicio = 1);
 
 // Removes the bytes with codes 0 to 32 at both ends.
 QByteArray Aparar(const QByteArray& texto);
