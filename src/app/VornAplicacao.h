@@ -1,0 +1,19 @@
+#pragma once
+// TVornAplicacao: the application with the default exception handler.  An exception
+// that leaves an event handler or a timer tick is caught here, its message shown in
+// the standard error box, and the program goes on.
+#include <QApplication>
+#include <QString>
+
+#include <functional>
+
+class TVornAplicacao : public QApplication {
+    Q_OBJECT
+public:
+    TVornAplicacao(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Shows the message of a caught exception; the error box by default.
+    std::function<void(const QString& Mensagem)> MostrarErro;
+};
