@@ -1,6 +1,14 @@
 #include "VornBALModelo.h"
 
 #include "VornBALClass.h"
+#include "VornBALFilizola.h"
+#include "VornBALMagellan.h"
+#include "VornBALMagna.h"
+#include "VornBALToledo.h"
+#include "VornBALToledo2090.h"
+#include "VornBALToledo2180.h"
+#include "VornBALUrano.h"
+#include "VornBALUranoPOP.h"
 
 #include <array>
 
@@ -17,16 +25,16 @@ struct Entrada {
 // One row per value of TVornBALModelo, in ordinal order.
 const std::array<Entrada, QuantidadeModelos> Tabela = {{
     {"balNenhum", Criar<TVornBALClass>},
-    {"balFilizola", Criar<TVornBALClass>},
-    {"balToledo", Criar<TVornBALClass>},
-    {"balToledo2090", Criar<TVornBALClass>},
-    {"balToledo2180", Criar<TVornBALClass>},
-    {"balUrano", Criar<TVornBALClass>},
+    {"balFilizola", Criar<TVornBALFilizola>},
+    {"balToledo", Criar<TVornBALToledo>},
+    {"balToledo2090", Criar<TVornBALToledo2090>},
+    {"balToledo2180", Criar<TVornBALToledo2180>},
+    {"balUrano", Criar<TVornBALUrano>},
     {"balLucasTec", Criar<TVornBALClass>},
-    {"balMagna", Criar<TVornBALClass>},
+    {"balMagna", Criar<TVornBALMagna>},
     {"balDigitron", Criar<TVornBALClass>},
-    {"balMagellan", Criar<TVornBALClass>},
-    {"balUranoPOP", Criar<TVornBALClass>},
+    {"balMagellan", Criar<TVornBALMagellan>},
+    {"balUranoPOP", Criar<TVornBALUranoPOP>},
     {"balLider", Criar<TVornBALClass>},
     {"balRinnert", Criar<TVornBALClass>},
     {"balMuller", Criar<TVornBALClass>},
