@@ -1,9 +1,17 @@
 #include "VornBALModelo.h"
 
+#include "VornBALAFTS.h"
 #include "VornBALClass.h"
+#include "VornBALDigitron.h"
 #include "VornBALFilizola.h"
+#include "VornBALLibratek.h"
+#include "VornBALLider.h"
+#include "VornBALLucasTec.h"
 #include "VornBALMagellan.h"
 #include "VornBALMagna.h"
+#include "VornBALMuller.h"
+#include "VornBALRinnert.h"
+#include "VornBALSaturno.h"
 #include "VornBALToledo.h"
 #include "VornBALToledo2090.h"
 #include "VornBALToledo2180.h"
@@ -30,18 +38,18 @@ const std::array<Entrada, QuantidadeModelos> Tabela = {{
     {"balToledo2090", Criar<TVornBALToledo2090>},
     {"balToledo2180", Criar<TVornBALToledo2180>},
     {"balUrano", Criar<TVornBALUrano>},
-    {"balLucasTec", Criar<TVornBALClass>},
+    {"balLucasTec", Criar<TVornBALLucasTec>},
     {"balMagna", Criar<TVornBALMagna>},
-    {"balDigitron", Criar<TVornBALClass>},
+    {"balDigitron", Criar<TVornBALDigitron>},
     {"balMagellan", Criar<TVornBALMagellan>},
     {"balUranoPOP", Criar<TVornBALUranoPOP>},
-    {"balLider", Criar<TVornBALClass>},
-    {"balRinnert", Criar<TVornBALClass>},
-    {"balMuller", Criar<TVornBALClass>},
-    {"balSaturno", Criar<TVornBALClass>},
-    {"balAFTS", Criar<TVornBALClass>},
+    {"balLider", Criar<TVornBALLider>},
+    {"balRinnert", Criar<TVornBALRinnert>},
+    {"balMuller", Criar<TVornBALMuller>},
+    {"balSaturno", Criar<TVornBALSaturno>},
+    {"balAFTS", Criar<TVornBALAFTS>},
     {"balGenerica", Criar<TVornBALClass>},
-    {"balLibratek", Criar<TVornBALClass>},
+    {"balLibratek", Criar<TVornBALLibratek>},
 }};
 } // namespace
 

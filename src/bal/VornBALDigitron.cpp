@@ -1,0 +1,21 @@
+#include "VornBALDigitron.h"
+
+#include "VornBALCampoPeso.h"
+#include "VornTexto.h"
+#include "VornUtil.h"
+
+using namespace VornTexto;
+
+double InterpretarDigitron(const QByteArray& resposta, char separador) {
+    if (resposta.isEmpty()) return 0;
+    const QByteArray campo = TrocarSeparadores(CampoBytes2a8(resposta), separador);
+    return PesoOuCodigo(campo, separador, 100);
+}
+
+TVornBALDigitron::TVornBALDigitron(QObject* AOwner) : TVornBALClass(AOwner) {
+    fpModeloStr = QStringLiteral("Digitron");
+}
+
+double TVornBALDigitron::InterpretarRepostaPeso(const QByteArray& aResposta) {
+    return InterpretarDigitron(aResposta, SeparadorDecimal());
+}
