@@ -1,6 +1,22 @@
 #include "VornBALModelo.h"
 
+#include "VornBALAFTS.h"
 #include "VornBALClass.h"
+#include "VornBALDigitron.h"
+#include "VornBALFilizola.h"
+#include "VornBALLibratek.h"
+#include "VornBALLider.h"
+#include "VornBALLucasTec.h"
+#include "VornBALMagellan.h"
+#include "VornBALMagna.h"
+#include "VornBALMuller.h"
+#include "VornBALRinnert.h"
+#include "VornBALSaturno.h"
+#include "VornBALToledo.h"
+#include "VornBALToledo2090.h"
+#include "VornBALToledo2180.h"
+#include "VornBALUrano.h"
+#include "VornBALUranoPOP.h"
 
 #include <array>
 
@@ -17,23 +33,23 @@ struct Entrada {
 // One row per value of TVornBALModelo, in ordinal order.
 const std::array<Entrada, QuantidadeModelos> Tabela = {{
     {"balNenhum", Criar<TVornBALClass>},
-    {"balFilizola", Criar<TVornBALClass>},
-    {"balToledo", Criar<TVornBALClass>},
-    {"balToledo2090", Criar<TVornBALClass>},
-    {"balToledo2180", Criar<TVornBALClass>},
-    {"balUrano", Criar<TVornBALClass>},
-    {"balLucasTec", Criar<TVornBALClass>},
-    {"balMagna", Criar<TVornBALClass>},
-    {"balDigitron", Criar<TVornBALClass>},
-    {"balMagellan", Criar<TVornBALClass>},
-    {"balUranoPOP", Criar<TVornBALClass>},
-    {"balLider", Criar<TVornBALClass>},
-    {"balRinnert", Criar<TVornBALClass>},
-    {"balMuller", Criar<TVornBALClass>},
-    {"balSaturno", Criar<TVornBALClass>},
-    {"balAFTS", Criar<TVornBALClass>},
+    {"balFilizola", Criar<TVornBALFilizola>},
+    {"balToledo", Criar<TVornBALToledo>},
+    {"balToledo2090", Criar<TVornBALToledo2090>},
+    {"balToledo2180", Criar<TVornBALToledo2180>},
+    {"balUrano", Criar<TVornBALUrano>},
+    {"balLucasTec", Criar<TVornBALLucasTec>},
+    {"balMagna", Criar<TVornBALMagna>},
+    {"balDigitron", Criar<TVornBALDigitron>},
+    {"balMagellan", Criar<TVornBALMagellan>},
+    {"balUranoPOP", Criar<TVornBALUranoPOP>},
+    {"balLider", Criar<TVornBALLider>},
+    {"balRinnert", Criar<TVornBALRinnert>},
+    {"balMuller", Criar<TVornBALMuller>},
+    {"balSaturno", Criar<TVornBALSaturno>},
+    {"balAFTS", Criar<TVornBALAFTS>},
     {"balGenerica", Criar<TVornBALClass>},
-    {"balLibratek", Criar<TVornBALClass>},
+    {"balLibratek", Criar<TVornBALLibratek>},
 }};
 } // namespace
 

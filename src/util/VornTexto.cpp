@@ -1,5 +1,7 @@
 #include "VornTexto.h"
 
+#include "VornErros.h"
+
 #include <charconv>
 #include <climits>
 #include <string>
@@ -140,6 +142,17 @@ double CodigoDaLetra(char primeiro, const char* letras) {
         }
     }
     return 0;
+}
+
+double CodigoDoTexto(const QByteArray& texto, const char* letras) {
+    const QByteArray aparado = Aparar(texto);
+    if (aparado.isEmpty()) throw EVornErro(QStringLiteral("Campo de peso vazio"));
+    return CodigoDaLetra(aparado[0], letras);
+}
+
+double PesoOuCodigo(const QByteArray& texto, char separador, int divisor, const char* letras) {
+    const auto peso = ConverterPeso(texto, separador, divisor);
+    return peso ? *peso : CodigoDoTexto(texto, letras);
 }
 
 } // namespace VornTexto

@@ -46,4 +46,13 @@ std::optional<double> ConverterPeso(const QByteArray& texto, char separador, int
 // model knows among "I" (-1), "N" (-2) and "S" (-10); any other first byte gives 0.
 double CodigoDaLetra(char primeiro, const char* letras = "INS");
 
+// The status of a weight text that did not convert: the first byte of the trimmed
+// text through CodigoDaLetra.  A text with nothing left after trimming has no first
+// byte and raises EVornErro, which a read turns into -9.
+double CodigoDoTexto(const QByteArray& texto, const char* letras = "INS");
+
+// The weight text rule with the status letters as fall-back: ConverterPeso, else
+// CodigoDoTexto.  `texto` already holds the system's separator.
+double PesoOuCodigo(const QByteArray& texto, char separador, int divisor, const char* letras = "INS");
+
 } // namespace VornTexto

@@ -4,37 +4,39 @@
 
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QUrl>
 
 #include <cerrno>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
 #include <sys/file.h>
 #include <unistd.h>
 
 // ---- Regional settings -------------------------------------------------------
 
 namespace {
+// The separator of a date or time format is its first character that is neither a
+// field letter, a blank nor a quote ("dd.MM.yy" gives '.', "HH 'h' mm" none).
+QChar SeparadorDoFormato(const QString& formato, QChar padrao) {
+    for (QChar ch : formato)
+        if (!ch.isLetter() && !ch.isSpace() && ch != QLatin1Char('\'')) return ch;
+    return padrao;
+}
+
 TConfiguracaoRegional LerDoSistema() {
     const QLocale sistema = QLocale::system();
     TConfiguracaoRegional c;
+    // Reply bytes are compared with the separator byte by byte: a separator that is
+    // not one ASCII character cannot occur in a reply, so '.' stays.
     const QString decimal = sistema.decimalPoint();
-    if (decimal.size() == 1 && decimal[0].unicode() < 128) c.SeparadorDecimal = char(decimal[0].unicode());
-    // The date separator is the first non-letter of the short date format.
-    for (QChar ch : sistema.dateFormat(QLocale::ShortFormat))
-        if (!ch.isLetter()) {
-            c.SeparadorData = ch;
-            break;
-        }
-    for (QChar ch : sistema.timeFormat(QLocale::ShortFormat))
-        if (!ch.isLetter() && !ch.isSpace()) {
-            c.SeparadorHora = ch;
-            break;
-        }
+    if (decimal.size() == 1 && decimal[0].unicode() > 32 && decimal[0].unicode() < 127)
+        c.SeparadorDecimal = char(decimal[0].unicode());
+    c.SeparadorData = SeparadorDoFormato(sistema.dateFormat(QLocale::ShortFormat), c.SeparadorData);
+    c.SeparadorHora = SeparadorDoFormato(sistema.timeFormat(QLocale::ShortFormat), c.SeparadorHora);
     return c;
 }
 TConfiguracaoRegional& Regional() {
@@ -43,37 +45,72 @@ TConfiguracaoRegional& Regional() {
 }
 } // namespace
 
-const TConfiguracaoRegional& ConfiguracaoRegional() { return Regional(); }
-void DefinirConfiguracaoRegional(const TConfiguracaoRegional& nova) { Regional() = nova; }
+const TConfiguracaoRegional& ConfiguracaoRegional() {
+    return Regional();
+}
+void DefinirConfiguracaoRegional(const TConfiguracaoRegional& nova) {
+    Regional() = nova;
+}
 
 // ---- Communication log -------------------------------------------------------
+
+namespace {
+[[noreturn]] void ErroDeArquivo(const QString& nome, int erro) {
+    throw EVornErro(QStringLiteral("%1: %2").arg(nome, QString::fromLocal8Bit(std::strerror(erro))));
+}
+
+// Other writers of the same file wait for this one line.  The wait is bounded so
+// that a process holding the lock forever cannot freeze the reading: after a
+// second the line is refused like any other file error.
+bool TravarParaEscrita(int fd) {
+    for (int tentativa = 0; tentativa < 1000; ++tentativa) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        ::usleep(1000);
+    }
+    errno = EWOULDBLOCK;
+    return false;
+}
+
+// Closes the file on every way out; Fechar() reports the close's own failure.
+struct TArquivoAberto {
+    int fd;
+    ~TArquivoAberto() {
+        if (fd >= 0) ::close(fd);
+    }
+    int Fechar() {
+        const int r = ::close(fd);
+        fd = -1;
+        return r == 0 ? 0 : errno;
+    }
+};
+} // namespace
 
 void GravarArquivoTexto(const QString& NomeArquivo, const QByteArray& Texto, bool AcrescentarSeExistir,
                         bool AdicionarQuebraLinha) {
     const QByteArray nome = QFile::encodeName(NomeArquivo);
-    const int modo = O_WRONLY | O_CREAT | O_CLOEXEC | (AcrescentarSeExistir ? O_APPEND : O_TRUNC);
-    const int fd = ::open(nome.constData(), modo, 0666);
-    if (fd < 0) throw EVornErro(QString::fromLocal8Bit(std::strerror(errno)));
-    // Readers may look at the file; other writers wait for this one line.
-    ::flock(fd, LOCK_EX);
+    TArquivoAberto arquivo{::open(
+        nome.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | (AcrescentarSeExistir ? O_APPEND : 0), 0666)};
+    if (arquivo.fd < 0) ErroDeArquivo(NomeArquivo, errno);
+    if (!TravarParaEscrita(arquivo.fd)) ErroDeArquivo(NomeArquivo, errno);
+    // A replaced file is emptied only once the lock is held, so a writer that
+    // appends at the same moment never has its line cut.
+    if (!AcrescentarSeExistir && ::ftruncate(arquivo.fd, 0) != 0) ErroDeArquivo(NomeArquivo, errno);
+    // One write per line: a reader following the file never sees half a line.
     QByteArray dados = Texto;
     if (AdicionarQuebraLinha) dados += "\r\n";
     const char* p = dados.constData();
     qsizetype resta = dados.size();
-    int erro = 0;
     while (resta > 0) {
-        const ssize_t n = ::write(fd, p, size_t(resta));
+        const ssize_t n = ::write(arquivo.fd, p, size_t(resta));
         if (n < 0) {
             if (errno == EINTR) continue;
-            erro = errno;
-            break;
+            ErroDeArquivo(NomeArquivo, errno);
         }
         p += n;
         resta -= n;
     }
-    ::flock(fd, LOCK_UN);
-    if (::close(fd) != 0 && erro == 0) erro = errno;
-    if (erro != 0) throw EVornErro(QString::fromLocal8Bit(std::strerror(erro)));
+    if (const int erro = arquivo.Fechar()) ErroDeArquivo(NomeArquivo, erro);
 }
 
 void EscreverLog(const QString& ArquivoLog, const QByteArray& Texto, bool Traduzir) {
@@ -87,9 +124,9 @@ void EscreverLog(const QString& ArquivoLog, const QByteArray& Texto, bool Traduz
 
 QString TraduzirNaoImprimiveis(const QByteArray& Dados) {
     static const char* const nomes[33] = {
-        "[NUL]", "[SOH]", "[STX]", "[ETX]", nullptr, "[ENQ]", "[ACK]", nullptr,  "[BS]",  "[TAB]", "[LF]",
-        nullptr, "[FF]",  "[CR]",  nullptr, nullptr, nullptr, "[WAK]", nullptr,  nullptr, nullptr, "[NAK]",
-        nullptr, nullptr, nullptr, nullptr, nullptr, "[ESC]", "[FS]",  "[GS]",   nullptr, nullptr, nullptr};
+        "[NUL]", "[SOH]", "[STX]", "[ETX]", nullptr, "[ENQ]", "[ACK]", nullptr, "[BS]",  "[TAB]", "[LF]",
+        nullptr, "[FF]",  "[CR]",  nullptr, nullptr, nullptr, "[WAK]", nullptr, nullptr, nullptr, "[NAK]",
+        nullptr, nullptr, nullptr, nullptr, nullptr, "[ESC]", "[FS]",  "[GS]",  nullptr, nullptr, nullptr};
     QString saida;
     saida.reserve(Dados.size() * 2);
     for (char c : Dados) {
@@ -105,9 +142,10 @@ QString TraduzirNaoImprimiveis(const QByteArray& Dados) {
 }
 
 QString FormatarPesoLog(double peso) {
+    // to_chars, unlike printf, ignores the C locale that the application sets.
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", peso);
-    QString s = QString::fromLatin1(buf);
+    const auto r = std::to_chars(buf, buf + sizeof buf, peso, std::chars_format::general, 15);
+    QString s = QString::fromLatin1(buf, r.ptr - buf);
     s.replace(QLatin1Char('.'), QLatin1Char(SeparadorDecimal()));
     return s;
 }
@@ -136,12 +174,18 @@ static QString Relogio(bool comData) {
                .arg(d.year() % 100, 2, 10, QLatin1Char('0')) +
            s;
 }
-QString HoraLog() { return Relogio(false); }
-QString DataHoraLog() { return Relogio(true); }
+QString HoraLog() {
+    return Relogio(false);
+}
+QString DataHoraLog() {
+    return Relogio(true);
+}
 
 // ---- Helpers ---------------------------------------------------------------------
 
-bool TestarBit(int32_t Valor, uint8_t Bit) { return (uint32_t(Valor) >> (Bit % 32)) & 1u; }
+bool TestarBit(int32_t Valor, uint8_t Bit) {
+    return (uint32_t(Valor) >> (Bit % 32)) & 1u;
+}
 
 int UltimaPosicao(const QByteArray& SubTexto, const QByteArray& Texto) {
     if (SubTexto.isEmpty()) return 0;
@@ -156,14 +200,28 @@ QByteArray ApenasDigitos(const QByteArray& Texto) {
     return saida;
 }
 
-void ExecutarComando(const QString& Comando, const QString& Parametros, bool /*Aguardar*/) {
-    // The desktop's opener takes one file or address; there is no shell in the way,
-    // so nothing in the name can run as a command.  Parameters have nowhere to go.
-    Q_UNUSED(Parametros);
-    const QString alvo = Comando.trimmed();
-    if (alvo.isEmpty()) return;
-    const QUrl url = QUrl(alvo).scheme().size() > 1 ? QUrl(alvo) : QUrl::fromLocalFile(QFileInfo(alvo).absoluteFilePath());
-    QDesktopServices::openUrl(url);
+QUrl EnderecoDoDocumento(const QString& Caminho) {
+    const QString alvo = Caminho.trimmed();
+    if (alvo.isEmpty()) return {};
+    // An address with a scheme ("https:", "mailto:") goes as it is; anything else is
+    // a file, resolved against the current folder.  A one-letter scheme is a drive
+    // letter, never an address.
+    const QUrl endereco(alvo, QUrl::StrictMode);
+    if (endereco.isValid() && endereco.scheme().size() > 1) return endereco;
+    return QUrl::fromLocalFile(QFileInfo(alvo).absoluteFilePath());
 }
 
-void AbrirDocumento(const QString& Caminho) { ExecutarComando(Caminho, QString(), false); }
+void ExecutarComando(const QString& Comando, const QString& Parametros, bool Aguardar) {
+    // The desktop's opener takes one file or address and hands it to the program
+    // associated with it; no shell is in the way, so nothing in the name can run as
+    // a command.  It never waits for that program, and has no place for parameters.
+    Q_UNUSED(Parametros);
+    Q_UNUSED(Aguardar);
+    const QUrl endereco = EnderecoDoDocumento(Comando);
+    if (endereco.isEmpty()) return;
+    QDesktopServices::openUrl(endereco);
+}
+
+void AbrirDocumento(const QString& Caminho) {
+    ExecutarComando(Caminho, QString(), false);
+}

@@ -4,6 +4,8 @@
 // the models and the window share.
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
+
 #include <cstdint>
 
 // ---- Regional settings -------------------------------------------------------
@@ -16,7 +18,9 @@ struct TConfiguracaoRegional {
 };
 const TConfiguracaoRegional& ConfiguracaoRegional();
 void DefinirConfiguracaoRegional(const TConfiguracaoRegional& nova);
-inline char SeparadorDecimal() { return ConfiguracaoRegional().SeparadorDecimal; }
+inline char SeparadorDecimal() {
+    return ConfiguracaoRegional().SeparadorDecimal;
+}
 
 // ---- Communication log -------------------------------------------------------
 // Appends `Texto` (translated when `Traduzir`) and CR LF to `ArquivoLog`; an empty
@@ -46,10 +50,17 @@ int UltimaPosicao(const QByteArray& SubTexto, const QByteArray& Texto);
 QByteArray ApenasDigitos(const QByteArray& Texto);
 
 // Opens a file or address with the desktop's associated program (never through a
-// shell).  Reports nothing.
+// shell), without waiting for it.  Reports nothing: a missing file shows nothing.
 void AbrirDocumento(const QString& Caminho);
 void ExecutarComando(const QString& Comando, const QString& Parametros, bool Aguardar);
+// What the opener receives: an address with a scheme as it is, anything else as a
+// local file (relative names against the current folder); empty for a blank name.
+QUrl EnderecoDoDocumento(const QString& Caminho);
 
 // Byte strings and text convert one byte per character.
-inline QString Texto(const QByteArray& bytes) { return QString::fromLatin1(bytes); }
-inline QByteArray Bytes(const QString& texto) { return texto.toLatin1(); }
+inline QString Texto(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes);
+}
+inline QByteArray Bytes(const QString& texto) {
+    return texto.toLatin1();
+}

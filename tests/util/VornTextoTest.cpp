@@ -1,5 +1,6 @@
 #include "VornTexto.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 using namespace VornTexto;
@@ -10,10 +11,22 @@ TEST(CopyRule, PiecesFollowOneRule) {
         int pos, len;
         const char* esperado;
     } casos[] = {
-        {1, 3, "ABC"}, {0, 3, "ABC"},   {-5, 2, "AB"}, {7, 10, "GH"}, {8, 1, "H"},
-        {9, 1, ""},    {3, -1, ""},     {3, 0, ""},    {100, 2, ""},
+        {1, 3, "ABC"},
+        {0, 3, "ABC"},
+        {-5, 2, "AB"},
+        {7, 10, "GH"},
+        {8, 1, "H"},
+        {9, 1, ""},
+        {3, -1, ""},
+        {3, 0, ""},
+        {100, 2, ""},
+        {INT_MIN, 2, "AB"},
+        {2, INT_MAX, "BCDEFGH"},
+        {INT_MAX, INT_MAX, ""},
+        {1, INT_MIN, ""},
     };
-    for (const auto& c : casos) EXPECT_EQ(Copiar(t, c.pos, c.len), QByteArray(c.esperado)) << c.pos << "/" << c.len;
+    for (const auto& c : casos)
+        EXPECT_EQ(Copiar(t, c.pos, c.len), QByteArray(c.esperado)) << c.pos << "/" << c.len;
     EXPECT_EQ(Copiar(QByteArray(), 1, 5), QByteArray());
     EXPECT_EQ(CopiarDesde(t, 6), QByteArray("FGH"));
 }
@@ -31,7 +44,10 @@ TEST(Search, FirstAtOrAfterStartAndFoldsOnlyAsciiLetters) {
 TEST(Trim, RemovesCodesUpTo32AtBothEnds) {
     EXPECT_EQ(Aparar(QByteArray::fromHex("0220003120322000200d0a")), QByteArray::fromHex("312032"));
     EXPECT_EQ(Aparar(QByteArray::fromHex("0d0a2009")), QByteArray());
-    EXPECT_EQ(Aparar("\x7f" "a"), QByteArray("\x7f" "a"));
+    EXPECT_EQ(Aparar("\x7f"
+                     "a"),
+              QByteArray("\x7f"
+                         "a"));
 }
 
 struct CasoNumero {
@@ -43,12 +59,19 @@ struct CasoNumero {
 
 TEST(DecimalConversion, TableOfTexts) {
     const CasoNumero casos[] = {
-        {"1.5", '.', true, 1.5},       {"1,5", ',', true, 1.5},       {"1,5", '.', false, 0},
-        {"  -12.345  ", '.', true, -12.345}, {"+0.5", '.', true, 0.5}, {"1.", '.', true, 1},
-        {".5", '.', true, 0.5},        {".", '.', false, 0},          {"", '.', false, 0},
-        {"1.2.3", '.', false, 0},      {"1e3", '.', false, 0},        {"0x10", '.', false, 0},
-        {"inf", '.', false, 0},        {"nan", '.', false, 0},        {"12 3", '.', false, 0},
-        {"\t1.5", '.', false, 0},      {"00012.5", '.', true, 12.5},  {"- 1.5", '.', false, 0},
+        {"1.5", '.', true, 1.5},      {"1,5", ',', true, 1.5},
+        {"1,5", '.', false, 0},       {"  -12.345  ", '.', true, -12.345},
+        {"+0.5", '.', true, 0.5},     {"1.", '.', true, 1},
+        {".5", '.', true, 0.5},       {".", '.', false, 0},
+        {"", '.', false, 0},          {"1.2.3", '.', false, 0},
+        {"1e3", '.', false, 0},       {"0x10", '.', false, 0},
+        {"inf", '.', false, 0},       {"nan", '.', false, 0},
+        {"12 3", '.', false, 0},      {"\t1.5", '.', false, 0},
+        {"00012.5", '.', true, 12.5}, {"- 1.5", '.', false, 0},
+        {"1.5", ',', false, 0},       {"  -12,345  ", ',', true, -12.345},
+        {",5", ',', true, 0.5},       {"1,", ',', true, 1},
+        {",", ',', false, 0},         {"1,2,3", ',', false, 0},
+        {"+-1,5", ',', false, 0},     {"1,5kg", ',', false, 0},
     };
     for (const auto& c : casos) {
         const auto r = ConverterDecimal(c.texto, c.separador);
@@ -66,10 +89,17 @@ TEST(WholeConversion, TableOfTexts) {
         const char* texto;
         bool ok;
         int32_t valor;
-    } casos[] = {{"12345", true, 12345}, {"  -0001", true, -1},   {"+7", true, 7},
-                 {"12 ", false, 0},      {"", false, 0},          {"-", false, 0},
-                 {"2147483647", true, INT32_MAX}, {"-2147483648", true, INT32_MIN},
-                 {"2147483648", false, 0}, {"99999999999999999999", false, 0}, {"1a", false, 0}};
+    } casos[] = {{"12345", true, 12345},
+                 {"  -0001", true, -1},
+                 {"+7", true, 7},
+                 {"12 ", false, 0},
+                 {"", false, 0},
+                 {"-", false, 0},
+                 {"2147483647", true, INT32_MAX},
+                 {"-2147483648", true, INT32_MIN},
+                 {"2147483648", false, 0},
+                 {"99999999999999999999", false, 0},
+                 {"1a", false, 0}};
     for (const auto& c : casos) {
         const auto r = ConverterInteiro(c.texto);
         ASSERT_EQ(r.has_value(), c.ok) << c.texto;

@@ -1,0 +1,26 @@
+#include "VornBALAFTS.h"
+
+#include "VornBALCampoPeso.h"
+#include "VornTexto.h"
+#include "VornUtil.h"
+
+#include <algorithm>
+
+using namespace VornTexto;
+
+double InterpretarAFTS(const QByteArray& resposta, char separador) {
+    if (resposta.isEmpty()) return 0;
+    QByteArray campo = CampoBytes2a8(resposta);
+    std::reverse(campo.begin(), campo.end());
+    campo = TrocarSeparadores(campo, separador);
+    if (const auto peso = ConverterDecimal(campo, separador)) return *peso;
+    return CodigoDoCampo(campo);
+}
+
+TVornBALAFTS::TVornBALAFTS(QObject* AOwner) : TVornBALClass(AOwner) {
+    fpModeloStr = QStringLiteral("AFTS");
+}
+
+double TVornBALAFTS::InterpretarRepostaPeso(const QByteArray& aResposta) {
+    return InterpretarAFTS(aResposta, SeparadorDecimal());
+}

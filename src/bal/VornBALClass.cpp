@@ -1,0 +1,151 @@
+#include "VornBALClass.h"
+
+#include "VornBAL.h"
+#include "VornDevice.h"
+#include "VornErros.h"
+#include "VornTexto.h"
+#include "VornUtil.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+namespace {
+const QByteArray ENQ("\x05", 1);
+const QString Generica = QStringLiteral("Generica");
+const QByteArray Tracos(80, '-');
+} // namespace
+
+TVornBALClass::TVornBALClass(QObject* AOwner) {
+    const TVornBAL* componente = qobject_cast<const TVornBAL*>(AOwner);
+    if (!componente) throw EVornErro(QStringLiteral("Essa Classe deve ser instanciada por TVornBAL"));
+    fpDevice = componente->Device();
+    // Every new model starts from the device's default line settings; whoever
+    // configures the line does so after choosing the model.
+    fpDevice->SetDefaultValues();
+    fpModeloStr = Generica;
+}
+
+TVornBALClass::~TVornBALClass() {
+    fpDevice = nullptr;
+}
+
+void TVornBALClass::Ativar() {
+    if (fpAtivo) return;
+    // The header goes in first: a port that fails to open still leaves the attempt
+    // in the log.
+    const QString porta = fpDevice->Porta();
+    QByteArray cabecalho = "\r\n" + Tracos + "\r\n";
+    cabecalho += Bytes(QStringLiteral("ATIVAR - ") + DataHoraLog() + QStringLiteral(" - Modelo: ") +
+                       fpModeloStr + QStringLiteral(" - Porta: ") + porta +
+                       QStringLiteral("         Device: ") + fpDevice->DeviceToString(false));
+    cabecalho += "\r\n" + Tracos + "\r\n";
+    RegistrarLog(cabecalho, false);
+    if (!porta.isEmpty()) fpDevice->Ativar();
+    fpAtivo = true;
+    fpUltimaResposta.clear();
+    fpUltimoPesoLido = 0;
+}
+
+void TVornBALClass::Desativar() {
+    if (!fpAtivo) return;
+    if (!fpDevice->Porta().isEmpty()) fpDevice->Desativar();
+    fpAtivo = false;
+}
+
+void TVornBALClass::SolicitarPeso() {
+    EnviarSolicitacao(ENQ);
+}
+
+void TVornBALClass::LeSerial(int MillisecTimeOut) {
+    fpUltimoPesoLido = 0;
+    fpUltimaResposta.clear();
+    try {
+        fpUltimaResposta = fpDevice->LeString(MillisecTimeOut, 0, QByteArray());
+        RegistrarResposta(fpUltimaResposta);
+        fpUltimoPesoLido = InterpretarRepostaPeso(fpUltimaResposta);
+    } catch (...) {
+        // A time-out, a port error or a reply the model cannot read: the reading
+        // reports "error while reading" and goes on.
+        fpUltimoPesoLido = -9;
+    }
+    RegistrarResultado(fpUltimaResposta);
+}
+
+double TVornBALClass::LePeso(int MillisecTimeOut) {
+    if (fpModeloStr == Generica) return EsperarPesoEstavel(MillisecTimeOut, true);
+    SolicitarPeso();
+    Pausar(200);
+    LeSerial(MillisecTimeOut);
+    return fpUltimoPesoLido;
+}
+
+double TVornBALClass::EsperarPesoEstavel(int MillisecTimeOut, bool ReenviarSolicitacao) {
+    using Relogio = std::chrono::steady_clock;
+    const auto prazo = Relogio::now() + std::chrono::milliseconds(MillisecTimeOut);
+    double resultado = -1;
+    while (resultado == -1 && Relogio::now() < prazo) {
+        if (ReenviarSolicitacao) {
+            SolicitarPeso();
+            Pausar(200);
+        }
+        // What is left of the time-out, but never less than a second for one read.
+        const auto resta =
+            std::chrono::duration_cast<std::chrono::milliseconds>(prazo - Relogio::now()).count();
+        const int tempo = int(std::clamp<long long>(resta < 0 ? -resta : resta, 1000, INT32_MAX));
+        LeSerial(tempo);
+        resultado = fpUltimoPesoLido;
+    }
+    return resultado;
+}
+
+double TVornBALClass::InterpretarRepostaPeso(const QByteArray& aResposta) {
+    return InterpretarGenerico(aResposta, fpPosIni, fpPosFim, SeparadorDecimal());
+}
+
+void TVornBALClass::RegistrarLog(const QByteArray& Texto, bool Traduzir) {
+    EscreverLog(fpArqLOG, Texto, Traduzir);
+}
+
+void TVornBALClass::RegistrarSolicitacao(const QByteArray& pedido) {
+    if (fpArqLOG.isEmpty()) return; // spares the clock when nothing is logged
+    RegistrarLog(" - " + Bytes(HoraLog()) + " TX -> " + pedido, true);
+}
+
+void TVornBALClass::RegistrarResposta(const QByteArray& resposta, bool semEspacoInicial) {
+    if (fpArqLOG.isEmpty()) return;
+    RegistrarLog((semEspacoInicial ? "- " : " - ") + Bytes(HoraLog()) + " RX <- " + resposta, true);
+}
+
+void TVornBALClass::RegistrarResultado(const QByteArray& texto, const char* separador,
+                                       const QByteArray& protocolo, bool comProtocolo) {
+    if (fpArqLOG.isEmpty()) return;
+    QByteArray linha =
+        "              UltimoPesoLido: " + Bytes(FormatarPesoLog(fpUltimoPesoLido)) + separador + texto;
+    if (comProtocolo) linha += " - Protocolo: " + protocolo;
+    RegistrarLog(linha, true);
+}
+
+void TVornBALClass::EnviarSolicitacao(const QByteArray& pedido, bool limparAntes) {
+    RegistrarSolicitacao(pedido);
+    // Whatever the scale sent before the request is stale: the next read must see
+    // only the answer.
+    if (limparAntes) fpDevice->Limpar();
+    fpDevice->EnviaString(pedido);
+}
+
+void TVornBALClass::Pausar(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+double InterpretarGenerico(const QByteArray& resposta, int posIni, int posFim, char separador) {
+    using namespace VornTexto;
+    if (resposta.isEmpty()) return 0;
+    // No positions, no field: the generic model reads nothing until it is told where.
+    if (posIni == 0 && posFim == 0) return 0;
+    const QByteArray campo = TrocarSeparadores(Aparar(Copiar(resposta, posIni, posFim)), separador);
+    if (const auto peso = ConverterPeso(campo, separador, 1000)) return *peso;
+    if (campo.isEmpty()) throw EVornErro(QStringLiteral("Campo de peso vazio na resposta da balança"));
+    return CodigoDaLetra(campo[0]);
+}

@@ -1,0 +1,22 @@
+#include "VornBALDigitron.h"
+
+#include "VornBALCampoPeso.h"
+#include "VornTexto.h"
+#include "VornUtil.h"
+
+using namespace VornTexto;
+
+double InterpretarDigitron(const QByteArray& resposta, char separador) {
+    if (resposta.isEmpty()) return 0;
+    const QByteArray campo = TrocarSeparadores(CampoBytes2a8(resposta), separador);
+    if (const auto peso = ConverterPeso(campo, separador, 100)) return *peso;
+    return CodigoDoCampo(campo);
+}
+
+TVornBALDigitron::TVornBALDigitron(QObject* AOwner) : TVornBALClass(AOwner) {
+    fpModeloStr = QStringLiteral("Digitron");
+}
+
+double TVornBALDigitron::InterpretarRepostaPeso(const QByteArray& aResposta) {
+    return InterpretarDigitron(aResposta, SeparadorDecimal());
+}

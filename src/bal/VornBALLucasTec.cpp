@@ -1,0 +1,65 @@
+#include "VornBALLucasTec.h"
+
+#include "VornDevice.h"
+#include "VornErros.h"
+#include "VornTexto.h"
+#include "VornUtil.h"
+
+#include <array>
+
+using namespace VornTexto;
+
+namespace {
+// The number standing before `Unidade`: the last blank-separated word of the text
+// ahead of the marker, the blank included.  A bare number with no word before it
+// has no blank and reads as 0, as does anything that does not convert.
+double ExtrairValorUnidade(const QByteArray& Unidade, const QByteArray& Texto, char separador) {
+    const int marcador = PosicaoSemCaixa(Unidade, Texto);
+    if (marcador == 0) return 0;
+    const QByteArray antes = Aparar(Copiar(Texto, 1, marcador - 1));
+    const qsizetype branco = antes.lastIndexOf(' ');
+    if (branco < 0) return 0;
+    const QByteArray numero = TrocarSeparadores(antes.mid(branco), separador);
+    return ConverterPeso(numero, separador, 1000).value_or(0);
+}
+} // namespace
+
+double InterpretarLucasTec(const QByteArray& resposta, char separador) {
+    if (resposta.isEmpty()) return 0;
+    const int stx = Posicao('\x02', resposta);
+    const QByteArray texto = stx > 0 ? CopiarDesde(resposta, stx + 1) : resposta;
+    if (Posicao("kg B ", texto) == 0) return 0;
+    const double liquido = ExtrairValorUnidade("kg L", texto, separador);
+    const double tara = ExtrairValorUnidade("kg T", texto, separador);
+    const double bruto = ExtrairValorUnidade("kg B", texto, separador);
+    if (tara > bruto) return -2;
+    return liquido > 0 ? liquido : bruto;
+}
+
+TVornBALLucasTec::TVornBALLucasTec(QObject* AOwner) : TVornBALClass(AOwner) {
+    fpModeloStr = QStringLiteral("LucasTec");
+}
+
+double TVornBALLucasTec::InterpretarRepostaPeso(const QByteArray& aResposta) {
+    return InterpretarLucasTec(aResposta, SeparadorDecimal());
+}
+
+void TVornBALLucasTec::LeSerial(int MillisecTimeOut) {
+    fpUltimoPesoLido = 0;
+    fpUltimaResposta.clear();
+    try {
+        std::array<double, 4> valores{};
+        for (double& valor : valores) {
+            fpUltimaResposta = fpDevice->LeString(MillisecTimeOut, 0, QByteArrayLiteral("\r"));
+            RegistrarResposta(fpUltimaResposta);
+            valor = InterpretarRepostaPeso(fpUltimaResposta);
+        }
+        // The first line may be the tail of an older reading; it takes no part.
+        const bool estavel = valores[1] == valores[2] && valores[2] == valores[3];
+        fpUltimoPesoLido = estavel ? valores[3] : -1;
+    } catch (const std::exception& e) {
+        fpUltimoPesoLido = -9;
+        fpUltimaResposta = Bytes(MensagemDe(e));
+    }
+    RegistrarResultado(fpUltimaResposta, " , Resposta: ");
+}

@@ -1,0 +1,44 @@
+#include "VornBALMagellan.h"
+
+#include "VornBALPassos.h"
+#include "VornTexto.h"
+#include "VornUtil.h"
+
+using namespace VornTexto;
+
+namespace {
+constexpr char STX = 0x02, ETX = 0x03, CR = 0x0D;
+
+// The long frame sits at fixed positions, wherever its STX is.
+QByteArray InterpretarRespostaLonga(const QByteArray& resposta, TEstadoMagellan& estado) {
+    return VornPassos::LerQuadroLongo(resposta, 3, estado.Decimais);
+}
+
+// Short frames: from the first STX to the first terminator of the whole reply.
+QByteArray InterpretarRespostaCurta(const QByteArray& resposta, char terminador) {
+    return VornPassos::TrechoAteTerminador(resposta, Posicao(STX, resposta), terminador, 1).Texto;
+}
+} // namespace
+
+double InterpretarMagellan(const QByteArray& resposta, char separador, TEstadoMagellan& estado) {
+    QByteArray peso;
+    if (resposta.size() > 20)
+        peso = InterpretarRespostaLonga(resposta, estado);
+    else
+        peso = InterpretarRespostaCurta(resposta, resposta.contains(ETX) ? ETX : CR);
+    if (peso.isEmpty()) return 0;
+    peso.replace('.', separador);
+    return PesoOuCodigo(peso, separador, estado.Decimais);
+}
+
+TVornBALMagellan::TVornBALMagellan(QObject* AOwner) : TVornBALClass(AOwner) {
+    fpModeloStr = QStringLiteral("Magellan");
+}
+
+void TVornBALMagellan::SolicitarPeso() {
+    EnviarSolicitacao("W");
+}
+
+double TVornBALMagellan::InterpretarRepostaPeso(const QByteArray& aResposta) {
+    return InterpretarMagellan(aResposta, SeparadorDecimal(), fpEstado);
+}

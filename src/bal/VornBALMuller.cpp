@@ -1,0 +1,20 @@
+#include "VornBALMuller.h"
+
+#include "VornBALCampoPeso.h"
+#include "VornUtil.h"
+
+double InterpretarMuller(const QByteArray& resposta, char separador) {
+    return InterpretarCampoMais(resposta, separador, TCampoSemETX::ApenasDigitos);
+}
+
+TVornBALMuller::TVornBALMuller(QObject* AOwner) : TVornBALClass(AOwner) {
+    fpModeloStr = QStringLiteral("Muller");
+}
+
+double TVornBALMuller::LePeso(int MillisecTimeOut) {
+    return EsperarPesoEstavel(MillisecTimeOut, true);
+}
+
+double TVornBALMuller::InterpretarRepostaPeso(const QByteArray& aResposta) {
+    return InterpretarMuller(aResposta, SeparadorDecimal());
+}

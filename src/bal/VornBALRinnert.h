@@ -1,0 +1,16 @@
+#pragma once
+// TVornBALRinnert: the weight is the seven bytes after "+", optionally closed by
+// ETX; a reading asks again while the scale reports an unstable weight.
+#include "VornBALClass.h"
+
+class TVornBALRinnert : public TVornBALClass {
+public:
+    explicit TVornBALRinnert(QObject* AOwner);
+
+    double LePeso(int MillisecTimeOut) override;
+    double InterpretarRepostaPeso(const QByteArray& aResposta) override;
+};
+
+// The field after the first "+", a final ETX dropped, used as it stands; raises
+// EVornErro when a field that does not convert is blank.
+double InterpretarRinnert(const QByteArray& resposta, char separador);

@@ -1,0 +1,78 @@
+#include "VornBALToledo.h"
+
+#include "VornBALPassos.h"
+#include "VornDevice.h"
+#include "VornTexto.h"
+#include "VornUtil.h"
+
+using namespace VornTexto;
+
+namespace {
+constexpr char STX = 0x02, ETX = 0x03, CR = 0x0D;
+
+QByteArray InterpretarProtocoloA(const QByteArray& resposta, int p, TEstadoToledo& estado) {
+    estado.Protocolo = "Protocolo A";
+    return VornPassos::LerQuadroLongo(resposta, p + 2, estado.Decimais);
+}
+
+QByteArray InterpretarAteTerminador(const QByteArray& resposta, int p, char terminador, const char* nome,
+                                    TEstadoToledo& estado) {
+    auto trecho = VornPassos::TrechoAteTerminador(resposta, p, terminador, p + 1);
+    if (trecho.Terminado) estado.Protocolo = nome;
+    return trecho.Texto;
+}
+
+QByteArray InterpretarProtocoloEth(const QByteArray& resposta, int p, TEstadoToledo& estado,
+                                   QByteArray* respostaEth) {
+    const int fim = Posicao(ETX, resposta, p + 1);
+    if (fim) estado.Protocolo = "Protocolo Eth";
+    const QByteArray peso = Aparar(Copiar(resposta, p + 6, 6));
+    // The frame without its ETX; with no STX the copy rule keeps bytes 1 to the ETX.
+    if (respostaEth) *respostaEth = Copiar(resposta, p, (fim ? fim : int(resposta.size()) + 1) - p);
+    return peso;
+}
+
+bool ByteEm(const QByteArray& resposta, int posicao, char byte) {
+    return posicao >= 1 && posicao <= resposta.size() && resposta[posicao - 1] == byte;
+}
+} // namespace
+
+double InterpretarToledo(const QByteArray& resposta, char separador, TEstadoToledo& estado,
+                         QByteArray* respostaEth) {
+    // An empty reply falls to layout C, whose reader changes nothing.
+    if (resposta.isEmpty()) return 0;
+    const int p = UltimaPosicao(QByteArray(1, STX), resposta);
+    QByteArray peso;
+    if (Copiar(resposta, p + 1, 2) == "02" && ByteEm(resposta, p + 60, ETX))
+        peso = InterpretarProtocoloEth(resposta, p, estado, respostaEth);
+    else if (ByteEm(resposta, p + 21, CR))
+        peso = InterpretarProtocoloA(resposta, p, estado);
+    else if (Posicao(ETX, resposta, p + 1))
+        peso = InterpretarAteTerminador(resposta, p, ETX, "Protocolo B", estado);
+    else
+        peso = InterpretarAteTerminador(resposta, p, CR, "Protocolo C", estado);
+    return PesoOuCodigo(TrocarSeparadores(peso, separador), separador, estado.Decimais);
+}
+
+TVornBALToledo::TVornBALToledo(QObject* AOwner) : TVornBALClass(AOwner) {
+    fpModeloStr = QStringLiteral("Toledo");
+}
+
+double TVornBALToledo::InterpretarRepostaPeso(const QByteArray& aResposta) {
+    // A copy: the reply handed in may be the stored one that layout Eth replaces.
+    const QByteArray resposta = aResposta;
+    return InterpretarToledo(resposta, SeparadorDecimal(), fpEstado, &fpUltimaResposta);
+}
+
+void TVornBALToledo::LeSerial(int MillisecTimeOut) {
+    fpUltimoPesoLido = 0;
+    fpUltimaResposta.clear();
+    try {
+        fpUltimaResposta = fpDevice->LeString(MillisecTimeOut, 0, QByteArray());
+        RegistrarResposta(fpUltimaResposta);
+        fpUltimoPesoLido = InterpretarRepostaPeso(fpUltimaResposta);
+    } catch (...) {
+        fpUltimoPesoLido = -9;
+    }
+    RegistrarResultado(fpUltimaResposta, " - Resposta: ", fpEstado.Protocolo, true);
+}

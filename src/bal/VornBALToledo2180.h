@@ -1,0 +1,19 @@
+#pragma once
+// TVornBALToledo2180: Toledo 2180 counter scales.  Five CR-terminated lines are read
+// in a row and the weight counts only when the last three agree; each line carries
+// the weight after a backquote with one implied decimal.
+#include "VornBALClass.h"
+
+#include <QByteArray>
+
+// The weight of one Toledo 2180 line (CR removed): -1 without a backquote, 0 when
+// the piece after it is no number.  Never raises.
+double InterpretarToledo2180(const QByteArray& linha, char separador);
+
+class TVornBALToledo2180 : public TVornBALClass {
+public:
+    explicit TVornBALToledo2180(QObject* AOwner);
+
+    void LeSerial(int MillisecTimeOut) override;
+    double InterpretarRepostaPeso(const QByteArray& aResposta) override;
+};

@@ -1,0 +1,32 @@
+#include "VornBALUranoPOP.h"
+
+#include "VornBALPassos.h"
+#include "VornTexto.h"
+#include "VornUtil.h"
+
+using namespace VornTexto;
+
+double InterpretarUranoPOP(const QByteArray& resposta, char separador) {
+    const QByteArray texto = Copiar(resposta, Posicao("PESO L:", resposta), 16);
+    const QByteArray peso = VornPassos::PecaAteUnidade(texto, Posicao(':', texto));
+    if (peso.isEmpty()) return 0;
+    return VornPassos::PassoNumero(peso, separador, "IN");
+}
+
+// Both Urano classes show the same model name.
+TVornBALUranoPOP::TVornBALUranoPOP(QObject* AOwner) : TVornBALClass(AOwner) {
+    fpModeloStr = QStringLiteral("Urano");
+}
+
+double TVornBALUranoPOP::LePeso(int MillisecTimeOut) {
+    // This scale needs 600 ms to answer, and is asked only once.
+    fpUltimoPesoLido = -1;
+    SolicitarPeso();
+    Pausar(600);
+    LeSerial(MillisecTimeOut);
+    return fpUltimoPesoLido;
+}
+
+double TVornBALUranoPOP::InterpretarRepostaPeso(const QByteArray& aResposta) {
+    return InterpretarUranoPOP(aResposta, SeparadorDecimal());
+}

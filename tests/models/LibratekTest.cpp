@@ -1,0 +1,47 @@
+#include "VornBALLibratek.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct CasoLeitura {
+    const char* hex;
+    int posIni, posFim;
+    double peso;
+    const char* campo; // '#' stands for the system's decimal separator
+    const char* texto;
+};
+
+const CasoLeitura kLeituras[] = {
+    {"5354787878782b3030312e32333435", 7, 9, 1.2345, "+001#2345", "STxxxx+001.2345"},
+    {"5553787878782b3030312e32333435", 7, 9, -1, "+001#2345", "USxxxx+001.2345: unstable"},
+    {"4f4c787878782d3939392e39393939", 7, 9, -2, "-999#9999", "OLxxxx-999.9999: overload below zero"},
+    {"4f4c787878782b3939392e39393939", 7, 9, -10, "+999#9999", "OLxxxx+999.9999: overload"},
+    {"7374787878782b3030312e32333435", 7, 9, 0, "+001#2345", "stxxxx...: status is upper case only"},
+    {"5354787878782d3030312e32333435", 7, 9, -1.2345, "-001#2345", "STxxxx-001.2345: a negative weight"},
+    {"535478787878312c3233342e35", 7, 9, -9, "1#234#5", "STxxxx1,234.5: two decimal marks"},
+    {"535478787878202031322e3520200d0a", 7, 9, 12.5, "12#5", "field trimmed of blanks and CR"},
+    {"535478787878202020372020202020", 7, 9, 7, "7", "a whole number is kilograms"},
+    {"535478787878312032", 7, 9, -9, "1 2", "blank inside the number"},
+    {"535478787878414243", 7, 9, -9, "ABC", "letters in the field"},
+    {"5354", 7, 9, -9, "", "ST with no field"},
+    {"4f4c", 7, 9, -10, "", "OL without byte 7"},
+    {"4f4c7878782d", 7, 9, -10, "", "OL with the minus at byte 6"},
+    {"0253547878787831322e35", 7, 9, 0, "x12#5", "status not at the start"},
+    {"5553", 7, 9, -1, "", "US alone"},
+    {"", 7, 9, 0, "", "empty"},
+    {"535431322e35", 3, 4, 12.5, "12#5", "user positions 3/4"},
+    {"5354787878782b3030312e32333435", 7, 0, -9, "", "length 0: no field"},
+    {"535431322e35", 0, 6, -9, "ST12#5", "start below 1 counts as 1"},
+    {"535431322e35", 40, 6, -9, "", "start beyond the end"},
+};
+} // namespace
+
+TEST(LibratekInterpretation, StatusAndFieldUnderBothSeparators) {
+    for (const char separador : {'.', ','})
+        for (const auto& c : kLeituras) {
+            const TLeituraLibratek l =
+                InterpretarLibratek(QByteArray::fromHex(c.hex), c.posIni, c.posFim, separador);
+            EXPECT_DOUBLE_EQ(l.Peso, c.peso) << c.texto << " (separator " << separador << ")";
+            EXPECT_EQ(l.Campo, QByteArray(c.campo).replace('#', separador)) << c.texto;
+        }
+}

@@ -1,0 +1,64 @@
+#include "VornBALLider.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct CasoQuadro {
+    const char* hex;
+    double peso;
+    const char* texto;
+};
+
+// Frames use "." or "," as the decimal mark: they read the same under both system
+// separators.
+const CasoQuadro kQuadros[] = {
+    {"012020312e3235304502", 1.25, "SOH __1.250E STX: blanks read as zeros"},
+    {"012020312e3235304902", -1, "SOH __1.250I STX: unstable"},
+    {"012020312e3235304502012020322e3030304902", 1.25, "older stable frame wins over newer unstable one"},
+    {"01312e303030450201332e3030304502", 3, "two stable frames: the last"},
+    {"0131490201324502", 2, "unstable then stable: the stable"},
+    {"7878013030322c35303045027979013030", 2.5, "bytes around the frame and a cut frame after it"},
+    {"01787801312e354502", 1.5, "the last SOH before the letter starts the frame"},
+    {"012020312e3235306502", 0, "lower-case e is located but not accepted"},
+    {"01312e30650201322e304902", 0, "a lower-case e frame still wins over an I frame"},
+    {"01312e306902", 0, "lower-case i"},
+    {"2020312e32353045", 1.25, "__1.250E without SOH/STX"},
+    {"2020312e323530450d0a", 0, "__1.250E CR LF: last byte is LF"},
+    {"31322e354502", 12.5, "12.5E STX without SOH"},
+    {"45", 0, "E alone: nothing to convert"},
+    {"013132412e354502", 0, "letter inside the weight"},
+    {"01312c3233342e354502", 0, "1,234.5: two decimal marks"},
+    {"", 0, "empty"},
+    {"fffe000d0a", 0, "garbage"},
+};
+} // namespace
+
+TEST(LiderInterpretation, FramesUnderBothSeparators) {
+    for (const char separador : {'.', ','})
+        for (const auto& c : kQuadros)
+            EXPECT_DOUBLE_EQ(InterpretarLider(QByteArray::fromHex(c.hex), separador), c.peso)
+                << c.texto << " (separator " << separador << ")";
+}
+
+TEST(LiderInterpretation, LastOccurrenceIgnoresCaseOfAsciiLettersOnly) {
+    struct {
+        const char* procurado;
+        const char* texto;
+        int posicao;
+    } casos[] = {
+        {"E\x02",
+         "aE\x02"
+         "bE\x02",
+         5},
+        {"ab", "xABxab", 5},
+        {"AB", "xabx", 2},
+        {"aa", "aaa", 2},
+        {"abc", "ab", 0},
+        {"", "abc", 0},
+        {"z", "abc", 0},
+        {"\xe9", "\xc9", 0},
+        {"abc", "abc", 1},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(UltimaPosicaoTexto(c.procurado, c.texto), c.posicao) << c.texto;
+}
