@@ -7,7 +7,8 @@ enum TVornAboutInfo { VornAbout };
 class TVornComponent : public QObject {
     Q_OBJECT
 public:
-    explicit TVornComponent(QObject* AOwner = nullptr) : QObject(AOwner) {}
+    explicit TVornComponent(QObject* AOwner = nullptr);
+    // Serves the designer only; never stored.
     TVornAboutInfo AboutVorn() const { return fsAbout; }
 
 private:

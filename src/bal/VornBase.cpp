@@ -1,0 +1,3 @@
+#include "VornBase.h"
+
+TVornComponent::TVornComponent(QObject* AOwner) : QObject(AOwner) {}

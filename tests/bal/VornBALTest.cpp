@@ -1,0 +1,361 @@
+// The scale component with a real event loop: on-demand reads, the monitor timer,
+// model changes and the state that every path restores.
+#include "VornBAL.h"
+#include "ApoioBal.h"
+#include "BalancaPty.h"
+#include "VornBALClass.h"
+#include "VornDevice.h"
+#include "VornErros.h"
+
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+namespace {
+const char ENQ = '\x05';
+
+// Counts the monitor's ticks and lets a test run one by hand.
+class TBALObservado : public TVornBAL {
+public:
+    int Ticks = 0;
+    void Tick() { TratarTimer(nullptr); }
+
+protected:
+    void TratarTimer(QObject* Sender) override {
+        ++Ticks;
+        TVornBAL::TratarTimer(Sender);
+    }
+};
+
+class Componente : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log = dir.filePath(QStringLiteral("balanca.log"));
+        bal.SetPorta(balanca.Caminho());
+        bal.SetArqLOG(log);
+        bal.SetPosIni(1);
+        bal.SetPosFim(5);
+        bal.OnLePeso = [this](double peso, QByteArray resposta) { eventos.emplace_back(peso, resposta); };
+        timer = bal.findChild<QTimer*>();
+        ASSERT_NE(timer, nullptr);
+    }
+    int Cabecalhos() const { return int(LerArquivo(log).count("ATIVAR - ")); }
+    void EsperarBytesNoDevice() {
+        ASSERT_TRUE(RodarEventos(2000, [&] { return bal.Device()->BytesParaLer() > 0; }));
+    }
+
+    TBalancaPty balanca;
+    QTemporaryDir dir;
+    QString log;
+    TBALObservado bal;
+    QTimer* timer = nullptr;
+    std::vector<std::pair<double, QByteArray>> eventos;
+};
+} // namespace
+
+TEST(ComponentBuild, DefaultsDeviceAndTimer) {
+    TVornBAL bal;
+    TVornDevice* d = bal.Device();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->parent(), &bal);
+    EXPECT_EQ(d->objectName(), QStringLiteral("VornDevice"));
+    EXPECT_EQ(bal.findChild<TVornDevice*>(QStringLiteral("VornDevice")), d);
+    EXPECT_EQ(bal.Porta(), QStringLiteral("COM1"));
+    EXPECT_EQ(d->TimeOut(), 1);
+    EXPECT_EQ(bal.Modelo(), balNenhum);
+    EXPECT_EQ(bal.ModeloStr(), QStringLiteral("Generica"));
+    EXPECT_EQ(typeid(*bal.BAL()), typeid(TVornBALClass));
+    EXPECT_EQ(bal.Intervalo(), 200);
+    EXPECT_FALSE(bal.MonitorarBalanca());
+    EXPECT_FALSE(bal.Ativo());
+    EXPECT_FALSE(bool(bal.OnLePeso));
+    EXPECT_EQ(bal.AboutVorn(), VornAbout);
+    EXPECT_TRUE(bal.ArqLOG().isEmpty());
+    EXPECT_EQ(bal.PosIni(), 0);
+    EXPECT_EQ(bal.PosFim(), 0);
+    QTimer* timer = bal.findChild<QTimer*>();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_FALSE(timer->isActive());
+}
+
+TEST_F(Componente, LePesoOnInactiveActivatesReadsFiresOnceAndDeactivates) {
+    balanca.Responder(ENQ, {"12345\r"});
+    EXPECT_DOUBLE_EQ(bal.LePeso(3000), 12.345);
+    ASSERT_EQ(eventos.size(), 1u);
+    EXPECT_DOUBLE_EQ(eventos[0].first, 12.345);
+    EXPECT_EQ(eventos[0].second, QByteArray("12345\r"));
+    EXPECT_FALSE(bal.Ativo());
+    EXPECT_FALSE(bal.BAL()->Ativo());
+    EXPECT_FALSE(bal.Device()->Ativo());
+    EXPECT_EQ(Cabecalhos(), 1);
+    EXPECT_FALSE(timer->isActive());
+}
+
+TEST_F(Componente, NoTickDuringLePesoAndMonitoringBackAfterwards) {
+    balanca.Responder(ENQ, {"12345\r"});
+    bal.Ativar();
+    bal.SetIntervalo(10);
+    bal.SetMonitorarBalanca(true);
+    ASSERT_TRUE(timer->isActive());
+    bool timerLigadoNoEvento = true;
+    int ticksNoEvento = -1;
+    bal.OnLePeso = [&](double peso, QByteArray resposta) {
+        eventos.emplace_back(peso, resposta);
+        timerLigadoNoEvento = timer->isActive();
+        // Bytes waiting and a running event loop: still no tick may read them.
+        balanca.Enviar("99999\r");
+        const int antes = bal.Ticks;
+        RodarEventos(100);
+        ticksNoEvento = bal.Ticks - antes;
+    };
+    EXPECT_DOUBLE_EQ(bal.LePeso(3000), 12.345);
+    EXPECT_FALSE(timerLigadoNoEvento);
+    EXPECT_EQ(ticksNoEvento, 0);
+    EXPECT_EQ(eventos.size(), 1u);
+    EXPECT_TRUE(bal.Ativo());
+    EXPECT_TRUE(bal.MonitorarBalanca());
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 10);
+    EXPECT_EQ(Cabecalhos(), 1); // already active: no fresh header
+}
+
+TEST_F(Componente, TimerRunsOnlyWhenMonitoringActiveAndIntervalPositive) {
+    bal.SetMonitorarBalanca(true);
+    bal.SetIntervalo(300);
+    EXPECT_FALSE(timer->isActive()); // inactive
+    bal.Ativar();
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 300);
+
+    bal.SetIntervalo(0);
+    EXPECT_EQ(bal.Intervalo(), 0);
+    EXPECT_FALSE(timer->isActive());
+    const int antes = bal.Ticks;
+    RodarEventos(100);
+    EXPECT_EQ(bal.Ticks, antes);
+
+    bal.SetIntervalo(-5);
+    EXPECT_EQ(bal.Intervalo(), -5);
+    EXPECT_FALSE(timer->isActive());
+
+    bal.SetIntervalo(300);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 300);
+    bal.SetMonitorarBalanca(false);
+    EXPECT_FALSE(timer->isActive());
+    bal.SetMonitorarBalanca(true);
+    EXPECT_TRUE(timer->isActive());
+    bal.Desativar();
+    EXPECT_FALSE(timer->isActive());
+    bal.SetAtivo(true); // the property calls the verb
+    EXPECT_TRUE(bal.Ativo());
+    EXPECT_TRUE(timer->isActive());
+    bal.SetAtivo(false);
+    EXPECT_FALSE(bal.Ativo());
+    EXPECT_FALSE(bal.Device()->Ativo());
+}
+
+TEST_F(Componente, TickWithNothingWaitingDoesNothing) {
+    bal.Ativar();
+    bal.SetIntervalo(20);
+    bal.SetMonitorarBalanca(true);
+    RodarEventos(2000, [&] { return bal.Ticks >= 3; });
+    EXPECT_GE(bal.Ticks, 3);
+    EXPECT_TRUE(eventos.empty());
+    EXPECT_EQ(LinhasDoLog(log).size(), 5); // the header only
+    EXPECT_TRUE(balanca.Recebido().isEmpty());
+}
+
+TEST_F(Componente, TickWithBytesWaitingReadsWithoutRequestAndFiresOnce) {
+    bal.Ativar();
+    bal.SetIntervalo(20);
+    bal.SetMonitorarBalanca(true);
+    balanca.Enviar("00750\r");
+    ASSERT_TRUE(RodarEventos(3000, [&] { return !eventos.empty(); }));
+    const int ticks = bal.Ticks;
+    RodarEventos(2000, [&] { return bal.Ticks >= ticks + 3; });
+    ASSERT_EQ(eventos.size(), 1u);
+    EXPECT_DOUBLE_EQ(eventos[0].first, 0.75);
+    EXPECT_EQ(eventos[0].second, QByteArray("00750\r"));
+    EXPECT_TRUE(balanca.Recebido().isEmpty()); // the monitor never asks
+    const QList<QByteArray> linhas = LinhasDoLog(log);
+    ASSERT_EQ(linhas.size(), 7);
+    EXPECT_EQ(linhas[5], QByteArray(" - <HORA> RX <- 00750[CR]"));
+    EXPECT_EQ(linhas[6], QByteArray("              UltimoPesoLido: 0.75 - Resposta: 00750[CR]"));
+    EXPECT_TRUE(timer->isActive());
+}
+
+TEST_F(Componente, TickObeysAHandlerThatStopsMonitoringOrDeactivates) {
+    bal.Ativar();
+    bal.SetIntervalo(20);
+    bal.SetMonitorarBalanca(true);
+    bal.OnLePeso = [&](double peso, QByteArray resposta) {
+        eventos.emplace_back(peso, resposta);
+        bal.SetMonitorarBalanca(false);
+    };
+    balanca.Enviar("00750\r");
+    ASSERT_TRUE(RodarEventos(3000, [&] { return !eventos.empty(); }));
+    EXPECT_FALSE(timer->isActive());
+
+    bal.SetMonitorarBalanca(true);
+    bal.OnLePeso = [&](double peso, QByteArray resposta) {
+        eventos.emplace_back(peso, resposta);
+        bal.Desativar();
+    };
+    balanca.Enviar("00250\r");
+    ASSERT_TRUE(RodarEventos(3000, [&] { return eventos.size() == 2; }));
+    EXPECT_FALSE(bal.Ativo());
+    EXPECT_FALSE(timer->isActive());
+}
+
+TEST_F(Componente, HandlerErrorInATickReachesTheCallerAndMonitoringGoesOn) {
+    bal.Ativar();
+    bal.SetIntervalo(60000); // on, but never ticking by itself during the test
+    bal.SetMonitorarBalanca(true);
+    bal.OnLePeso = [](double, QByteArray) { throw std::runtime_error("handler"); };
+    balanca.Enviar("00750\r");
+    EsperarBytesNoDevice();
+    EXPECT_THROW(bal.Tick(), std::runtime_error);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_DOUBLE_EQ(bal.UltimoPesoLido(), 0.75);
+}
+
+TEST_F(Componente, LePesoRestoresStateWhenAnExceptionLeaves) {
+    bal.SetIntervalo(20);
+    bal.SetMonitorarBalanca(true);
+    // The handler raises: the read happened, the component goes back to inactive.
+    balanca.Responder(ENQ, {"12345\r"});
+    bal.OnLePeso = [](double, QByteArray) { throw std::runtime_error("handler"); };
+    EXPECT_THROW(bal.LePeso(3000), std::runtime_error);
+    EXPECT_FALSE(bal.Ativo());
+    EXPECT_FALSE(bal.Device()->Ativo());
+    EXPECT_TRUE(bal.MonitorarBalanca());
+    EXPECT_FALSE(timer->isActive());
+
+    // Activation fails: the device's error passes through, the monitoring flag stays.
+    bal.SetPorta(dir.filePath(QStringLiteral("sem-porta")).prepend(QStringLiteral("/dev/..")));
+    EXPECT_ANY_THROW(bal.LePeso(3000));
+    EXPECT_FALSE(bal.Ativo());
+    EXPECT_TRUE(bal.MonitorarBalanca());
+
+    // Active and monitoring before: both again after the failure.
+    bal.SetPorta(balanca.Caminho());
+    bal.Ativar();
+    EXPECT_THROW(bal.LePeso(3000), std::runtime_error);
+    EXPECT_TRUE(bal.Ativo());
+    EXPECT_TRUE(timer->isActive());
+}
+
+TEST_F(Componente, ModelChangeCarriesLogAndPositionsAndResetsTheLine) {
+    bal.SetArqLOG(QStringLiteral("x.txt"));
+    bal.SetPosIni(2);
+    bal.SetPosFim(6);
+    bal.Device()->SetBaud(19200);
+    const TVornBALClass* antes = bal.BAL();
+    bal.SetModelo(balToledo);
+    EXPECT_EQ(bal.Modelo(), balToledo);
+    EXPECT_NE(bal.BAL(), antes);
+    EXPECT_EQ(bal.ArqLOG(), QStringLiteral("x.txt"));
+    EXPECT_EQ(bal.PosIni(), 2);
+    EXPECT_EQ(bal.PosFim(), 6);
+    EXPECT_EQ(bal.Device()->Baud(), 9600);
+    EXPECT_EQ(bal.Porta(), balanca.Caminho());
+
+    // The same value again changes nothing, not even the line settings.
+    bal.Device()->SetBaud(4800);
+    const TVornBALClass* atual = bal.BAL();
+    bal.SetModelo(balToledo);
+    EXPECT_EQ(bal.BAL(), atual);
+    EXPECT_EQ(bal.Device()->Baud(), 4800);
+}
+
+TEST_F(Componente, ModelChangeRefusedWhileActive) {
+    bal.SetPorta(QString());
+    bal.Ativar();
+    const TVornBALClass* antes = bal.BAL();
+    try {
+        bal.SetModelo(balToledo);
+        ADD_FAILURE() << "no exception";
+    } catch (const EVornErro& e) {
+        EXPECT_EQ(e.Mensagem(), QStringLiteral("Não é possível mudar o Modelo com VornBAL Ativo"));
+    }
+    EXPECT_EQ(bal.Modelo(), balNenhum);
+    EXPECT_EQ(bal.BAL(), antes);
+    EXPECT_TRUE(bal.Ativo());
+    EXPECT_NO_THROW(bal.SetModelo(balNenhum)); // its own value: nothing to refuse
+    bal.Desativar();
+    EXPECT_NO_THROW(bal.SetModelo(balToledo));
+}
+
+TEST(ComponentModels, ModeloStrOfEveryModel) {
+    const char* nomes[QuantidadeModelos] = {"Generica", "Filizola", "Toledo",  "Toledo 2090", "Toledo 2180",
+                                            "Urano",    "LucasTec", "Magna",   "Digitron",    "Magellan",
+                                            "Urano",    "Lider",    "Rinnert", "Muller",      "Saturno",
+                                            "AFTS",     "Generica", "Libratek"};
+    TVornBAL bal;
+    QStringList pendentes;
+    for (int i = QuantidadeModelos - 1; i >= 0; --i) {
+        const auto modelo = TVornBALModelo(i);
+        bal.SetModelo(modelo);
+        const bool generico = typeid(*bal.BAL()) == typeid(TVornBALClass);
+        if (modelo == balNenhum || modelo == balGenerica) {
+            EXPECT_TRUE(generico) << i;
+        } else if (generico) {
+            pendentes << NomeModelo(modelo); // its class is not in the table yet
+            continue;
+        }
+        EXPECT_EQ(bal.ModeloStr(), QString::fromLatin1(nomes[i])) << NomeModelo(modelo).toStdString();
+    }
+    // A value outside the enumeration still gets a model object: the generic one.
+    bal.SetModelo(TVornBALModelo(31));
+    EXPECT_EQ(typeid(*bal.BAL()), typeid(TVornBALClass));
+    EXPECT_EQ(bal.ModeloStr(), QStringLiteral("Generica"));
+    if (!pendentes.isEmpty())
+        GTEST_SKIP() << "models not registered yet: " << pendentes.join(' ').toStdString();
+}
+
+TEST(ComponentModels, ModelOwnPositionsSurviveCarriedOverZeros) {
+    TVornBAL bal;
+    bal.SetModelo(balLibratek);
+    if (typeid(*bal.BAL()) == typeid(TVornBALClass)) GTEST_SKIP() << "Libratek is not registered yet";
+    EXPECT_EQ(bal.PosIni(), 7);
+    EXPECT_EQ(bal.PosFim(), 9);
+    // Positions the user set win over the model's own.
+    bal.SetModelo(balNenhum);
+    bal.SetPosIni(3);
+    bal.SetPosFim(4);
+    bal.SetModelo(balLibratek);
+    EXPECT_EQ(bal.PosIni(), 3);
+    EXPECT_EQ(bal.PosFim(), 4);
+}
+
+TEST(ComponentModels, ModelNamesOfTheEnumeration) {
+    EXPECT_EQ(NomeModelo(balNenhum), QStringLiteral("balNenhum"));
+    EXPECT_EQ(NomeModelo(balUranoPOP), QStringLiteral("balUranoPOP"));
+    EXPECT_EQ(NomeModelo(balLibratek), QStringLiteral("balLibratek"));
+    EXPECT_TRUE(NomeModelo(TVornBALModelo(31)).isEmpty());
+}
+
+TEST_F(Componente, DestroyingAnActiveComponentClosesItsPort) {
+    auto* outro = new TVornBAL;
+    outro->SetPorta(balanca.Caminho());
+    outro->SetMonitorarBalanca(true);
+    outro->Ativar();
+    EXPECT_ANY_THROW(bal.Ativar()); // held by the other one
+    delete outro;
+    EXPECT_NO_THROW(bal.Ativar());
+}
+
+TEST_F(Componente, PassThroughOperations) {
+    bal.Ativar();
+    bal.SolicitarPeso();
+    EXPECT_TRUE(balanca.EsperarRecebido(1, 2000));
+    EXPECT_EQ(balanca.Recebido(), QByteArray(1, ENQ));
+    EXPECT_DOUBLE_EQ(bal.InterpretarRepostaPeso("01000"), 1.0);
+    EXPECT_EQ(bal.Porta(), bal.Device()->Porta());
+}

@@ -1,0 +1,29 @@
+#include "TabelaLeituras.h"
+#include "VornBALUranoPOP.h"
+
+namespace {
+
+TEST(UranoPOPInterpretacao, SixteenBytesFromPesoL) {
+    ConferirLeituras(
+        {
+            {"PESO L: 1,250kg", H("5045534f204c3a 20 312c323530 6b67"), 1.25},
+            {"PESO L: 1.250kg", H("5045534f204c3a 20 312e323530 6b67"), 1.25},
+            {"PESO L: 01250kg", H("5045534f204c3a 20 3031323530 6b67"), 1.25},
+            {"bytes before PESO L:", H("0241 5045534f204c3a 20 312c323530 6b67 0d0a"), 1.25},
+            {"the sign place is not read", H("5045534f204c3a 2d 312c323530 6b67"), 1.25},
+            {"g as 16th byte", H("5045534f204c3a 20 312c32353030 6b67"), 1.25},
+            {"g as 17th byte: empty piece", H("5045534f204c3a 2020 312c32353030 6b67"), 0},
+            {"no PESO L: the first 16 bytes", H("3a 20 312c323530 6b67"), 1.25},
+            {"IIIII", H("5045534f204c3a 20 4949494949 6b67"), -1},
+            {"NNNNN", H("5045534f204c3a 20 4e4e4e4e4e 6b67"), -2},
+            {"SSSSS is no status here", H("5045534f204c3a 20 5353535353 6b67"), 0},
+            {"one byte I", H("49"), -1},
+            {"one byte N", H("4e"), -2},
+            {"garbage", H("ff00fe"), 0},
+            {"empty reply", QByteArray(), 0},
+            {"blanks in the piece", H("5045534f204c3a 20 2020 6b67"), Falha},
+        },
+        InterpretarUranoPOP);
+}
+
+} // namespace
