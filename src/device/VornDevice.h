@@ -2,6 +2,7 @@
 // TVornDevice: the port under the scale component.  It holds the port name and the
 // serial line settings, derives the port kind from the name, and offers every kind
 // the same operations: EnviaString, LeString, LeByte, Limpar, BytesParaLer.
+#include "BlockSerial.h"
 #include "VornDeviceTipos.h"
 
 #include <QObject>
@@ -10,10 +11,6 @@
 #include <QStringList>
 
 #include <memory>
-
-class TBlockSerial;
-class TTCPBlockSocket;
-struct TSerialStatusHook;
 
 class TVornDevice : public QObject {
     Q_OBJECT
@@ -62,6 +59,9 @@ public:
     void SetParamsString(const QString& valor);
 
     // ---- hooks ----
+    // The status hook of the serial layer.
+    THookSerialStatus OnStatus() const { return Serial->OnStatus; }
+    void SetOnStatus(const THookSerialStatus& valor) { Serial->OnStatus = valor; }
     TVornDeviceHookEnviaString HookEnviaString;
     TVornDeviceHookLeString HookLeString;
 
@@ -84,19 +84,24 @@ public:
     bool IsTCPPort() const { return fsDeviceType == dtTCP; }
     bool IsRawPort() const { return fsDeviceType == dtRawPrinter; }
 
-    // The kind a port name selects (the port-name table, printer list included).
+    // The kind a port name selects (VornPortas.h), against the system's printer list.
     TVornDeviceType DeduzirTipoPorta(const QString& APorta) const;
     static void AcharPortasSeriais(QStringList& AStringList, int UltimaPorta);
     void ImprimePos(int Linha, int Coluna, const QByteArray& AString);
     void Eject();
 
-    // Serial and socket layers, owned by the device.
+    // The serial layer, owned by the device.
     std::unique_ptr<TBlockSerial> Serial;
-    std::unique_ptr<TTCPBlockSocket> Socket;
     QPoint PosImp; // x = line, y = column
 
 private:
     void AplicarConfiguracao();
+    void AtivarSerial();
+    void EnviarSerial(const QByteArray& AString);
+    // The port layer that reads for the current kind; null for kinds that read nothing.
+    TBlockReader* Leitor() const;
+    // A read time-out of 0 means TimeOut seconds.
+    int TempoDeLeitura(int ATimeOut) const { return ATimeOut == 0 ? fsTimeOut * 1000 : ATimeOut; }
 
     bool fsHardFlow = false;
     bool fsSoftFlow = false;

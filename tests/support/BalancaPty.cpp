@@ -41,7 +41,9 @@ void TBalancaPty::Responder(char gatilho, const QList<QByteArray>& respostas) {
     fProxima = 0;
 }
 
-void TBalancaPty::Enviar(const QByteArray& bytes) { Escrever(bytes); }
+void TBalancaPty::Enviar(const QByteArray& bytes) {
+    Escrever(bytes);
+}
 
 void TBalancaPty::Desligar() {
     std::lock_guard<std::mutex> trava(fMutex);
@@ -76,7 +78,9 @@ void TBalancaPty::Escrever(const QByteArray& bytes) {
                 p += n;
                 resta -= n;
             } else if (n < 0 && errno == EAGAIN) {
-                struct pollfd pf {fMestre, POLLOUT, 0};
+                struct pollfd pf {
+                    fMestre, POLLOUT, 0
+                };
                 ::poll(&pf, 1, 10);
             } else if (n < 0 && errno != EINTR) {
                 break;
@@ -94,7 +98,7 @@ void TBalancaPty::Laco() {
         }
         struct pollfd pf[2] = {{mestre, POLLIN, 0}, {fAcordar[0], POLLIN, 0}};
         const int r = ::poll(pf, mestre >= 0 ? 2 : 1, 20);
-        if (mestre < 0) {
+        if (mestre < 0 || fLeituraParada) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             continue;
         }

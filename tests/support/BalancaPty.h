@@ -33,6 +33,9 @@ public:
         fIntervaloPedaco = intervaloMs;
     }
 
+    // Stops (true) or resumes reading what the device sends, so its writes back up.
+    void PararLeitura(bool parar) { fLeituraParada = parar; }
+
     // Bytes sent now, unasked.
     void Enviar(const QByteArray& bytes);
     // Closes the master side: the slave sees a hang-up.
@@ -66,4 +69,5 @@ private:
     std::atomic<int> fAtraso{0};
     std::atomic<int> fPedaco{0};
     std::atomic<int> fIntervaloPedaco{0};
+    std::atomic<bool> fLeituraParada{false};
 };

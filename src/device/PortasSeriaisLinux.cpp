@@ -1,0 +1,87 @@
+#include "PortasSeriaisLinux.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+QString LerAtributo(const QString& pasta, const char* nome) {
+    QFile f(pasta + QLatin1Char('/') + QLatin1String(nome));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll()).trimmed();
+}
+
+// Buses that only mirror the port itself and say nothing of the hardware behind it.
+bool BarramentoDaPropriaPorta(const QString& nome) {
+    return nome == QLatin1String("tty") || nome == QLatin1String("serial-base") ||
+           nome == QLatin1String("usb-serial");
+}
+
+// Walks up from the port's device: the first USB device met gives maker, product and
+// ids; otherwise the first bus of real hardware names the port's origin.
+QString Descrever(const QString& dispositivo) {
+    QString barramento;
+    QDir pasta(dispositivo);
+    for (int nivel = 0; nivel < 12; ++nivel) {
+        const QString caminho = pasta.absolutePath();
+        const QString vendedor = LerAtributo(caminho, "idVendor");
+        if (!vendedor.isEmpty()) {
+            QStringList partes;
+            for (const char* nome : {"manufacturer", "product"}) {
+                const QString valor = LerAtributo(caminho, nome);
+                if (!valor.isEmpty()) partes << valor;
+            }
+            if (partes.isEmpty()) partes << QStringLiteral("USB");
+            partes << QStringLiteral("(%1:%2)").arg(vendedor, LerAtributo(caminho, "idProduct"));
+            return partes.join(QLatin1Char(' '));
+        }
+        if (barramento.isEmpty()) {
+            const QString sub = QFileInfo(caminho + QLatin1String("/subsystem")).symLinkTarget();
+            const QString nome = QFileInfo(sub).fileName();
+            if (!nome.isEmpty() && !BarramentoDaPropriaPorta(nome)) barramento = nome;
+        }
+        if (!pasta.cdUp()) break;
+    }
+    return barramento.isEmpty() ? QStringLiteral("Porta serial")
+                                : QStringLiteral("Porta serial (%1)").arg(barramento);
+}
+
+// Name order with runs of digits compared as numbers.
+bool OrdemNatural(const QString& a, const QString& b) {
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype fi = i, fj = j;
+            while (fi < a.size() && a[fi].isDigit())
+                ++fi;
+            while (fj < b.size() && b[fj].isDigit())
+                ++fj;
+            const qulonglong na = a.mid(i, fi - i).toULongLong(), nb = b.mid(j, fj - j).toULongLong();
+            if (na != nb) return na < nb;
+            i = fi;
+            j = fj;
+        } else {
+            if (a[i] != b[j]) return a[i] < b[j];
+            ++i;
+            ++j;
+        }
+    }
+    return a.size() - i < b.size() - j;
+}
+} // namespace
+
+QList<TPortaSerialLinux> ListarPortasSeriaisLinux(const QString& raizTty) {
+    QStringList nomes = QDir(raizTty).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
+    std::sort(nomes.begin(), nomes.end(), OrdemNatural);
+    QList<TPortaSerialLinux> portas;
+    for (const QString& nome : nomes) {
+        const QString pasta = raizTty + QLatin1Char('/') + nome;
+        const QFileInfo dispositivo(pasta + QLatin1String("/device"));
+        if (!dispositivo.exists()) continue;
+        if (LerAtributo(pasta, "type") == QLatin1String("0")) continue;
+        portas.append({QStringLiteral("/dev/") + nome, Descrever(dispositivo.canonicalFilePath())});
+    }
+    return portas;
+}

@@ -1,0 +1,329 @@
+#include "TCPBlockSocket.h"
+
+#include "VornErros.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+// Bytes one receive takes at most, and the most WaitingDataEx reports.
+constexpr int TamanhoBloco = 65536;
+
+// Milliseconds left until `prazo` for poll(): never negative.
+int Restante(std::chrono::steady_clock::time_point prazo) {
+    const auto resta = std::chrono::ceil<std::chrono::milliseconds>(prazo - std::chrono::steady_clock::now());
+    return resta.count() > 0 ? int(std::min<qint64>(resta.count(), INT32_MAX)) : 0;
+}
+} // namespace
+
+TTCPBlockSocket::~TTCPBlockSocket() {
+    CloseSocket();
+}
+
+int TTCPBlockSocket::CodigoDoErro(int erro) {
+    switch (erro) {
+    case EAI_NONAME:
+    case EAI_NODATA:
+    case EAI_ADDRFAMILY:
+        return ErroHostNaoEncontrado;
+    case EAI_AGAIN:
+        return 11002;
+    case EAI_SERVICE:
+        return 10109;
+    case EAI_MEMORY:
+        return 10055;
+    case EINTR:
+        return 10004;
+    case EACCES:
+        return 10013;
+    case EINVAL:
+        return 10022;
+    case EMFILE:
+    case ENFILE:
+        return 10024;
+    case EAGAIN:
+        return 10035;
+    case EAFNOSUPPORT:
+        return 10047;
+    case EADDRINUSE:
+        return 10048;
+    case EADDRNOTAVAIL:
+        return 10049;
+    case ENETDOWN:
+        return 10050;
+    case ENETUNREACH:
+        return 10051;
+    case ENETRESET:
+        return 10052;
+    case ECONNABORTED:
+        return 10053;
+    case ECONNRESET:
+    case EPIPE:
+        return ErroConexaoReiniciada;
+    case ENOBUFS:
+    case ENOMEM:
+        return 10055;
+    case ENOTCONN:
+        return ErroNaoConectado;
+    case ETIMEDOUT:
+        return ErroTempoEsgotado;
+    case ECONNREFUSED:
+        return ErroRecusada;
+    case EHOSTDOWN:
+        return 10064;
+    case EHOSTUNREACH:
+        return 10065;
+    default:
+        // Any other resolver failure is final; any other system error keeps its number.
+        return erro < 0 ? 11003 : erro;
+    }
+}
+
+QString TTCPBlockSocket::TextoDoCodigo(int codigo) {
+    const char* texto = nullptr;
+    switch (codigo) {
+    case 0:
+        texto = "";
+        break;
+    case TBlockReader::ErroLinhaLonga:
+        texto = "Line too long";
+        break;
+    case 10004:
+        texto = "Interrupted system call";
+        break;
+    case 10013:
+        texto = "Permission denied";
+        break;
+    case 10022:
+        texto = "Invalid argument";
+        break;
+    case 10024:
+        texto = "Too many open files";
+        break;
+    case 10035:
+        texto = "Operation would block";
+        break;
+    case 10047:
+        texto = "Address family not supported by protocol family";
+        break;
+    case 10048:
+        texto = "Address already in use";
+        break;
+    case 10049:
+        texto = "Can't assign requested address";
+        break;
+    case 10050:
+        texto = "Network is down";
+        break;
+    case 10051:
+        texto = "Network is unreachable";
+        break;
+    case 10052:
+        texto = "Network dropped connection on reset";
+        break;
+    case 10053:
+        texto = "Software caused connection abort";
+        break;
+    case ErroConexaoReiniciada:
+        texto = "Connection reset by peer";
+        break;
+    case 10055:
+        texto = "No buffer space available";
+        break;
+    case ErroNaoConectado:
+        texto = "Socket is not connected";
+        break;
+    case ErroTempoEsgotado:
+        texto = "Connection timed out";
+        break;
+    case ErroRecusada:
+        texto = "Connection refused";
+        break;
+    case 10064:
+        texto = "Host is down";
+        break;
+    case 10065:
+        texto = "No route to host";
+        break;
+    case ErroHostNaoEncontrado:
+        texto = "Host not found";
+        break;
+    case 11002:
+        texto = "Non-Authoritative Host not found";
+        break;
+    case 11003:
+        texto = "Non-Recoverable error";
+        break;
+    default:
+        break;
+    }
+    return texto ? QString::fromLatin1(texto) : QStringLiteral("Other Winsock error (%1)").arg(codigo);
+}
+
+void TTCPBlockSocket::Lancar(int codigo, const QString& descricao) const {
+    throw ESynapseError(codigo, descricao);
+}
+
+int TTCPBlockSocket::Conectar(int fd, const void* endereco, unsigned tamanho,
+                              TRelogio::time_point prazo) const {
+    if (::connect(fd, static_cast<const sockaddr*>(endereco), tamanho) == 0) return 0;
+    if (errno != EINPROGRESS) return CodigoDoErro(errno);
+    for (;;) {
+        pollfd p{fd, POLLOUT, 0};
+        const int r = ::poll(&p, 1, fConnectionTimeout > 0 ? Restante(prazo) : -1);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return CodigoDoErro(errno);
+        if (r == 0) return ErroTempoEsgotado;
+        int erro = 0;
+        socklen_t t = sizeof erro;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &erro, &t) != 0) erro = errno;
+        return erro == 0 ? 0 : CodigoDoErro(erro);
+    }
+}
+
+void TTCPBlockSocket::Connect(const QString& IP, const QString& Port) {
+    if (fHandle >= 0) CloseSocket();
+    DefinirErro(0);
+    addrinfo dicas{};
+    dicas.ai_family = AF_UNSPEC;
+    dicas.ai_socktype = SOCK_STREAM;
+    addrinfo* enderecos = nullptr;
+    const QByteArray host = IP.toUtf8(), porta = Port.toUtf8();
+    const int r = ::getaddrinfo(host.constData(), porta.constData(), &dicas, &enderecos);
+    int codigo = 0;
+    if (r != 0) {
+        codigo = CodigoDoErro(r == EAI_SYSTEM ? errno : r);
+    } else {
+        // One deadline for the whole attempt, however many addresses the name has.
+        const auto prazo = TRelogio::now() + std::chrono::milliseconds(std::max(fConnectionTimeout, 0));
+        codigo = ErroHostNaoEncontrado;
+        for (addrinfo* a = enderecos; a; a = a->ai_next) {
+            const int fd =
+                ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+            if (fd < 0) {
+                codigo = CodigoDoErro(errno);
+                continue;
+            }
+            codigo = Conectar(fd, a->ai_addr, a->ai_addrlen, prazo);
+            if (codigo == 0) {
+                fHandle = fd;
+                break;
+            }
+            ::close(fd);
+            if (codigo == ErroTempoEsgotado) break;
+        }
+        ::freeaddrinfo(enderecos);
+    }
+    if (fHandle >= 0) {
+        // Requests are a few bytes each: they go out at once, not when the last is acknowledged.
+        const int um = 1;
+        ::setsockopt(fHandle, IPPROTO_TCP, TCP_NODELAY, &um, sizeof um);
+        DescartarLineBuffer();
+    }
+    DefinirErro(codigo);
+    VerificarErro();
+}
+
+void TTCPBlockSocket::Drenar() {
+    if (fHandle < 0) return;
+    char descarte[TamanhoBloco];
+    while (::recv(fHandle, descarte, sizeof descarte, MSG_DONTWAIT) > 0) {
+    }
+}
+
+void TTCPBlockSocket::CloseSocket() {
+    if (fHandle >= 0) {
+        if (LastError() == 0) {
+            ::shutdown(fHandle, SHUT_WR);
+            Drenar();
+        }
+        ::close(fHandle);
+        fHandle = -1;
+    }
+    DescartarLineBuffer();
+    DefinirErro(0);
+}
+
+void TTCPBlockSocket::Purge() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    DescartarLineBuffer();
+    Drenar();
+    DefinirErro(0);
+}
+
+void TTCPBlockSocket::SendString(const QByteArray& dados) {
+    DefinirErro(0);
+    int codigo = fHandle < 0 && !dados.isEmpty() ? ErroNaoConectado : 0;
+    for (qsizetype pos = 0; codigo == 0 && pos < dados.size();) {
+        const qsizetype bloco = std::min<qsizetype>(TamanhoBloco, dados.size() - pos);
+        EsperarBanda(true);
+        qsizetype enviados = 0;
+        while (codigo == 0 && enviados < bloco) {
+            const ssize_t n = ::send(fHandle, dados.constData() + pos + enviados, size_t(bloco - enviados),
+                                     MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n >= 0) {
+                enviados += n;
+            } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                pollfd p{fHandle, POLLOUT, 0};
+                const int r = ::poll(&p, 1, LimiteEnvioMs);
+                if (r == 0)
+                    codigo = ErroTempoEsgotado;
+                else if (r < 0 && errno != EINTR)
+                    codigo = CodigoDoErro(errno);
+            } else if (errno != EINTR) {
+                codigo = CodigoDoErro(errno);
+            }
+        }
+        RegistrarTransferencia(true, enviados);
+        pos += bloco;
+    }
+    DefinirErro(codigo);
+    VerificarErro();
+}
+
+int TTCPBlockSocket::AguardarDados(int ms) {
+    if (fHandle < 0) return ErroNaoConectado;
+    const auto prazo = TRelogio::now() + std::chrono::milliseconds(std::max(ms, 0));
+    for (;;) {
+        pollfd p{fHandle, POLLIN, 0};
+        const int r = ::poll(&p, 1, Restante(prazo));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return CodigoDoErro(errno);
+        if (r == 0) return ErroTempoEsgotado;
+        // Readable means data, or the end of the connection: only a peek tells which.
+        char c;
+        const ssize_t n = ::recv(fHandle, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (n > 0) return 0;
+        if (n == 0) return ErroConexaoReiniciada;
+        if (errno != EAGAIN && errno != EINTR) return CodigoDoErro(errno);
+    }
+}
+
+int TTCPBlockSocket::LerDisponivel(QByteArray& destino) {
+    if (fHandle < 0) return ErroNaoConectado;
+    const qsizetype antes = destino.size();
+    destino.resize(antes + TamanhoBloco);
+    const ssize_t n = ::recv(fHandle, destino.data() + antes, TamanhoBloco, MSG_DONTWAIT);
+    const int erro = errno;
+    destino.resize(antes + std::max<ssize_t>(n, 0));
+    if (n > 0) return 0;
+    if (n == 0) return ErroConexaoReiniciada;
+    return erro == EAGAIN || erro == EINTR ? 0 : CodigoDoErro(erro);
+}
+
+int TTCPBlockSocket::BytesNoDriver(int& quantos) {
+    quantos = 0;
+    if (fHandle < 0) return ErroNaoConectado;
+    int n = 0;
+    if (::ioctl(fHandle, FIONREAD, &n) != 0) return CodigoDoErro(errno);
+    quantos = std::min(n, TamanhoBloco);
+    return 0;
+}

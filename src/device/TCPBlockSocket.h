@@ -1,0 +1,74 @@
+#pragma once
+// TTCPBlockSocket: the TCP client layer on POSIX sockets + poll(), sharing the buffered
+// reader (LineBuffer, counted/terminated/packet reads, bandwidth) with the serial layer.
+//
+// Error codes (LastError, and ESynapseError "Synapse TCP/IP Socket error %d: %s" when
+// RaiseExcept is set) follow the socket-layer numbering every caller knows:
+//   10060 "Connection timed out"       no connection within ConnectionTimeout; a read
+//                                      without data in time; a send the peer does not
+//                                      accept within 15 s
+//   10061 "Connection refused"
+//   10054 "Connection reset by peer"   the peer closed or reset the connection
+//   11001 "Host not found"
+//   10057 "Socket is not connected"    an operation before Connect
+//   9996  "Line too long"              a terminated read gathered 4096 bytes without
+//                                      the terminator
+// Every system and resolver failure reaches these codes through CodigoDoErro; codes
+// without a text read "Other Winsock error (n)".
+#include "BlockReader.h"
+
+#include <QByteArray>
+#include <QString>
+
+class TTCPBlockSocket : public TBlockReader {
+public:
+    static constexpr int ErroConexaoReiniciada = 10054;
+    static constexpr int ErroNaoConectado = 10057;
+    static constexpr int ErroTempoEsgotado = 10060;
+    static constexpr int ErroRecusada = 10061;
+    static constexpr int ErroHostNaoEncontrado = 11001;
+    // How long a send waits for the peer to accept data.
+    static constexpr int LimiteEnvioMs = 15000;
+
+    TTCPBlockSocket() = default;
+    ~TTCPBlockSocket() override;
+
+    // The code of a failure: `erro` > 0 is an errno, < 0 a getaddrinfo result (EAI_*).
+    static int CodigoDoErro(int erro);
+    static QString TextoDoCodigo(int codigo);
+
+    // Milliseconds a connection attempt may take; 0 or below leaves it to the system.
+    int ConnectionTimeout() const { return fConnectionTimeout; }
+    void SetConnectionTimeout(int ms) { fConnectionTimeout = ms; }
+
+    // Resolves `IP` (a name or a numeric address) and `Port` (a number or a service
+    // name) and connects, trying each address of the name in turn.
+    void Connect(const QString& IP, const QString& Port);
+    // When connected without a pending error: shuts the sending side, drains what is
+    // readable, closes.  Never raises; LastError 0 afterwards.
+    void CloseSocket();
+    // Sends every byte, in chunks of at most 65536 after the bandwidth wait.
+    void SendString(const QByteArray& dados);
+
+    bool InstanceActive() const override { return fHandle >= 0; }
+    // After a 1 ms pause, drops LineBuffer and whatever is readable, without waiting.
+    // Never raises; clears LastError.
+    void Purge() override;
+
+protected:
+    int AguardarDados(int ms) override;
+    int LerDisponivel(QByteArray& destino) override;
+    int BytesNoDriver(int& quantos) override;
+    QString DescricaoErro(int codigo) const override { return TextoDoCodigo(codigo); }
+    [[noreturn]] void Lancar(int codigo, const QString& descricao) const override;
+    void AvisarPausa(int) override {}
+
+private:
+    // 0 when `fd` connected within the deadline, else the code.
+    int Conectar(int fd, const void* endereco, unsigned tamanho, TRelogio::time_point prazo) const;
+    // Reads and drops whatever is readable now.
+    void Drenar();
+
+    int fHandle = -1;
+    int fConnectionTimeout = 0;
+};

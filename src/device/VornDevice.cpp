@@ -1,0 +1,321 @@
+#include "VornDevice.h"
+
+#include "VornErros.h"
+#include "VornPortas.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+
+TVornDevice::TVornDevice(QObject* AOwner) : QObject(AOwner), Serial(std::make_unique<TBlockSerial>()) {
+    Serial->SetRaiseExcept(true);
+    SetDefaultValues();
+}
+
+TVornDevice::~TVornDevice() = default;
+
+void TVornDevice::SetDefaultValues() {
+    fsHardFlow = false;
+    fsSoftFlow = false;
+    fsHandShake = hsNenhum;
+    fsParity = QLatin1Char('N');
+    fsData = 8;
+    fsBaud = 9600;
+    fsStop = 0;
+    PosImp = QPoint(0, 0);
+}
+
+void TVornDevice::Assign(const QObject* Source) {
+    const auto* origem = qobject_cast<const TVornDevice*>(Source);
+    if (!origem)
+        throw EVornErro(QStringLiteral("Cannot assign a %1 to a %2")
+                            .arg(QLatin1String(Source ? Source->metaObject()->className() : "nil"),
+                                 QLatin1String(metaObject()->className())));
+    SetBaud(origem->Baud());
+    SetData(origem->Data());
+    SetParity(origem->Parity());
+    SetStop(origem->Stop());
+    SetMaxBandwidth(origem->MaxBandwidth());
+    fsSendBytesCount = origem->SendBytesCount();
+    fsSendBytesInterval = origem->SendBytesInterval();
+    SetHandShake(origem->HandShake());
+    SetSoftFlow(origem->SoftFlow());
+    SetHardFlow(origem->HardFlow());
+    fProcessMessages = origem->ProcessMessages();
+    SetOnStatus(origem->OnStatus());
+    HookEnviaString = origem->HookEnviaString;
+    HookLeString = origem->HookLeString;
+}
+
+// ---- line settings ----------------------------------------------------------------
+
+void TVornDevice::SetBaud(int valor) {
+    if (valor == fsBaud) return;
+    if (valor < 50 || valor > 4000000)
+        throw EVornErro(QStringLiteral("Valor deve estar na faixa de 50 a 4000000.\n"
+                                       "Normalmente os equipamentos Seriais utilizam: 9600"));
+    fsBaud = valor;
+    AplicarConfiguracao();
+}
+
+void TVornDevice::SetData(int valor) {
+    if (valor == fsData) return;
+    if (valor < 5 || valor > 8)
+        throw EVornErro(QStringLiteral("Valor deve estar na faixa de 5 a 8.\n"
+                                       "Normalmente os equipamentos Seriais utilizam: 7 ou 8"));
+    fsData = valor;
+    AplicarConfiguracao();
+}
+
+TVornSerialParity TVornDevice::Parity() const {
+    switch (fsParity.unicode()) {
+    case u'O':
+        return pOdd;
+    case u'E':
+        return pEven;
+    case u'M':
+        return pMark;
+    case u'S':
+        return pSpace;
+    default:
+        return pNone;
+    }
+}
+
+void TVornDevice::SetParity(TVornSerialParity valor) {
+    if (valor == Parity()) return;
+    switch (valor) {
+    case pOdd:
+        fsParity = QLatin1Char('O');
+        break;
+    case pEven:
+        fsParity = QLatin1Char('E');
+        break;
+    case pMark:
+        fsParity = QLatin1Char('M');
+        break;
+    case pSpace:
+        fsParity = QLatin1Char('S');
+        break;
+    default:
+        fsParity = QLatin1Char('N');
+        break;
+    }
+    AplicarConfiguracao();
+}
+
+TVornSerialStop TVornDevice::Stop() const {
+    return fsStop == 1 ? s1eMeio : fsStop == 2 ? s2 : s1;
+}
+
+void TVornDevice::SetStop(int valor) {
+    if (valor == int(Stop())) return;
+    fsStop = valor == s1eMeio ? 1 : valor == s2 ? 2 : 0;
+    AplicarConfiguracao();
+}
+
+void TVornDevice::SetHandShake(TVornHandShake valor) {
+    fsHardFlow = valor == hsRTS_CTS;
+    fsSoftFlow = valor == hsXON_XOFF;
+    fsHandShake = valor;
+    AplicarConfiguracao();
+}
+
+void TVornDevice::SetHardFlow(bool valor) {
+    if (valor)
+        SetHandShake(hsRTS_CTS);
+    else if (fsHandShake == hsRTS_CTS)
+        SetHandShake(hsNenhum);
+}
+
+void TVornDevice::SetSoftFlow(bool valor) {
+    if (valor)
+        SetHandShake(hsXON_XOFF);
+    else if (fsHandShake == hsXON_XOFF)
+        SetHandShake(hsNenhum);
+}
+
+int TVornDevice::MaxBandwidth() const {
+    const TBlockReader* camada = Leitor();
+    return (camada ? camada : Serial.get())->MaxSendBandwidth();
+}
+
+void TVornDevice::SetMaxBandwidth(int valor) {
+    TBlockReader* camada = Leitor();
+    (camada ? camada : Serial.get())->SetMaxBandwidth(valor);
+}
+
+void TVornDevice::AplicarConfiguracao() {
+    if (!Serial->InstanceActive()) return;
+    Serial->Config(fsBaud, fsData, fsParity.toLatin1(), fsStop, fsSoftFlow, fsHardFlow);
+    // DTR/DSR adds no flow control: it keeps DTR raised and EmLinha waits for DSR.
+    if (fsHandShake == hsRTS_CTS)
+        Serial->SetRTS(true);
+    else if (fsHandShake == hsDTR_DSR)
+        Serial->SetDTR(true);
+}
+
+// ---- port --------------------------------------------------------------------------
+
+void TVornDevice::SetPorta(const QString& valor) {
+    if (valor == fsPorta) return;
+    if (fsAtivo) throw EVornErro(QStringLiteral("Não é possível mudar a Porta com o Dispositivo Ativo"));
+    const bool maiusculas = valor.startsWith(QLatin1String("LPT"), Qt::CaseInsensitive) ||
+                            valor.startsWith(QLatin1String("COM"), Qt::CaseInsensitive);
+    fsPorta = maiusculas ? valor.toUpper() : valor;
+    fsDeviceType = DeduzirTipoPorta(fsPorta);
+}
+
+TVornDeviceType TVornDevice::DeduzirTipoPorta(const QString& APorta) const {
+    return ::DeduzirTipoPorta(APorta, QStringList());
+}
+
+void TVornDevice::SetTimeOut(int valor) {
+    if (valor == fsTimeOut) return;
+    fsTimeOut = std::max(valor, 1);
+    if (fsDeviceType == dtSerial) Serial->SetDeadlockTimeout(fsTimeOut * 1000);
+}
+
+TBlockReader* TVornDevice::Leitor() const {
+    return fsDeviceType == dtSerial ? Serial.get() : nullptr;
+}
+
+// ---- activation --------------------------------------------------------------------
+
+void TVornDevice::Ativar() {
+    if (fsAtivo) return;
+    if (fsPorta.isEmpty()) throw EVornErro(QStringLiteral("Porta não definida"));
+    if (fsDeviceType == dtSerial) AtivarSerial();
+    fsAtivo = true;
+}
+
+void TVornDevice::AtivarSerial() {
+    try {
+        Serial->CloseSocket();
+        Serial->SetDeadlockTimeout(fsTimeOut * 1000);
+        Serial->Connect(fsPorta);
+        AplicarConfiguracao();
+        Serial->Purge();
+    } catch (const ESynaSerError&) {
+        // A half-opened port must not stay held; the caller sees the original error.
+        Serial->SetRaiseExcept(false);
+        Serial->CloseSocket();
+        Serial->SetRaiseExcept(true);
+        throw;
+    }
+}
+
+void TVornDevice::Desativar() {
+    if (!fsAtivo) return;
+    if (fsDeviceType == dtSerial) {
+        if (Serial->InstanceActive()) {
+            // Let the peer finish while its handshake line is down, up to about six
+            // seconds.  A line that cannot be read will not come up: close at once.
+            try {
+                for (int vez = 0; vez < 6 && !EmLinha(1); ++vez) {
+                }
+            } catch (const ESynaSerError&) {
+            }
+        }
+        Serial->SetRaiseExcept(false);
+        Serial->CloseSocket();
+        Serial->SetRaiseExcept(true);
+    }
+    fsAtivo = false;
+}
+
+bool TVornDevice::EmLinha(int lTimeOut) {
+    if (fsDeviceType != dtSerial) return true;
+    lTimeOut = std::max(lTimeOut, 1);
+    if (!Serial->InstanceActive()) return false;
+    using namespace std::chrono;
+    const auto limite = steady_clock::now() + seconds(lTimeOut);
+    bool emLinha = false;
+    while (!emLinha && steady_clock::now() < limite) {
+        emLinha = fsHandShake == hsRTS_CTS ? Serial->CTS() : fsHandShake == hsDTR_DSR ? Serial->DSR() : true;
+        if (!emLinha) {
+            if (fProcessMessages) QCoreApplication::processEvents();
+            QThread::msleep(10);
+        }
+    }
+    return emLinha;
+}
+
+// ---- transfer ----------------------------------------------------------------------
+
+void TVornDevice::EnviaString(const QByteArray& AString) {
+    if (AString.isEmpty()) return;
+    if (fsDeviceType == dtSerial) EnviarSerial(AString);
+}
+
+void TVornDevice::EnviarSerial(const QByteArray& AString) {
+    const qsizetype tamanho = AString.size();
+    const qsizetype pedaco = fsSendBytesCount > 0 ? fsSendBytesCount : tamanho;
+    qsizetype posicao = 0;
+    int falhas = 0;
+    while (posicao < tamanho && falhas < 10) {
+        const QByteArray parte = AString.mid(posicao, pedaco);
+        const int enviados = Serial->SendBuffer(parte.constData(), int(parte.size()));
+        falhas = enviados > 0 ? 0 : falhas + 1;
+        if (fsSendBytesInterval > 0) QThread::msleep(fsSendBytesInterval);
+        posicao += enviados;
+    }
+    if (falhas >= 10) throw EVornErro(QStringLiteral("Erro ao enviar dados para a porta: %1").arg(fsPorta));
+}
+
+void TVornDevice::EnviaByte(uint8_t AByte) {
+    EnviaString(QByteArray(1, char(AByte)));
+}
+
+QByteArray TVornDevice::LeString(int ATimeOut, int NumBytes, const QByteArray& Terminador) {
+    const int tempo = TempoDeLeitura(ATimeOut);
+    TBlockReader* camada = Leitor();
+    if (!camada) return QByteArray();
+    if (NumBytes > 0) return camada->RecvBufferStr(NumBytes, tempo);
+    if (!Terminador.isEmpty()) return camada->RecvTerminated(tempo, Terminador);
+    return camada->RecvPacket(tempo);
+}
+
+uint8_t TVornDevice::LeByte(int ATimeOut) {
+    TBlockReader* camada = Leitor();
+    return camada ? camada->RecvByte(TempoDeLeitura(ATimeOut)) : 0;
+}
+
+void TVornDevice::Limpar() {
+    if (TBlockReader* camada = Leitor()) camada->Purge();
+}
+
+int TVornDevice::BytesParaLer() {
+    TBlockReader* camada = Leitor();
+    return camada ? camada->WaitingDataEx() : 0;
+}
+
+// ---- settings text -----------------------------------------------------------------
+
+QString TVornDevice::DeviceToString(bool OnlyException) const {
+    QString texto;
+    if (!OnlyException || fsBaud != 9600) texto += QStringLiteral(" BAUD=%1").arg(fsBaud);
+    if (!OnlyException || fsData != 8) texto += QStringLiteral(" DATA=%1").arg(fsData);
+    if (!OnlyException || fsParity != QLatin1Char('N')) texto += QStringLiteral(" PARITY=") + fsParity;
+    if (!OnlyException || fsStop != 0)
+        texto += QStringLiteral(" STOP=") + (fsStop == 1   ? QStringLiteral("1,5")
+                                             : fsStop == 2 ? QStringLiteral("2")
+                                                           : QStringLiteral("1"));
+    if (!OnlyException || fsHandShake != hsNenhum) {
+        texto += QStringLiteral(" HANDSHAKE=");
+        if (fsHandShake == hsXON_XOFF) texto += QStringLiteral("XON/XOFF");
+        if (fsHandShake == hsRTS_CTS) texto += QStringLiteral("RTS/CTS");
+        if (fsHandShake == hsDTR_DSR) texto += QStringLiteral("DTR/DSR");
+    }
+    if (fsHardFlow) texto += QStringLiteral(" HARDFLOW");
+    if (fsSoftFlow) texto += QStringLiteral(" SOFTFLOW");
+    const int banda = MaxBandwidth();
+    if (!OnlyException || banda > 0) texto += QStringLiteral(" MAXBANDWIDTH=%1").arg(banda);
+    if (!OnlyException || fsSendBytesCount > 0)
+        texto += QStringLiteral(" SENDBYTESCOUNT=%1").arg(fsSendBytesCount);
+    if (!OnlyException || fsSendBytesInterval > 0)
+        texto += QStringLiteral(" SENDBYTESINTERVAL=%1").arg(fsSendBytesInterval);
+    return texto.trimmed();
+}

@@ -1,0 +1,60 @@
+#include "VornParamsString.h"
+
+#include "VornTexto.h"
+
+using namespace VornTexto;
+
+namespace {
+// A value never reaches further than this past its key.
+constexpr int LimiteValor = 200;
+
+std::optional<int> Inteiro(const QByteArray& valor) {
+    const auto n = ConverterInteiro(valor);
+    return n ? std::optional<int>(*n) : std::nullopt;
+}
+} // namespace
+
+QByteArray ValorDoParametro(const QByteArray& linha, const QByteArray& chave) {
+    const int p = Posicao(chave, linha);
+    if (p == 0) return {};
+    QByteArray valor = Aparar(Copiar(linha, p + int(chave.size()), LimiteValor));
+    if (valor.startsWith('=')) valor = Aparar(Copiar(valor, 2, LimiteValor));
+    const int branco = Posicao(' ', valor);
+    return branco == 0 ? valor : valor.left(branco - 1);
+}
+
+TParamsString LerParamsString(const QString& texto) {
+    const QByteArray linha = Aparar(texto.toUpper().toLatin1());
+    TParamsString r;
+    r.Baud = Inteiro(ValorDoParametro(linha, "BAUD"));
+
+    const QByteArray paridade = ValorDoParametro(linha, "PARITY");
+    if (!paridade.isEmpty() && QByteArray("EMNOS").contains(paridade[0]))
+        r.Parity = QChar::fromLatin1(paridade[0]);
+
+    r.Data = Inteiro(ValorDoParametro(linha, "DATA"));
+
+    const QByteArray parada = ValorDoParametro(linha, "STOP");
+    if (parada == "1")
+        r.Stop = s1;
+    else if (parada == "1,5")
+        r.Stop = s1eMeio;
+    else if (parada == "2")
+        r.Stop = s2;
+
+    r.HardFlow = Posicao("HARDFLOW", linha) > 0;
+    r.SoftFlow = Posicao("SOFTFLOW", linha) > 0;
+
+    const QByteArray handshake = ValorDoParametro(linha, "HANDSHAKE");
+    if (handshake == "XON/XOFF")
+        r.HandShake = hsXON_XOFF;
+    else if (handshake == "DTR/DSR")
+        r.HandShake = hsDTR_DSR;
+    else if (handshake == "RTS/CTS")
+        r.HandShake = hsRTS_CTS;
+
+    r.MaxBandwidth = Inteiro(ValorDoParametro(linha, "MAXBANDWIDTH"));
+    r.SendBytesCount = Inteiro(ValorDoParametro(linha, "SENDBYTESCOUNT"));
+    r.SendBytesInterval = Inteiro(ValorDoParametro(linha, "SENDBYTESINTERVAL"));
+    return r;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The port kind a port name selects.  The rules are tried in order, the first that
+// applies wins:
+//   1  exactly "*"                                        raw printer (the default one)
+//   2  starts with "TCP:" (any case)                      TCP
+//   3  starts with "RAW:" (any case)                      raw printer
+//   4  ends with ".TXT" or starts with "FILE:" (any case) file
+//   5  starts with "LPT" (any case)                       parallel port
+//   6  starts with "COM" (any case), "\\.\" or "/dev/"    serial
+//   7  its first three characters (all of a shorter, non-empty name) occur in the
+//      hook marker "USB|DLL" (any case)                   hook
+//   8  in `Impressoras`, the printer list (any case)      raw printer
+//   9  contains "\" or "/"                                file
+//  10  anything else, the empty name included             raw printer
+#include "VornDeviceTipos.h"
+
+#include <QString>
+#include <QStringList>
+
+TVornDeviceType DeduzirTipoPorta(const QString& APorta, const QStringList& Impressoras);
