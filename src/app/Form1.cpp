@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include "PortasSeriaisLinux.h"
 #include "VornApresentacao.h"
 #include "VornBAL.h"
 #include "VornDevice.h"
@@ -182,6 +183,10 @@ void TForm1::CriarControles() {
 // tips), then the ports named in VORNBAL_EXTRA_PORTS (comma separated), such as a
 // simulated scale's pseudo-terminal.
 void TForm1::AcrescentarPortasDoSistema() {
+    for (const TPortaSerialLinux& porta : ListarPortasSeriaisLinux()) {
+        cmbPortaSerial->addItem(porta.Caminho);
+        cmbPortaSerial->setItemData(cmbPortaSerial->count() - 1, porta.Descricao, Qt::ToolTipRole);
+    }
     const QStringList extras =
         qEnvironmentVariable("VORNBAL_EXTRA_PORTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const QString& porta : extras) {
