@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 // The window's face: Tahoma 8 where the system has it, the system's own sans otherwise.
@@ -131,6 +133,8 @@ void TForm1::CriarControles() {
 
     chbMonitorar = Criar<QCheckBox>(this, "chbMonitorar", 208, 259, 126, 19);
     chbMonitorar->setText(QStringLiteral("Monitorar a Balança"));
+    // A face wider than Tahoma would cut the caption: the box grows to the right.
+    chbMonitorar->resize(std::max(126, chbMonitorar->sizeHint().width()), 19);
 
     Memo1 = Criar<QPlainTextEdit>(this, "Memo1", 203, 211, 233, 42);
     Memo1->setTabChangesFocus(true);

@@ -176,15 +176,20 @@ TEST_F(Janela, ControlsKeepTheirNamesPlacesAndTabOrder) {
         {"cmbStopBits", {16, 242, 145, 21}},   {"cmbHandShaking", {16, 289, 145, 21}},
         {"btnConectar", {203, 16, 105, 25}},   {"btnDesconectar", {331, 16, 105, 25}},
         {"btnLerPeso", {256, 56, 129, 25}},    {"edtTimeOut", {208, 304, 73, 21}},
-        {"chbMonitorar", {208, 259, 126, 19}}, {"Memo1", {203, 211, 233, 42}},
-        {"sttPeso", {208, 105, 233, 24}},      {"sttResposta", {208, 152, 233, 32}},
-        {"edLog", {294, 304, 122, 21}},        {"SbArqLog", {417, 304, 24, 22}},
+        {"Memo1", {203, 211, 233, 42}},        {"sttPeso", {208, 105, 233, 24}},
+        {"sttResposta", {208, 152, 233, 32}},  {"edLog", {294, 304, 122, 21}},
+        {"SbArqLog", {417, 304, 24, 22}},
     };
     for (const Lugar& l : lugares) {
         auto* w = form->findChild<QWidget*>(QLatin1String(l.nome));
         ASSERT_NE(w, nullptr) << l.nome;
         EXPECT_EQ(w->geometry(), l.rect) << l.nome;
     }
+    // The check box grows when the system's face is wider than Tahoma.
+    EXPECT_EQ(form->chbMonitorar->pos(), QPoint(208, 259));
+    EXPECT_EQ(form->chbMonitorar->height(), 19);
+    EXPECT_GE(form->chbMonitorar->width(), 126);
+    EXPECT_GE(form->chbMonitorar->width(), form->chbMonitorar->sizeHint().width());
     const std::pair<const char*, QPoint> rotulos[] = {
         {"Label1", {16, 6}},    {"Label4", {16, 49}},    {"Label5", {16, 92}},   {"Label6", {16, 137}},
         {"Label7", {16, 181}},  {"Label11", {16, 224}},  {"Label8", {16, 271}},  {"Label3", {208, 90}},
