@@ -14,11 +14,10 @@ fi
 bash scripts/install-deps.sh
 cmake --preset dev >/dev/null
 cmake --build --preset dev --target vornbal vornbal-gui
-bin=build/dev/src
 
 # The simulator's first line on stdout is the pseudo-terminal it answers on.
 saida=$(mktemp)
-"$bin/cli/vornbal" simulate --model balToledo --weight 1.25 >"$saida" &
+build/dev/vornbal simulate --model balToledo --weight 1.25 >"$saida" &
 simulador=$!
 trap 'kill "$simulador" 2>/dev/null || true; wait "$simulador" 2>/dev/null || true; rm -f "$saida"' EXIT
 porta=""
@@ -35,4 +34,4 @@ A simulated Toledo scale weighing 1.25 kg answers on $porta.
 In the window: Balanca "balToledo", Porta Serial "$porta" (the last in the list),
 then "Ativar" and "Ler Peso". The simulator stops when the window closes.
 TEXTO
-VORNBAL_EXTRA_PORTS="$porta" "$bin/app/vornbal-gui"
+VORNBAL_EXTRA_PORTS="$porta" build/dev/src/app/vornbal-gui
