@@ -20,6 +20,8 @@
 #include <QByteArray>
 #include <QString>
 
+struct addrinfo;
+
 class TTCPBlockSocket : public TBlockReader {
 public:
     static constexpr int ErroConexaoReiniciada = 10054;
@@ -59,13 +61,14 @@ protected:
     int AguardarDados(int ms) override;
     int LerDisponivel(QByteArray& destino) override;
     int BytesNoDriver(int& quantos) override;
+    int CodigoTempoEsgotado() const override { return ErroTempoEsgotado; }
     QString DescricaoErro(int codigo) const override { return TextoDoCodigo(codigo); }
     [[noreturn]] void Lancar(int codigo, const QString& descricao) const override;
     void AvisarPausa(int) override {}
 
 private:
     // 0 when `fd` connected within the deadline, else the code.
-    int Conectar(int fd, const void* endereco, unsigned tamanho, TRelogio::time_point prazo) const;
+    int Conectar(int fd, const addrinfo& endereco, TRelogio::time_point prazo) const;
     // Reads and drops whatever is readable now.
     void Drenar();
 
