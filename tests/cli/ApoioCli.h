@@ -11,7 +11,9 @@
 #include <ostream>
 
 // Failures show texts as text.
-inline void PrintTo(const QString& texto, std::ostream* saida) { *saida << '"' << texto.toStdString() << '"'; }
+inline void PrintTo(const QString& texto, std::ostream* saida) {
+    *saida << '"' << texto.toStdString() << '"';
+}
 
 struct TResultadoCli {
     int saida = -1;
