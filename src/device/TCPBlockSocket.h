@@ -59,6 +59,7 @@ protected:
     int AguardarDados(int ms) override;
     int LerDisponivel(QByteArray& destino) override;
     int BytesNoDriver(int& quantos) override;
+    int CodigoTempoEsgotado() const override { return ErroTempoEsgotado; }
     QString DescricaoErro(int codigo) const override { return TextoDoCodigo(codigo); }
     [[noreturn]] void Lancar(int codigo, const QString& descricao) const override;
     void AvisarPausa(int) override {}

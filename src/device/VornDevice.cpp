@@ -1,7 +1,12 @@
 #include "VornDevice.h"
 
+#include "AcharPortasSeriais.h"
 #include "VornErros.h"
+#include "VornHook.h"
+#include "VornImpressora.h"
+#include "VornParamsString.h"
 #include "VornPortas.h"
+#include "VornSaidaArquivo.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -9,8 +14,10 @@
 #include <algorithm>
 #include <chrono>
 
-TVornDevice::TVornDevice(QObject* AOwner) : QObject(AOwner), Serial(std::make_unique<TBlockSerial>()) {
+TVornDevice::TVornDevice(QObject* AOwner)
+    : QObject(AOwner), Serial(std::make_unique<TBlockSerial>()), Socket(std::make_unique<TTCPBlockSocket>()) {
     Serial->SetRaiseExcept(true);
+    Socket->SetRaiseExcept(true);
     SetDefaultValues();
 }
 
@@ -169,17 +176,57 @@ void TVornDevice::SetPorta(const QString& valor) {
 }
 
 TVornDeviceType TVornDevice::DeduzirTipoPorta(const QString& APorta) const {
-    return ::DeduzirTipoPorta(APorta, QStringList());
+    // The printer list can only change the outcome of a name that would otherwise be a
+    // file path (a printer listed with a backslash), so CUPS is asked only then.
+    const TVornDeviceType tipo = ::DeduzirTipoPorta(APorta, QStringList());
+    return tipo == dtFile ? ::DeduzirTipoPorta(APorta, ListarImpressoras().Nomes) : tipo;
+}
+
+void TVornDevice::SetDeviceType(TVornDeviceType valor) {
+    if (valor == fsDeviceType) return;
+    const TVornDeviceType doNome = DeduzirTipoPorta(fsPorta);
+    const bool soPeloNome = valor == dtTCP || valor == dtRawPrinter || valor == dtHook;
+    const auto arquivoOuSerial = [](TVornDeviceType t) { return t == dtFile || t == dtSerial; };
+    if ((soPeloNome && valor != doNome) || (arquivoOuSerial(valor) && arquivoOuSerial(doNome)))
+        throw EVornErro(QStringLiteral("Tipo de dispositivo informado não condiz com o valor da Porta"));
+    fsDeviceType = valor;
+}
+
+void TVornDevice::SetParamsString(const QString& valor) {
+    SetDefaultValues();
+    const TParamsString p = LerParamsString(valor);
+    SetBaud(p.Baud.value_or(fsBaud));
+    if (p.Parity) fsParity = *p.Parity; // the letter only: reaches the port at the next applied change
+    SetData(p.Data.value_or(fsData));
+    if (p.Stop) SetStop(*p.Stop);
+    SetHardFlow(p.HardFlow);
+    SetSoftFlow(p.SoftFlow);
+    if (p.HandShake) SetHandShake(*p.HandShake);
+    SetMaxBandwidth(p.MaxBandwidth.value_or(MaxBandwidth()));
+    fsSendBytesCount = p.SendBytesCount.value_or(fsSendBytesCount);
+    fsSendBytesInterval = p.SendBytesInterval.value_or(fsSendBytesInterval);
+}
+
+void TVornDevice::AcharPortasSeriais(QStringList& AStringList, int UltimaPorta) {
+    ::AcharPortasSeriais(AStringList, UltimaPorta);
 }
 
 void TVornDevice::SetTimeOut(int valor) {
     if (valor == fsTimeOut) return;
+    if (fsDeviceType == dtTCP) {
+        // 0 leaves the connection time-out to the system.
+        fsTimeOut = valor;
+        Socket->SetConnectionTimeout(valor * 1000);
+        return;
+    }
     fsTimeOut = std::max(valor, 1);
     if (fsDeviceType == dtSerial) Serial->SetDeadlockTimeout(fsTimeOut * 1000);
 }
 
 TBlockReader* TVornDevice::Leitor() const {
-    return fsDeviceType == dtSerial ? Serial.get() : nullptr;
+    return fsDeviceType == dtSerial ? static_cast<TBlockReader*>(Serial.get())
+           : fsDeviceType == dtTCP  ? Socket.get()
+                                    : nullptr;
 }
 
 // ---- activation --------------------------------------------------------------------
@@ -187,7 +234,23 @@ TBlockReader* TVornDevice::Leitor() const {
 void TVornDevice::Ativar() {
     if (fsAtivo) return;
     if (fsPorta.isEmpty()) throw EVornErro(QStringLiteral("Porta não definida"));
-    if (fsDeviceType == dtSerial) AtivarSerial();
+    switch (fsDeviceType) {
+    case dtSerial:
+        AtivarSerial();
+        break;
+    case dtTCP:
+        AtivarTCP();
+        break;
+    case dtRawPrinter:
+        VerificarImpressora(fsPorta);
+        break;
+    case dtFile:
+    case dtParallel:
+        IniciarSaida(CaminhoSaida(fsPorta), fsDeviceType == dtParallel);
+        break;
+    case dtHook:
+        break;
+    }
     fsAtivo = true;
 }
 
@@ -207,6 +270,20 @@ void TVornDevice::AtivarSerial() {
     }
 }
 
+void TVornDevice::AtivarTCP() {
+    // "TCP:host[:port]": the port is at most five characters, 9100 when absent.
+    const QString resto = fsPorta.mid(4, 255);
+    const qsizetype doisPontos = resto.indexOf(QLatin1Char(':'));
+    const qsizetype fimHost = doisPontos < 0 ? resto.size() : doisPontos;
+    fTCPPort = resto.mid(fimHost + 1, 5);
+    if (fTCPPort.isEmpty()) fTCPPort = QStringLiteral("9100");
+    fTCPIP = resto.left(fimHost);
+    Socket->CloseSocket();
+    Socket->SetConnectionTimeout(fsTimeOut * 1000);
+    Socket->Connect(fTCPIP, fTCPPort);
+    Socket->Purge();
+}
+
 void TVornDevice::Desativar() {
     if (!fsAtivo) return;
     if (fsDeviceType == dtSerial) {
@@ -223,6 +300,7 @@ void TVornDevice::Desativar() {
         Serial->CloseSocket();
         Serial->SetRaiseExcept(true);
     }
+    if (fsDeviceType == dtTCP) Socket->CloseSocket();
     fsAtivo = false;
 }
 
@@ -247,7 +325,25 @@ bool TVornDevice::EmLinha(int lTimeOut) {
 
 void TVornDevice::EnviaString(const QByteArray& AString) {
     if (AString.isEmpty()) return;
-    if (fsDeviceType == dtSerial) EnviarSerial(AString);
+    switch (fsDeviceType) {
+    case dtSerial:
+        EnviarSerial(AString);
+        break;
+    case dtTCP:
+        EnviarTCP(AString);
+        break;
+    case dtRawPrinter:
+        ImprimirRaw(fsPorta, AString);
+        break;
+    case dtFile:
+    case dtParallel:
+        GravarSaida(CaminhoSaida(fsPorta), AString, fsDeviceType == dtParallel, fsSendBytesCount,
+                    fsSendBytesInterval);
+        break;
+    case dtHook:
+        EnviarPorHook(HookEnviaString, AString);
+        break;
+    }
 }
 
 void TVornDevice::EnviarSerial(const QByteArray& AString) {
@@ -265,12 +361,21 @@ void TVornDevice::EnviarSerial(const QByteArray& AString) {
     if (falhas >= 10) throw EVornErro(QStringLiteral("Erro ao enviar dados para a porta: %1").arg(fsPorta));
 }
 
+void TVornDevice::EnviarTCP(const QByteArray& AString) {
+    const qsizetype pedaco = fsSendBytesCount > 0 ? fsSendBytesCount : AString.size();
+    for (qsizetype posicao = 0; posicao < AString.size(); posicao += pedaco) {
+        Socket->SendString(AString.mid(posicao, pedaco));
+        if (fsSendBytesInterval > 0) QThread::msleep(fsSendBytesInterval);
+    }
+}
+
 void TVornDevice::EnviaByte(uint8_t AByte) {
     EnviaString(QByteArray(1, char(AByte)));
 }
 
 QByteArray TVornDevice::LeString(int ATimeOut, int NumBytes, const QByteArray& Terminador) {
     const int tempo = TempoDeLeitura(ATimeOut);
+    if (fsDeviceType == dtHook) return LerPorHook(HookLeString, tempo, NumBytes);
     TBlockReader* camada = Leitor();
     if (!camada) return QByteArray();
     if (NumBytes > 0) return camada->RecvBufferStr(NumBytes, tempo);
@@ -279,6 +384,7 @@ QByteArray TVornDevice::LeString(int ATimeOut, int NumBytes, const QByteArray& T
 }
 
 uint8_t TVornDevice::LeByte(int ATimeOut) {
+    if (fsDeviceType == dtHook) return LerBytePorHook(HookLeString, TempoDeLeitura(ATimeOut));
     TBlockReader* camada = Leitor();
     return camada ? camada->RecvByte(TempoDeLeitura(ATimeOut)) : 0;
 }
@@ -290,6 +396,33 @@ void TVornDevice::Limpar() {
 int TVornDevice::BytesParaLer() {
     TBlockReader* camada = Leitor();
     return camada ? camada->WaitingDataEx() : 0;
+}
+
+// ---- positioned printing -------------------------------------------------------------
+
+void TVornDevice::ImprimePos(int Linha, int Coluna, const QByteArray& AString) {
+    if (AString.isEmpty() || Linha < 0 || Coluna < 0) return;
+    if (Linha < PosImp.x()) Eject();
+    QByteArray prefixo;
+    if (Linha > PosImp.x()) {
+        prefixo = QByteArray(Linha - PosImp.x(), '\n');
+        PosImp.setX(Linha);
+    }
+    if (Coluna < PosImp.y()) {
+        prefixo += '\r';
+        PosImp.setY(0);
+    }
+    if (Coluna > PosImp.y()) {
+        prefixo += QByteArray(Coluna - PosImp.y(), ' ');
+        PosImp.setY(Coluna);
+    }
+    EnviaString(prefixo + AString);
+    PosImp.ry() += int(AString.size());
+}
+
+void TVornDevice::Eject() {
+    EnviaString(QByteArray(1, '\f'));
+    PosImp.setX(0);
 }
 
 // ---- settings text -----------------------------------------------------------------

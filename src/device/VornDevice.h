@@ -3,6 +3,7 @@
 // serial line settings, derives the port kind from the name, and offers every kind
 // the same operations: EnviaString, LeString, LeByte, Limpar, BytesParaLer.
 #include "BlockSerial.h"
+#include "TCPBlockSocket.h"
 #include "VornDeviceTipos.h"
 
 #include <QObject>
@@ -90,14 +91,17 @@ public:
     void ImprimePos(int Linha, int Coluna, const QByteArray& AString);
     void Eject();
 
-    // The serial layer, owned by the device.
+    // The serial and socket layers, owned by the device.
     std::unique_ptr<TBlockSerial> Serial;
+    std::unique_ptr<TTCPBlockSocket> Socket;
     QPoint PosImp; // x = line, y = column
 
 private:
     void AplicarConfiguracao();
     void AtivarSerial();
     void EnviarSerial(const QByteArray& AString);
+    void AtivarTCP();
+    void EnviarTCP(const QByteArray& AString);
     // The port layer that reads for the current kind; null for kinds that read nothing.
     TBlockReader* Leitor() const;
     // A read time-out of 0 means TimeOut seconds.

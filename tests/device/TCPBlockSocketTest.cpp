@@ -111,6 +111,14 @@ TEST(TCPBlockSocketLeitura, PeerClosingOrResettingMidReadIs10054) {
     EXPECT_EQ(ErroDe([&] { c.s.RecvPacket(2000); }).first, 10054);
 }
 
+TEST(TCPBlockSocketLeitura, LineWithoutTerminatorStopsAt4096Bytes) {
+    S servidor({S::Envia(QByteArray(3000, 'A')), S::Pausa(20), S::Envia(QByteArray(3000, 'B'))});
+    SocketConectado c(servidor);
+    const auto [codigo, mensagem] = ErroDe([&] { c.s.RecvTerminated(2000, "\r"); });
+    EXPECT_EQ(codigo, 9996);
+    EXPECT_EQ(mensagem, "Synapse TCP/IP Socket error 9996: Line too long");
+}
+
 TEST(TCPBlockSocketConexao, RefusedUnknownHostAndBadServiceRaiseTheirCodes) {
     TTCPBlockSocket s;
     s.SetRaiseExcept(true);
