@@ -56,6 +56,15 @@ TEST_F(GenericoPty, UnstableTwiceThenStableTakesThreeRequests) {
     EXPECT_EQ(balanca.Recebido(), QByteArray(3, ENQ));
 }
 
+TEST_F(GenericoPty, ReadWaitsAtLeastOneSecondWhateverIsLeft) {
+    // 400 ms in all, 200 of them the pause: the read still waits a whole second,
+    // long enough for a scale that answers 700 ms after the request.
+    balanca.Atrasar(700);
+    balanca.Responder(ENQ, {"00500\r"});
+    EXPECT_DOUBLE_EQ(bal.LePeso(400), 0.5);
+    EXPECT_EQ(balanca.Pedidos(), 1);
+}
+
 TEST_F(GenericoPty, TimeOutZeroSendsAndReadsNothing) {
     balanca.Responder(ENQ, {"00500\r"});
     EXPECT_EQ(bal.LePeso(0), -1);
