@@ -24,12 +24,12 @@ QByteArray InterpretarAteTerminador(const QByteArray& resposta, int p, char term
 
 QByteArray InterpretarProtocoloEth(const QByteArray& resposta, int p, TEstadoToledo& estado,
                                    QByteArray* respostaEth) {
+    // Chosen only when byte P+60 is ETX, so an ETX is always found from P+1 on.
     const int fim = Posicao(ETX, resposta, p + 1);
-    if (fim) estado.Protocolo = "Protocolo Eth";
-    const QByteArray peso = Aparar(Copiar(resposta, p + 6, 6));
+    estado.Protocolo = "Protocolo Eth";
     // The frame without its ETX; with no STX the copy rule keeps bytes 1 to the ETX.
-    if (respostaEth) *respostaEth = Copiar(resposta, p, (fim ? fim : int(resposta.size()) + 1) - p);
-    return peso;
+    if (respostaEth) *respostaEth = Copiar(resposta, p, fim - p);
+    return Aparar(Copiar(resposta, p + 6, 6));
 }
 
 bool ByteEm(const QByteArray& resposta, int posicao, char byte) {
@@ -41,9 +41,10 @@ double InterpretarToledo(const QByteArray& resposta, char separador, TEstadoTole
                          QByteArray* respostaEth) {
     // An empty reply falls to layout C, whose reader changes nothing.
     if (resposta.isEmpty()) return 0;
-    const int p = UltimaPosicao(QByteArray(1, STX), resposta);
+    static const QByteArray stx(1, STX);
+    const int p = UltimaPosicao(stx, resposta);
     QByteArray peso;
-    if (Copiar(resposta, p + 1, 2) == "02" && ByteEm(resposta, p + 60, ETX))
+    if (ByteEm(resposta, p + 1, '0') && ByteEm(resposta, p + 2, '2') && ByteEm(resposta, p + 60, ETX))
         peso = InterpretarProtocoloEth(resposta, p, estado, respostaEth);
     else if (ByteEm(resposta, p + 21, CR))
         peso = InterpretarProtocoloA(resposta, p, estado);

@@ -37,8 +37,8 @@
 class TBlockReader {
 public:
     // A terminated read that gathers this many bytes without the terminator fails
-    // with ErroLinhaLonga ("Line too long") instead of waiting for ever: a device at
-    // the wrong baud rate never sends the terminator.
+    // with ErroLinhaLonga instead of waiting for ever: a device at the wrong baud rate
+    // never sends the terminator.  Every layer describes the code as "Line too long".
     static constexpr int LimiteLinha = 4096;
     static constexpr int ErroLinhaLonga = 9996;
 

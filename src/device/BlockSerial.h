@@ -30,15 +30,7 @@
 
 #include <functional>
 
-enum THookSerialReason {
-    HR_SerialClose,
-    HR_Connect,
-    HR_CanRead,
-    HR_CanWrite,
-    HR_ReadCount,
-    HR_WriteCount,
-    HR_Wait
-};
+enum THookSerialReason { HR_SerialClose, HR_Connect, HR_CanRead, HR_ReadCount, HR_WriteCount, HR_Wait };
 
 class TBlockSerial;
 // Status hook: the port closed or opened (value: the device path), input became

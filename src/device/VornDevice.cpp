@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 TVornDevice::TVornDevice(QObject* AOwner)
     : QObject(AOwner), Serial(std::make_unique<TBlockSerial>()), Socket(std::make_unique<TTCPBlockSocket>()) {
@@ -220,7 +221,11 @@ void TVornDevice::SetTimeOut(int valor) {
         return;
     }
     fsTimeOut = std::max(valor, 1);
-    if (fsDeviceType == dtSerial) Serial->SetDeadlockTimeout(fsTimeOut * 1000);
+    if (fsDeviceType == dtSerial) Serial->SetDeadlockTimeout(TimeOutMs());
+}
+
+int TVornDevice::TimeOutMs() const {
+    return int(std::min<qint64>(qint64(fsTimeOut) * 1000, std::numeric_limits<int>::max()));
 }
 
 TBlockReader* TVornDevice::Leitor() const {
@@ -257,7 +262,7 @@ void TVornDevice::Ativar() {
 void TVornDevice::AtivarSerial() {
     try {
         Serial->CloseSocket();
-        Serial->SetDeadlockTimeout(fsTimeOut * 1000);
+        Serial->SetDeadlockTimeout(TimeOutMs());
         Serial->Connect(fsPorta);
         AplicarConfiguracao();
         Serial->Purge();

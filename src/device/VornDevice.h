@@ -67,14 +67,25 @@ public:
     TVornDeviceHookLeString HookLeString;
 
     // ---- operations ----
+    // Errors of the port layers (ESynaSerError on a serial port) pass through
+    // unchanged, except that a failed activation closes the port first and a
+    // deactivation never reports a close failure.
     void Ativar();
+    // On a serial port, waits for the handshake line (EmLinha, up to six seconds)
+    // before closing; a line that cannot be read ends the wait at once.
     void Desativar();
+    // Sends in pieces of SendBytesCount bytes (all at once when not above 0), pausing
+    // SendBytesInterval ms after each; ten writes in a row that send nothing raise
+    // "Erro ao enviar dados para a porta: <Porta>".
     void EnviaString(const QByteArray& AString);
-    void EnviaByte(uint8_t AByte);
+    void EnviaByte(uint8_t AByte); // the byte goes out unchanged
+    // By count (NumBytes > 0), by terminator, or the first bytes that arrive.  A
+    // time-out of 0 waits TimeOut seconds.  A time-out raises, never returns empty.
     QByteArray LeString(int ATimeOut, int NumBytes, const QByteArray& Terminador);
     uint8_t LeByte(int ATimeOut);
     void Limpar();
     int BytesParaLer();
+    // lTimeOut seconds (at least 1): the port is open and its handshake line is up.
     bool EmLinha(int lTimeOut);
     QString DeviceToString(bool OnlyException) const;
 
@@ -104,8 +115,10 @@ private:
     void EnviarTCP(const QByteArray& AString);
     // The port layer that reads for the current kind; null for kinds that read nothing.
     TBlockReader* Leitor() const;
+    // TimeOut in milliseconds (capped, so a huge TimeOut cannot overflow).
+    int TimeOutMs() const;
     // A read time-out of 0 means TimeOut seconds.
-    int TempoDeLeitura(int ATimeOut) const { return ATimeOut == 0 ? fsTimeOut * 1000 : ATimeOut; }
+    int TempoDeLeitura(int ATimeOut) const { return ATimeOut == 0 ? TimeOutMs() : ATimeOut; }
 
     bool fsHardFlow = false;
     bool fsSoftFlow = false;
@@ -121,6 +134,4 @@ private:
     int fsSendBytesCount = 0;
     int fsSendBytesInterval = 0;
     bool fProcessMessages = true;
-    QString fTCPIP;
-    QString fTCPPort;
 };

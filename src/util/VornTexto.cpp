@@ -146,7 +146,7 @@ double CodigoDaLetra(char primeiro, const char* letras) {
 
 double CodigoDoTexto(const QByteArray& texto, const char* letras) {
     const QByteArray aparado = Aparar(texto);
-    if (aparado.isEmpty()) throw EVornErro(QStringLiteral("Campo de peso vazio"));
+    if (aparado.isEmpty()) throw EVornErro(QStringLiteral("Campo de peso vazio na resposta da balança"));
     return CodigoDaLetra(aparado[0], letras);
 }
 

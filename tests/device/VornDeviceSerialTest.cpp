@@ -84,17 +84,16 @@ TEST_F(DispositivoSerial, AtivarAbreConfiguraEDescartaOQueChegouAntes) {
 }
 
 TEST_F(DispositivoSerial, LeituraSemContagemDevolveOsPrimeirosBytes) {
+    // The scale sends the rest of its reply only when asked again: a read that
+    // waited for more than the first bytes would sit out its whole time-out.
+    balanca.Responder('?', {"ABC", "DEFGH"});
     dispositivo.Ativar();
-    balanca.Responder('?', {"ABCDEFGH"});
-    balanca.Fatiar(3, 20);
+    const auto antes = std::chrono::steady_clock::now();
     dispositivo.EnviaString("?");
-    const QByteArray primeiro = dispositivo.LeString(2000, 0, QByteArray());
-    ASSERT_FALSE(primeiro.isEmpty());
-    EXPECT_LT(primeiro.size(), 8); // returns with the first piece, not the whole reply
-    QByteArray tudo = primeiro;
-    while (tudo.size() < 8)
-        tudo += dispositivo.LeString(2000, 0, QByteArray());
-    EXPECT_EQ(tudo, QByteArray("ABCDEFGH"));
+    EXPECT_EQ(dispositivo.LeString(30000, 0, QByteArray()), QByteArray("ABC"));
+    dispositivo.EnviaString("?");
+    EXPECT_EQ(dispositivo.LeString(30000, 0, QByteArray()), QByteArray("DEFGH"));
+    EXPECT_LT(std::chrono::steady_clock::now() - antes, std::chrono::seconds(10));
 }
 
 TEST_F(DispositivoSerial, LeituraPorContagemGuardaOExcedente) {
@@ -164,6 +163,7 @@ TEST_F(DispositivoSerial, TempoEsgotadoLevanta9997EDescartaOQueJuntou) {
     const Caso casos[] = {
         {"pacote", "", [&] { dispositivo.LeString(30, 0, QByteArray()); }},
         {"byte", "", [&] { dispositivo.LeByte(30); }},
+        {"tempo negativo", "", [&] { dispositivo.LeString(-1, 0, QByteArray()); }}, // never waits for ever
         {"contagem", "12", [&] { dispositivo.LeString(30, 5, QByteArray()); }},
         {"terminador", "12", [&] { dispositivo.LeString(30, 0, "\r"); }},
     };
@@ -183,7 +183,7 @@ TEST_F(DispositivoSerial, TempoZeroEsperaOTimeOutEmSegundos) {
     dispositivo.SetTimeOut(1);
     dispositivo.Ativar();
     balanca.Responder('\x05', {"resposta"});
-    balanca.Atrasar(150); // far beyond 1 ms, well within 1 s
+    balanca.Atrasar(100); // far beyond 1 ms, well within 1 s
     dispositivo.EnviaByte(5);
     EXPECT_EQ(dispositivo.LeString(0, 8, QByteArray()), QByteArray("resposta"));
 }
@@ -206,14 +206,23 @@ TEST_F(DispositivoSerial, PortaFechadaLevanta9994) {
     }
 }
 
-TEST_F(DispositivoSerial, PortaInexistenteDaCodigo2EPodeSerCorrigida) {
-    for (const char* nome : {"/dev/vornbal-sem-porta", "COM999"}) {
-        SCOPED_TRACE(nome);
+TEST_F(DispositivoSerial, PortaQueNaoAbreDeixaInativoEPodeSerCorrigida) {
+    const struct {
+        const char* nome;
+        int codigo;
+        const char* mensagem;
+    } casos[] = {
+        {"/dev/vornbal-sem-porta", 2, "Communication error 2: No such file or directory"},
+        {"COM999", 2, "Communication error 2: No such file or directory"},
+        {"/dev/null", ENOTTY, "Communication error 25: Inappropriate ioctl for device"}, // opens, not a line
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
         TVornDevice outro;
-        outro.SetPorta(QString::fromLatin1(nome));
+        outro.SetPorta(QString::fromLatin1(caso.nome));
         const ESynaSerError e = ErroSerial([&] { outro.Ativar(); });
-        EXPECT_EQ(e.ErrorCode, 2);
-        EXPECT_EQ(MensagemDe(e), QStringLiteral("Communication error 2: No such file or directory"));
+        EXPECT_EQ(e.ErrorCode, caso.codigo);
+        EXPECT_EQ(MensagemDe(e), QLatin1String(caso.mensagem));
         EXPECT_FALSE(outro.Ativo());
         EXPECT_FALSE(outro.Serial->InstanceActive());
         EXPECT_TRUE(outro.Serial->RaiseExcept());
@@ -315,15 +324,15 @@ TEST_F(DispositivoSerial, DesligamentoDaBalancaEhErroDoSistema) {
 
 TEST_F(DispositivoSerial, LimiteDeBandaPausaEntreTransferencias) {
     Observar(HR_Wait);
-    dispositivo.SetMaxBandwidth(2000); // 100 bytes: 50 ms before the next transfer
-    EXPECT_EQ(dispositivo.MaxBandwidth(), 2000);
-    EXPECT_EQ(dispositivo.Serial->MaxRecvBandwidth(), 2000);
+    dispositivo.SetMaxBandwidth(400); // 100 bytes: 250 ms before the next transfer
+    EXPECT_EQ(dispositivo.MaxBandwidth(), 400);
+    EXPECT_EQ(dispositivo.Serial->MaxRecvBandwidth(), 400);
     dispositivo.Ativar();
     dispositivo.EnviaString(QByteArray(100, 'a'));
     EXPECT_TRUE(eventos.isEmpty());
     dispositivo.EnviaString("b");
     ASSERT_EQ(eventos.size(), 1);
     EXPECT_GT(eventos[0].toInt(), 0);
-    EXPECT_LE(eventos[0].toInt(), 50);
+    EXPECT_LE(eventos[0].toInt(), 250);
     ASSERT_TRUE(balanca.EsperarRecebido(101, 3000));
 }

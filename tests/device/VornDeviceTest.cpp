@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST(VornDevice, ParidadeEStopBits) {
         TVornSerialParity paridade;
         char letra;
     } paridades[] = {{pOdd, 'O'},   {pEven, 'E'}, {pMark, 'M'},
-                     {pSpace, 'S'}, {pNone, 'N'}, {TVornSerialParity(9), 'N'}};
+                     {pSpace, 'S'}, {pNone, 'N'}, {TVornSerialParity(5), 'N'}};
     TVornDevice d;
     for (const auto& caso : paridades) {
         d.SetParity(caso.paridade);
@@ -314,6 +315,8 @@ TEST(VornDevice, TimeOutNoMinimoUmEDeadlockEmMilissegundos) {
     EXPECT_EQ(d.TimeOut(), 1);
     d.SetTimeOut(7);
     EXPECT_EQ(d.Serial->DeadlockTimeout(), 7000);
+    d.SetTimeOut(std::numeric_limits<int>::max()); // no overflow into a negative limit
+    EXPECT_EQ(d.Serial->DeadlockTimeout(), std::numeric_limits<int>::max());
 }
 
 TEST(VornDevice, TiposSemLeituraRespondemVazio) {

@@ -1,3 +1,4 @@
+#include "ModeloPty.h"
 #include "TabelaLeituras.h"
 #include "VornBALMagellan.h"
 
@@ -56,6 +57,34 @@ TEST(MagellanInterpretacao, TwoDecimalsStayOnceTheStatusBitWasSeen) {
     EXPECT_DOUBLE_EQ(InterpretarMagellan(QuadroLongo("20"), '.', estado), 12.5);
     EXPECT_DOUBLE_EQ(InterpretarMagellan(H("02 312e323530 03"), '.', estado), 1.25);
     EXPECT_EQ(estado.Decimais, 100);
+}
+
+class MagellanPty : public ModeloPty {
+protected:
+    void SetUp() override { Preparar(balMagellan); }
+};
+
+TEST_F(MagellanPty, AsksWithWAfterAPurge) {
+    balanca.Responder('W', {H("02 312e323530 03")});
+    balanca.Enviar(H("02 39 03"));
+    ASSERT_TRUE(Aguardando(3));
+    EXPECT_DOUBLE_EQ(bal.LePeso(3000), 1.25);
+    EXPECT_EQ(balanca.Recebido(), QByteArray("W"));
+    EXPECT_EQ(Leitura(), (QList<QByteArray>{
+                             " - <HORA> TX -> W",
+                             " - <HORA> RX <- [STX]1.250[ETX]",
+                             "              UltimoPesoLido: 1.25 - Resposta: [STX]1.250[ETX]",
+                         }));
+}
+
+TEST_F(MagellanPty, TwoDecimalsLastUntilTheModelIsChosenAgain) {
+    balanca.Responder('W', {QuadroLongo("28"), H("02 303031323530 0d")});
+    EXPECT_DOUBLE_EQ(bal.LePeso(3000), 12.5);
+    EXPECT_DOUBLE_EQ(bal.LePeso(3000), 12.5);
+    bal.Desativar();
+    bal.SetModelo(balMagna);
+    bal.SetModelo(balMagellan);
+    EXPECT_DOUBLE_EQ(bal.InterpretarRepostaPeso(H("02 303031323530 0d")), 1.25);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "ModeloPty.h"
 #include "TabelaLeituras.h"
 #include "VornBALToledo2090.h"
 
@@ -47,6 +48,29 @@ TEST(Toledo2090Interpretacao, SecondLineStatusAndLength) {
             {"breaks only: CR LF", H("0d0a"), Falha},
         },
         InterpretarToledo2090);
+}
+
+class Toledo2090Pty : public ModeloPty {
+protected:
+    void SetUp() override { Preparar(balToledo2090); }
+};
+
+TEST_F(Toledo2090Pty, BytesWaitingBeforeTheRequestComeFirstInThePacket) {
+    const QByteArray quadro = Quadro("78");
+    balanca.Responder(ENQ, {quadro + H("0d0a")});
+    balanca.Enviar(H("0d0a"));
+    ASSERT_TRUE(Aguardando(2));
+    // A purge would leave one line only, which reads as -9.
+    EXPECT_DOUBLE_EQ(bal.LePeso(3000), 1.25);
+    EXPECT_EQ(bal.UltimaResposta(), H("0d0a") + quadro + H("0d0a"));
+    EXPECT_EQ(balanca.Recebido(), QByteArray(1, ENQ));
+    EXPECT_EQ(Leitura().first(), QByteArray(" - <HORA> TX -> [ENQ]"));
+}
+
+TEST_F(Toledo2090Pty, APacketOfOneLineReadsAsAnError) {
+    balanca.Responder(ENQ, {Quadro("78") + H("0d0a")});
+    EXPECT_EQ(bal.LePeso(3000), -9);
+    EXPECT_EQ(bal.UltimaResposta(), Quadro("78") + H("0d0a"));
 }
 
 } // namespace

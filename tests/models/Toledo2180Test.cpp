@@ -1,3 +1,4 @@
+#include "ModeloPty.h"
 #include "TabelaLeituras.h"
 #include "VornBALToledo2180.h"
 
@@ -21,6 +22,48 @@ TEST(Toledo2180Interpretacao, WeightAfterTheBackquoteWithOneDecimal) {
             {"empty line", QByteArray(), 0},
         },
         InterpretarToledo2180);
+}
+
+class Toledo2180Pty : public ModeloPty {
+protected:
+    void SetUp() override { Preparar(balToledo2180); }
+    static QByteArray Linhas(std::initializer_list<const char*> pesos) {
+        QByteArray saida;
+        for (const char* peso : pesos)
+            saida += H("50 60") + H(peso) + H("0d");
+        return saida;
+    }
+};
+
+TEST_F(Toledo2180Pty, ReadsFiveLinesAndLeavesTheRestInThePort) {
+    balanca.Responder(ENQ, {Linhas({"303030313235", "303030313235", "303030313235", "303030313235",
+                                    "303030313235", "393939393939"})});
+    EXPECT_DOUBLE_EQ(bal.LePeso(3000), 12.5);
+    EXPECT_EQ(bal.UltimaResposta(), QByteArray("P`000125"));
+    QList<QByteArray> esperado{" - <HORA> TX -> [ENQ]"};
+    for (int i = 0; i < 5; ++i)
+        esperado << " - <HORA> RX <- P`000125";
+    esperado << "              UltimoPesoLido: 12.5 - Resposta: P`000125";
+    EXPECT_EQ(Leitura(), esperado);
+    EXPECT_EQ(bal.Device()->LeString(1000, 0, "\r"), QByteArray("P`999999"));
+}
+
+TEST_F(Toledo2180Pty, OnlyTheLastThreeReadingsMustAgree) {
+    balanca.Responder(
+        ENQ, {Linhas({"393939393939", "303030303030", "303030313235", "303030313235", "303030313235"}),
+              Linhas({"303030313235", "303030313235", "303030313235", "303030313235", "303030313236"})});
+    EXPECT_DOUBLE_EQ(bal.LePeso(3000), 12.5);
+    EXPECT_EQ(bal.LePeso(3000), -1);
+    EXPECT_EQ(bal.UltimaResposta(), QByteArray("P`000126"));
+}
+
+TEST_F(Toledo2180Pty, ATimeOutAmongTheFiveReadsGivesMinusNine) {
+    balanca.Responder(ENQ, {Linhas({"303030313235", "303030313236", "303030313237"})});
+    EXPECT_EQ(bal.LePeso(500), -9);
+    EXPECT_EQ(bal.UltimaResposta(), QByteArray("P`000127"));
+    const QList<QByteArray> linhas = Leitura();
+    ASSERT_EQ(linhas.size(), 5);
+    EXPECT_EQ(linhas.last(), QByteArray("              UltimoPesoLido: -9 - Resposta: P`000127"));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "ModeloPty.h"
 #include "TabelaLeituras.h"
 #include "VornBALToledo.h"
 
@@ -138,6 +139,67 @@ TEST(ToledoInterpretacao, TheLayoutNameCarriesOverWhenNoTerminatorIsFound) {
     EXPECT_EQ(estado.Protocolo, "Protocolo Eth");
     EXPECT_THROW(InterpretarToledo(H("02 0d"), '.', estado), EVornErro);
     EXPECT_EQ(estado.Protocolo, "Protocolo C"); // set before the empty text failed
+}
+
+class ToledoPty : public ModeloPty {
+protected:
+    void SetUp() override { Preparar(balToledo); }
+};
+
+TEST_F(ToledoPty, TheResultLineNamesTheLayoutAfterTheInterpretation) {
+    balanca.Responder(ENQ, {H("02 20 31322e353030 03"), H("02 303031323530 0d"), H("02 03")});
+    EXPECT_DOUBLE_EQ(bal.LePeso(3000), 12.5);
+    EXPECT_DOUBLE_EQ(bal.LePeso(3000), 1.25);
+    EXPECT_EQ(bal.LePeso(3000), -9);
+    EXPECT_EQ(Leitura(),
+              (QList<QByteArray>{
+                  " - <HORA> TX -> [ENQ]",
+                  " - <HORA> RX <- [STX] 12.500[ETX]",
+                  "              UltimoPesoLido: 12.5 - Resposta: [STX] 12.500[ETX] - Protocolo: Protocolo B",
+                  " - <HORA> TX -> [ENQ]",
+                  " - <HORA> RX <- [STX]001250[CR]",
+                  "              UltimoPesoLido: 1.25 - Resposta: [STX]001250[CR] - Protocolo: Protocolo C",
+                  " - <HORA> TX -> [ENQ]",
+                  " - <HORA> RX <- [STX][ETX]",
+                  "              UltimoPesoLido: -9 - Resposta: [STX][ETX] - Protocolo: Protocolo B",
+              }));
+    EXPECT_EQ(balanca.Recebido(), QByteArray(3, ENQ));
+}
+
+TEST_F(ToledoPty, BeforeAnyLayoutTheLogSaysNaoDefinido) {
+    balanca.Responder(ENQ, {});
+    EXPECT_EQ(bal.LePeso(1000), -9);
+    EXPECT_EQ(Leitura(), (QList<QByteArray>{
+                             " - <HORA> TX -> [ENQ]",
+                             "              UltimoPesoLido: -9 - Resposta:  - Protocolo: N[227]o Definido",
+                         }));
+}
+
+TEST_F(ToledoPty, AnEthFrameIsCutForTheResultLineAndTheEvent) {
+    const QByteArray quadro = QuadroEth();
+    const QByteArray cortado = quadro.left(60);
+    balanca.Responder(ENQ, {quadro});
+    QByteArray doEvento;
+    bal.OnLePeso = [&](double, QByteArray resposta) { doEvento = resposta; };
+    EXPECT_DOUBLE_EQ(bal.LePeso(3000), 1.25);
+    EXPECT_EQ(bal.UltimaResposta(), cortado);
+    EXPECT_EQ(doEvento, cortado);
+    EXPECT_EQ(Leitura(), (QList<QByteArray>{
+                             " - <HORA> TX -> [ENQ]",
+                             " - <HORA> RX <- [STX]02AAA001250" + QByteArray(48, 'A') + "[ETX]",
+                             "              UltimoPesoLido: 1.25 - Resposta: [STX]02AAA001250" +
+                                 QByteArray(48, 'A') + " - Protocolo: Protocolo Eth",
+                         }));
+}
+
+TEST_F(ToledoPty, TwoDecimalsLastUntilTheModelIsChosenAgain) {
+    balanca.Responder(ENQ, {QuadroA("28"), H("02 303031323530 0d")});
+    EXPECT_DOUBLE_EQ(bal.LePeso(3000), 12.5);
+    EXPECT_DOUBLE_EQ(bal.LePeso(3000), 12.5);
+    bal.Desativar();
+    bal.SetModelo(balFilizola);
+    bal.SetModelo(balToledo);
+    EXPECT_DOUBLE_EQ(bal.InterpretarRepostaPeso(H("02 303031323530 0d")), 1.25);
 }
 
 } // namespace

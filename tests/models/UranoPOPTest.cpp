@@ -1,3 +1,4 @@
+#include "ModeloPty.h"
 #include "TabelaLeituras.h"
 #include "VornBALUranoPOP.h"
 
@@ -24,6 +25,35 @@ TEST(UranoPOPInterpretacao, SixteenBytesFromPesoL) {
             {"blanks in the piece", H("5045534f204c3a 20 2020 6b67"), Falha},
         },
         InterpretarUranoPOP);
+}
+
+class UranoPOPPty : public ModeloPty {
+protected:
+    void SetUp() override { Preparar(balUranoPOP); }
+};
+
+TEST_F(UranoPOPPty, AReplyThatTakesLongerThanTheUsualPauseIsReadWhole) {
+    // The reply starts 350 ms after the request and ends 100 ms later.
+    const QByteArray resposta = H("5045534f204c3a 20 312c323530 6b67");
+    balanca.Atrasar(350);
+    balanca.Fatiar(8, 100);
+    balanca.Responder(ENQ, {resposta});
+    EXPECT_DOUBLE_EQ(bal.LePeso(3000), 1.25);
+    EXPECT_EQ(bal.UltimaResposta(), resposta);
+}
+
+TEST_F(UranoPOPPty, AsksOnceEvenWhenTheWeightIsUnstable) {
+    balanca.Responder(ENQ, {H("5045534f204c3a 20 4949494949 6b67")});
+    EXPECT_EQ(bal.LePeso(3000), -1);
+    EXPECT_EQ(balanca.Pedidos(), 1);
+    EXPECT_EQ(Leitura(), (QList<QByteArray>{
+                             " - <HORA> TX -> [ENQ]",
+                             " - <HORA> RX <- PESO L: IIIIIkg",
+                             "              UltimoPesoLido: -1 - Resposta: PESO L: IIIIIkg",
+                         }));
+    EXPECT_EQ(LinhasDoLog(log).mid(0, 5),
+              CabecalhoEsperado(balanca.Caminho().toLatin1(), bal.Device()->DeviceToString(false).toLatin1(),
+                                "Urano"));
 }
 
 } // namespace

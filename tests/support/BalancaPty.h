@@ -21,6 +21,9 @@ public:
 
     // The slave side's path, e.g. /dev/pts/7.
     QString Caminho() const { return fCaminho; }
+    // The fixture's own descriptor of the slave side: the line settings the device
+    // applies to the port can be read (and disturbed) through it.
+    int DescritorEscravo() const { return fEscravo; }
 
     // Each byte of `gatilho` that arrives is one request; it is answered with the
     // next reply (the last one repeats).  An empty list answers nothing.
