@@ -14,7 +14,7 @@ double InterpretarAFTS(const QByteArray& resposta, char separador) {
     std::reverse(campo.begin(), campo.end());
     campo = TrocarSeparadores(campo, separador);
     if (const auto peso = ConverterDecimal(campo, separador)) return *peso;
-    return CodigoDoCampo(campo);
+    return CodigoDoTexto(campo);
 }
 
 TVornBALAFTS::TVornBALAFTS(QObject* AOwner) : TVornBALClass(AOwner) {

@@ -1,15 +1,9 @@
 #include "VornBALCampoPeso.h"
 
-#include "VornErros.h"
 #include "VornTexto.h"
 #include "VornUtil.h"
 
 using namespace VornTexto;
-
-double CodigoDoCampo(const QByteArray& campoAparado) {
-    if (campoAparado.isEmpty()) throw EVornErro(QStringLiteral("Campo de peso vazio"));
-    return CodigoDaLetra(campoAparado.front());
-}
 
 QByteArray CampoBytes2a8(const QByteArray& resposta) {
     return Aparar(Copiar(resposta, 2, 7));
@@ -26,5 +20,5 @@ double InterpretarCampoMais(const QByteArray& resposta, char separador, TCampoSe
     if (campo.isEmpty()) return 0;
     campo = TrocarSeparadores(campo, separador);
     if (const auto peso = ConverterDecimal(campo, separador)) return *peso;
-    return CodigoDoCampo(Aparar(campo));
+    return CodigoDoTexto(campo);
 }

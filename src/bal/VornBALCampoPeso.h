@@ -1,13 +1,7 @@
 #pragma once
-// Weight-field steps that several models share: the status of a field that does
-// not convert, the field in bytes 2 to 8 (AFTS, Digitron) and the field of seven
-// bytes after "+" (Rinnert, Muller).  Pure: bytes and the separator in, weight out.
+// Weight fields that two models share each: bytes 2 to 8 (AFTS, Digitron) and the
+// seven bytes after "+" (Rinnert, Muller).  Pure: bytes and the separator in.
 #include <QByteArray>
-
-// A field that did not convert: its first byte gives the status letter (I -1, N -2,
-// S -10, anything else 0).  An empty field has no first byte and raises EVornErro,
-// which a read turns into -9.
-double CodigoDoCampo(const QByteArray& campoAparado);
 
 // Bytes 2 to 8 of the reply, without the blanks and control bytes around them.
 QByteArray CampoBytes2a8(const QByteArray& resposta);
@@ -16,5 +10,6 @@ QByteArray CampoBytes2a8(const QByteArray& resposta);
 enum class TCampoSemETX { Inalterado, ApenasDigitos };
 
 // The weight in the seven bytes after the first "+" (the whole reply without a
-// "+"), a final ETX dropped, "." and "," read as the decimal mark, no divisor.
+// "+"), a final ETX dropped, "." and "," read as the decimal mark, no divisor.  A
+// field that does not convert gives its status letter; a blank one raises EVornErro.
 double InterpretarCampoMais(const QByteArray& resposta, char separador, TCampoSemETX semETX);

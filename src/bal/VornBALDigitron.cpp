@@ -9,8 +9,7 @@ using namespace VornTexto;
 double InterpretarDigitron(const QByteArray& resposta, char separador) {
     if (resposta.isEmpty()) return 0;
     const QByteArray campo = TrocarSeparadores(CampoBytes2a8(resposta), separador);
-    if (const auto peso = ConverterPeso(campo, separador, 100)) return *peso;
-    return CodigoDoCampo(campo);
+    return PesoOuCodigo(campo, separador, 100);
 }
 
 TVornBALDigitron::TVornBALDigitron(QObject* AOwner) : TVornBALClass(AOwner) {

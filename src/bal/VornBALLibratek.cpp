@@ -37,7 +37,7 @@ void TVornBALLibratek::LeSerial(int MillisecTimeOut) {
             InterpretarLibratek(fpUltimaResposta, fpPosIni, fpPosFim, SeparadorDecimal());
         fpUltimoPesoLido = leitura.Peso;
         campo = leitura.Campo;
-    } catch (const std::exception&) {
+    } catch (...) {
         fpUltimoPesoLido = -9;
     }
     RegistrarResultado(campo, " , Resposta: ");

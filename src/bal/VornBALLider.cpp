@@ -53,7 +53,7 @@ void TVornBALLider::LeSerial(int MillisecTimeOut) {
     try {
         fpUltimaResposta = fpDevice->LeString(MillisecTimeOut, 0, QByteArray());
         fpUltimoPesoLido = InterpretarRepostaPeso(fpUltimaResposta);
-    } catch (const std::exception&) {
+    } catch (...) {
         fpUltimoPesoLido = -9;
     }
     RegistrarResultado(fpUltimaResposta, " , Resposta: ");

@@ -58,8 +58,11 @@ void TVornBALLucasTec::LeSerial(int MillisecTimeOut) {
         const bool estavel = valores[1] == valores[2] && valores[2] == valores[3];
         fpUltimoPesoLido = estavel ? valores[3] : -1;
     } catch (const std::exception& e) {
+        // The message stands where the reply would, for the log and for OnLePeso.
         fpUltimoPesoLido = -9;
         fpUltimaResposta = Bytes(MensagemDe(e));
+    } catch (...) {
+        fpUltimoPesoLido = -9;
     }
     RegistrarResultado(fpUltimaResposta, " , Resposta: ");
 }

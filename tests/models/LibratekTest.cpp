@@ -1,3 +1,5 @@
+#include "ModeloPty.h"
+#include "TransmissaoContinua.h"
 #include "VornBALLibratek.h"
 
 #include <gtest/gtest.h>
@@ -44,4 +46,66 @@ TEST(LibratekInterpretation, StatusAndFieldUnderBothSeparators) {
             EXPECT_DOUBLE_EQ(l.Peso, c.peso) << c.texto << " (separator " << separador << ")";
             EXPECT_EQ(l.Campo, QByteArray(c.campo).replace('#', separador)) << c.texto;
         }
+}
+
+TEST(LibratekModel, KeepsItsOwnPositionsUnlessTheUserSetSome) {
+    TVornBAL nova;
+    nova.SetModelo(balLibratek);
+    EXPECT_EQ(nova.ModeloStr(), "Libratek");
+    EXPECT_EQ(nova.PosIni(), 7);
+    EXPECT_EQ(nova.PosFim(), 9);
+
+    TVornBAL ajustada;
+    ajustada.SetPosIni(3);
+    ajustada.SetPosFim(4);
+    ajustada.SetModelo(balLibratek);
+    EXPECT_EQ(ajustada.PosIni(), 3);
+    EXPECT_EQ(ajustada.PosFim(), 4);
+}
+
+namespace {
+const QByteArray kUS = QByteArray::fromHex("5553787878782b3030312e32333435");    // USxxxx+001.2345
+const QByteArray kZero = QByteArray::fromHex("5354787878782b3030302e30303030");  // STxxxx+000.0000
+const QByteArray kMenos = QByteArray::fromHex("5354787878782d3030302e35303030"); // STxxxx-000.5000
+const QByteArray kPeso = QByteArray::fromHex("5354787878782b3030312e32333435");  // STxxxx+001.2345
+const QByteArray kOutro = QByteArray::fromHex("5354787878782b3030322e30303030"); // STxxxx+002.0000
+
+class LibratekPty : public ModeloPty {
+protected:
+    void SetUp() override { Preparar(balLibratek); }
+};
+} // namespace
+
+TEST_F(LibratekPty, ReadsUntilThePositiveWeightAndSendsNothing) {
+    TTransmissaoContinua escala(balanca, {kUS, kZero, kMenos, kPeso, kOutro}, 150);
+    EXPECT_DOUBLE_EQ(bal.LePeso(5000), 1.2345);
+    EXPECT_EQ(bal.UltimaResposta(), kPeso);
+    EXPECT_TRUE(balanca.Recebido().isEmpty());
+}
+
+TEST_F(LibratekPty, ReplyLineWithoutLeadingBlankAndTheFieldInTheResult) {
+    RegionalDeTeste regional({',', '/', ':'});
+    balanca.Enviar(kPeso + "\r\n");
+    ASSERT_TRUE(Aguardando(17));
+    EXPECT_DOUBLE_EQ(bal.LePeso(2000), 1.2345);
+    EXPECT_EQ(Leitura(), (QList<QByteArray>{"- <HORA> RX <- STxxxx+001.2345[CR][LF]",
+                                            "              UltimoPesoLido: 1,2345 , Resposta: +001,2345"}));
+}
+
+TEST_F(LibratekPty, OnlyUnstableRepliesGiveMinusOneAtTheDeadline) {
+    QList<QByteArray> instaveis;
+    for (int i = 0; i < 30; ++i)
+        instaveis << kUS;
+    TTransmissaoContinua escala(balanca, instaveis, 100);
+    EXPECT_EQ(bal.LePeso(1000), -1);
+    EXPECT_GE(LerArquivo(log).count("UltimoPesoLido: -1 , Resposta: +001.2345"), 2);
+}
+
+TEST_F(LibratekPty, SilentScaleGivesMinusNineAtTheDeadline) {
+    EXPECT_EQ(bal.LePeso(1200), -9);
+    // A failed read has no reply line and an empty field.
+    const QList<QByteArray> linhas = Leitura();
+    ASSERT_FALSE(linhas.isEmpty());
+    for (const QByteArray& l : linhas)
+        EXPECT_EQ(l, "              UltimoPesoLido: -9 , Resposta: ");
 }

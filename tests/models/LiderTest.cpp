@@ -1,3 +1,5 @@
+#include "ModeloPty.h"
+#include "TransmissaoContinua.h"
 #include "VornBALLider.h"
 
 #include <gtest/gtest.h>
@@ -61,4 +63,44 @@ TEST(LiderInterpretation, LastOccurrenceIgnoresCaseOfAsciiLettersOnly) {
     };
     for (const auto& c : casos)
         EXPECT_EQ(UltimaPosicaoTexto(c.procurado, c.texto), c.posicao) << c.texto;
+}
+
+namespace {
+const QByteArray kInstavel = QByteArray::fromHex("012020312e3235304902"); // SOH __1.250I STX
+const QByteArray kEstavel2 = QByteArray::fromHex("012020322e3030304502"); // SOH __2.000E STX
+const QByteArray kEstavel9 = QByteArray::fromHex("012020392e3030304502"); // SOH __9.000E STX
+
+class LiderPty : public ModeloPty {
+protected:
+    void SetUp() override { Preparar(balLider); }
+    int Leituras() const { return int(LerArquivo(log).count("UltimoPesoLido: ")); }
+};
+} // namespace
+
+TEST_F(LiderPty, ReadsTheStreamUntilTheFirstStableFrameAndSendsNothing) {
+    TTransmissaoContinua escala(balanca, {kInstavel, kInstavel, kEstavel2, kInstavel, kEstavel9}, 150);
+    EXPECT_DOUBLE_EQ(bal.LePeso(5000), 2);
+    EXPECT_EQ(bal.UltimaResposta(), kEstavel2);
+    EXPECT_TRUE(balanca.Recebido().isEmpty());
+    // No reply lines; each read leaves one result line with the " , " separator.
+    const QList<QByteArray> linhas = Leitura();
+    ASSERT_FALSE(linhas.isEmpty());
+    EXPECT_EQ(linhas.last(), "              UltimoPesoLido: 2 , Resposta: [SOH]  2.000E[STX]");
+    for (const QByteArray& l : linhas)
+        EXPECT_TRUE(l.startsWith("              UltimoPesoLido: ")) << l.constData();
+}
+
+TEST_F(LiderPty, UnstableUntilTheDeadlineGivesMinusOne) {
+    QList<QByteArray> instaveis;
+    for (int i = 0; i < 30; ++i)
+        instaveis << kInstavel;
+    TTransmissaoContinua escala(balanca, instaveis, 100);
+    EXPECT_EQ(bal.LePeso(1500), -1);
+    EXPECT_GE(Leituras(), 2);
+    EXPECT_TRUE(balanca.Recebido().isEmpty());
+}
+
+TEST_F(LiderPty, SilentScaleEndsAtOnceWithMinusNine) {
+    EXPECT_EQ(bal.LePeso(1200), -9);
+    EXPECT_EQ(Leitura(), QList<QByteArray>{"              UltimoPesoLido: -9 , Resposta: "});
 }

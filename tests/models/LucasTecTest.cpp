@@ -1,3 +1,4 @@
+#include "ModeloPty.h"
 #include "VornBALLucasTec.h"
 
 #include <gtest/gtest.h>
@@ -48,4 +49,54 @@ TEST(LucasTecInterpretation, LinesUnderBothSeparators) {
         for (const auto& c : kLinhas)
             EXPECT_DOUBLE_EQ(InterpretarLucasTec(QByteArray::fromHex(c.hex), separador), c.peso)
                 << c.texto << " (separator " << separador << ")";
+}
+
+namespace {
+// Lines as the scale sends them, each ended by CR.
+const QByteArray kLinha9 = QByteArray::fromHex("02782039206b672042200d"); // x 9 kg B
+const QByteArray kLinha125 =
+    QByteArray::fromHex("027820312e323530206b67204c20782030206b672054207820312e323530206b672042200d");
+const QByteArray kLinha130 =
+    QByteArray::fromHex("027820312e333030206b67204c20782030206b672054207820312e333030206b672042200d");
+
+class LucasTecPty : public ModeloPty {
+protected:
+    void SetUp() override { Preparar(balLucasTec); }
+};
+} // namespace
+
+TEST_F(LucasTecPty, OneRequestFourLinesTheLastThreeAgree) {
+    balanca.Responder(ENQ, {kLinha9 + kLinha125 + kLinha125 + kLinha125});
+    balanca.Fatiar(7, 5); // lines arrive in pieces that straddle the CRs
+    EXPECT_DOUBLE_EQ(bal.LePeso(2000), 1.25);
+    EXPECT_EQ(balanca.Recebido(), QByteArray(1, ENQ));
+    EXPECT_EQ(bal.UltimaResposta(), kLinha125.chopped(1));
+    const QByteArray rx9 = " - <HORA> RX <- [STX]x 9 kg B ";
+    const QByteArray rx125 = " - <HORA> RX <- [STX]x 1.250 kg L x 0 kg T x 1.250 kg B ";
+    EXPECT_EQ(Leitura(),
+              (QList<QByteArray>{" - <HORA> TX -> [ENQ]", rx9, rx125, rx125, rx125,
+                                 "              UltimoPesoLido: 1.25 , Resposta: [STX]x 1.250 kg L x 0 "
+                                 "kg T x 1.250 kg B "}));
+}
+
+TEST_F(LucasTecPty, LinesThatDisagreeReadUnstable) {
+    balanca.Responder(ENQ, {kLinha125 + kLinha125 + kLinha125 + kLinha130});
+    EXPECT_EQ(bal.LePeso(2000), -1);
+    EXPECT_EQ(bal.UltimaResposta(), kLinha130.chopped(1));
+    // The first line takes no part: 1.30 then three times 1.25 is a reading.
+    balanca.Responder(ENQ, {kLinha130 + kLinha125 + kLinha125 + kLinha125});
+    EXPECT_DOUBLE_EQ(bal.LePeso(2000), 1.25);
+}
+
+TEST_F(LucasTecPty, TimeOutOnTheThirdLineLeavesTheErrorAsReply) {
+    balanca.Responder(ENQ, {kLinha125 + kLinha125});
+    const QByteArray erro = "Communication error 9997: Timeout during operation";
+    QByteArray avisado;
+    bal.OnLePeso = [&](double, QByteArray resposta) { avisado = resposta; };
+    EXPECT_EQ(bal.LePeso(1000), -9);
+    EXPECT_EQ(avisado, erro);
+    EXPECT_EQ(bal.UltimaResposta(), erro);
+    const QByteArray rx125 = " - <HORA> RX <- [STX]x 1.250 kg L x 0 kg T x 1.250 kg B ";
+    EXPECT_EQ(Leitura(), (QList<QByteArray>{" - <HORA> TX -> [ENQ]", rx125, rx125,
+                                            "              UltimoPesoLido: -9 , Resposta: " + erro}));
 }

@@ -1,3 +1,4 @@
+#include "ModeloPty.h"
 #include "VornBALMuller.h"
 #include "VornBALRinnert.h"
 #include "VornErros.h"
@@ -58,4 +59,46 @@ TEST(MullerInterpretation, DigitsOnlyWithoutEtxUnderBothSeparators) {
     for (const char separador : {'.', ','})
         for (const auto& c : kRespostas)
             Conferir(InterpretarMuller, QByteArray::fromHex(c.hex), separador, c.muller, c.texto);
+}
+
+namespace {
+class RinnertMullerPty : public ModeloPty {};
+} // namespace
+
+TEST(RinnertMullerReading, AskAgainWhileUnstable) {
+    const char ENQ = '\x05';
+    const QByteArray instavel = QByteArray::fromHex("024903");           // STX I ETX
+    const QByteArray peso = QByteArray::fromHex("022b3030312e32353003"); // STX +001.250 ETX
+    const QByteArray excesso = QByteArray::fromHex("025303");            // STX S ETX
+    struct {
+        TVornBALModelo modelo;
+        QList<QByteArray> respostas;
+        double peso;
+        int pedidos;
+    } casos[] = {
+        {balRinnert, {instavel, instavel, peso}, 1.25, 3},
+        {balMuller, {instavel, instavel, peso}, 1250, 3},
+        {balRinnert, {excesso, peso}, -10, 1},
+        {balMuller, {excesso, peso}, -10, 1},
+    };
+    for (const auto& c : casos) {
+        TBalancaPty escala;
+        TVornBAL componente;
+        componente.SetModelo(c.modelo);
+        componente.SetPorta(escala.Caminho());
+        escala.Responder(ENQ, c.respostas);
+        EXPECT_DOUBLE_EQ(componente.LePeso(10000), c.peso) << componente.ModeloStr().toStdString();
+        EXPECT_EQ(escala.Pedidos(), c.pedidos) << componente.ModeloStr().toStdString();
+        EXPECT_EQ(escala.Recebido(), QByteArray(c.pedidos, ENQ));
+    }
+}
+
+TEST_F(RinnertMullerPty, UnstableUntilTheDeadlineAsksOnEveryPass) {
+    Preparar(balMuller);
+    balanca.Responder(ENQ, {QByteArray::fromHex("022b4903")}); // STX +I ETX
+    EXPECT_EQ(bal.LePeso(1000), -1);
+    EXPECT_GE(balanca.Pedidos(), 2);
+    const QList<QByteArray> linhas = Leitura();
+    EXPECT_EQ(linhas.count(" - <HORA> TX -> [ENQ]"), balanca.Pedidos());
+    EXPECT_EQ(linhas.last(), "              UltimoPesoLido: -1 - Resposta: [STX]+I[ETX]");
 }
