@@ -3,6 +3,7 @@
 #include "VornErros.h"
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -20,7 +21,7 @@ constexpr int TamanhoBloco = 65536;
 // Milliseconds left until `prazo` for poll(): never negative.
 int Restante(std::chrono::steady_clock::time_point prazo) {
     const auto resta = std::chrono::ceil<std::chrono::milliseconds>(prazo - std::chrono::steady_clock::now());
-    return resta.count() > 0 ? int(std::min<qint64>(resta.count(), INT32_MAX)) : 0;
+    return resta.count() > 0 ? int(std::min<qint64>(resta.count(), INT_MAX)) : 0;
 }
 } // namespace
 
@@ -172,9 +173,8 @@ void TTCPBlockSocket::Lancar(int codigo, const QString& descricao) const {
     throw ESynapseError(codigo, descricao);
 }
 
-int TTCPBlockSocket::Conectar(int fd, const void* endereco, unsigned tamanho,
-                              TRelogio::time_point prazo) const {
-    if (::connect(fd, static_cast<const sockaddr*>(endereco), tamanho) == 0) return 0;
+int TTCPBlockSocket::Conectar(int fd, const addrinfo& endereco, TRelogio::time_point prazo) const {
+    if (::connect(fd, endereco.ai_addr, endereco.ai_addrlen) == 0) return 0;
     if (errno != EINPROGRESS) return CodigoDoErro(errno);
     for (;;) {
         pollfd p{fd, POLLOUT, 0};
@@ -212,7 +212,7 @@ void TTCPBlockSocket::Connect(const QString& IP, const QString& Port) {
                 codigo = CodigoDoErro(errno);
                 continue;
             }
-            codigo = Conectar(fd, a->ai_addr, a->ai_addrlen, prazo);
+            codigo = Conectar(fd, *a, prazo);
             if (codigo == 0) {
                 fHandle = fd;
                 break;

@@ -20,6 +20,8 @@
 #include <QByteArray>
 #include <QString>
 
+struct addrinfo;
+
 class TTCPBlockSocket : public TBlockReader {
 public:
     static constexpr int ErroConexaoReiniciada = 10054;
@@ -66,7 +68,7 @@ protected:
 
 private:
     // 0 when `fd` connected within the deadline, else the code.
-    int Conectar(int fd, const void* endereco, unsigned tamanho, TRelogio::time_point prazo) const;
+    int Conectar(int fd, const addrinfo& endereco, TRelogio::time_point prazo) const;
     // Reads and drops whatever is readable now.
     void Drenar();
 

@@ -217,7 +217,7 @@ void TVornDevice::SetTimeOut(int valor) {
     if (fsDeviceType == dtTCP) {
         // 0 leaves the connection time-out to the system.
         fsTimeOut = valor;
-        Socket->SetConnectionTimeout(valor * 1000);
+        Socket->SetConnectionTimeout(TimeOutMs());
         return;
     }
     fsTimeOut = std::max(valor, 1);
@@ -284,7 +284,7 @@ void TVornDevice::AtivarTCP() {
     if (fTCPPort.isEmpty()) fTCPPort = QStringLiteral("9100");
     fTCPIP = resto.left(fimHost);
     Socket->CloseSocket();
-    Socket->SetConnectionTimeout(fsTimeOut * 1000);
+    Socket->SetConnectionTimeout(TimeOutMs());
     Socket->Connect(fTCPIP, fTCPPort);
     Socket->Purge();
 }

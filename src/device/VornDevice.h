@@ -134,4 +134,7 @@ private:
     int fsSendBytesCount = 0;
     int fsSendBytesInterval = 0;
     bool fProcessMessages = true;
+    // Host and port text of a TCP name, filled at each activation.
+    QString fTCPIP;
+    QString fTCPPort;
 };

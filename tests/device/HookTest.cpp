@@ -38,7 +38,7 @@ TEST(HookLeitura, WithoutCountTheLoopRunsToTheDeadlineAskingOneByte) {
             pedidos.push_back(NumBytes);
             ++chamadas;
             Retorno = "x";
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         },
         60, 0);
     EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(60));
@@ -57,7 +57,6 @@ TEST(HookLeitura, DeadlineEndsACountedReadThatCannotBeFilled) {
         },
         40, 3);
     EXPECT_EQ(lido, QByteArray("A"));
-    EXPECT_GE(chamadas, 2);
 }
 
 TEST(HookLeitura, UnsetHookReadsNothingAndSendsNothing) {

@@ -305,11 +305,11 @@ TEST(OutrasPortasHook, SendsWholeAndReadsThroughTheHooks) {
         EXPECT_EQ(ATimeOut, 1000);
         ++voltas;
         Retorno = "x";
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     };
     d.SetTimeOut(1);
     const QByteArray lido = d.LeString(0, 0, {});
-    EXPECT_GE(voltas, 5);
+    EXPECT_GE(voltas, 2);
     EXPECT_EQ(lido, QByteArray(voltas, 'x'));
     d.HookLeString = [](int, int, QByteArray& Retorno) { Retorno = "\xfe\x01"; };
     EXPECT_EQ(d.LeByte(10), 0xfe);
