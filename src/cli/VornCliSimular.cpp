@@ -78,14 +78,17 @@ int ComandoSimulate(const QStringList& argumentos) {
     p.addPositionalArgument(QStringLiteral("HEX"), QStringLiteral("More literal replies, after --reply-hex."),
                             QStringLiteral("[HEX...]"));
     const QString detalhes =
-        QStringLiteral("Replies built by --weight, one reading each:\n"
-                       "  balNenhum, balGenerica  STX, the weight in 7 characters (001.250), ETX: read with\n"
-                       "                          --pos-ini 2 --pos-fim 7\n"
-                       "  balToledo2180           five lines, the weight in tenths (one decimal)\n"
+        QStringLiteral("Replies built by --weight, one reading each (a weight finer than the model's\n"
+                       "resolution is rounded, with a note on stderr):\n"
+                       "  balNenhum, balGenerica  STX, the weight in 7 characters (001.250), ETX: read\n"
+                       "                          them with --pos-ini 2 --pos-fim 7\n"
+                       "  balToledo               layout A (22 bytes, three implied decimals)\n"
+                       "  balToledo2180           five lines, the weight in tenths\n"
                        "  balLucasTec             four lines of net, tare and gross\n"
-                       "  balLibratek             four decimals; balSaturno uses the decimal separator\n"
-                       "  balToledo2090, balMagna have no unstable reply\n"
-                       "A weight finer than the model's resolution is rounded (a note on stderr).\n"
+                       "  balLibratek             \"ST\" (\"US\" unstable), four decimals in bytes 7-15\n"
+                       "  balSaturno              the decimal mark of --decimal-separator (the reader's)\n"
+                       "  balLider, balLibratek   stream every 200 ms unless --stream says otherwise\n"
+                       "  balToledo2090, balMagna have no unstable reply (--unstable is refused)\n"
                        "Example:  vornbal simulate --model balToledo --weight 1.25 &\n"
                        "          vornbal read --model balToledo --port /dev/pts/N\n");
     if (!AnalisarComando(p, QStringLiteral("simulate"), argumentos, detalhes)) return SaidaOk;

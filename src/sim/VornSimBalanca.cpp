@@ -230,7 +230,7 @@ void TSimuladorBalanca::Executar() {
         for (size_t i = 0; i < fConexoes.size(); ++i)
             if (fds[primeira + i].revents & (POLLIN | POLLHUP | POLLERR)) Ler(fConexoes[i], agora);
         if (fEscuta >= 0 && (fds[1].revents & POLLIN)) Aceitar();
-        // A reader that set exclusive mode and closed leaves the flag on the line (the
+        // A reader killed while it held exclusive mode leaves the flag on the line (the
         // master keeps the pseudo-terminal alive), which would lock every later reader
         // out; the next reader takes exclusive access again when it opens.
         if (fEscravo >= 0) ::ioctl(fEscravo, TIOCNXCL);

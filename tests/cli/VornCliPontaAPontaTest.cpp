@@ -162,6 +162,34 @@ TEST(VornbalMonitor, StopsAfterItsDuration) {
         EXPECT_EQ(Campos(l).mid(0, 2), (QStringList{"1.250", Ok}));
 }
 
+TEST(VornbalMonitor, EndsCleanlyOnSigterm) {
+    TSimuladorCli sim({"--model", "balToledo", "--weight", "12.5", "--stream", "100"});
+    QProcess monitor;
+    monitor.start(QStringLiteral(VORNBAL_EXE), {"monitor", "--model", "balToledo", "--port", sim.Porta()});
+    ASSERT_TRUE(monitor.waitForStarted());
+    while (!monitor.canReadLine() && monitor.waitForReadyRead(5000)) {
+    }
+    EXPECT_TRUE(monitor.readLine().startsWith("12.500\t"));
+    monitor.terminate();
+    ASSERT_TRUE(monitor.waitForFinished(5000));
+    EXPECT_EQ(monitor.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(monitor.exitCode(), 0);
+}
+
+TEST(VornbalRead, LateAndSplitRepliesStillRead) {
+    // Toledo 2180 collects its five lines up to each CR, whatever the pieces.
+    TSimuladorCli pedacos({"--model", "balToledo2180", "--weight", "12.5", "--chunk", "3"});
+    const TResultadoCli r = Vornbal({"read", "--model", "balToledo2180", "--port", pedacos.Porta()});
+    ASSERT_EQ(r.saida, 0) << r.err.toStdString();
+    EXPECT_EQ(Campos(r.out.trimmed()).mid(0, 2), (QStringList{"12.500", Ok}));
+
+    // An answer 300 ms late is still within the read's time-out.
+    TSimuladorCli atraso({"--model", "balMagna", "--weight", "12.5", "--delay", "300"});
+    const TResultadoCli m = Vornbal({"read", "--model", "balMagna", "--port", atraso.Porta()});
+    ASSERT_EQ(m.saida, 0) << m.err.toStdString();
+    EXPECT_EQ(Campos(m.out.trimmed()).mid(0, 2), (QStringList{"12.500", Ok}));
+}
+
 TEST(VornbalModels, OneLinePerModel) {
     const TResultadoCli r = Vornbal({"models"});
     ASSERT_EQ(r.saida, 0);

@@ -92,13 +92,20 @@ TEST_F(LibratekPty, ReplyLineWithoutLeadingBlankAndTheFieldInTheResult) {
                                             "              UltimoPesoLido: 1,2345 , Resposta: +001,2345"}));
 }
 
-TEST_F(LibratekPty, OnlyUnstableRepliesGiveMinusOneAtTheDeadline) {
+TEST_F(LibratekPty, UnstableRepliesKeepItReadingUntilTheDeadline) {
     QList<QByteArray> instaveis;
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 40; ++i)
         instaveis << kUS;
-    TTransmissaoContinua escala(balanca, instaveis, 100);
-    EXPECT_EQ(bal.LePeso(1000), -1);
-    EXPECT_GE(LerArquivo(log).count("UltimoPesoLido: -1 , Resposta: +001.2345"), 2);
+    TTransmissaoContinua escala(balanca, instaveis, 50);
+    const double peso = bal.LePeso(1000);
+    // The result is the last read's: -1, or -9 when the deadline cut that read
+    // short before the next frame came.
+    EXPECT_TRUE(peso == -1 || peso == -9) << peso;
+    const QList<QByteArray> linhas = Leitura();
+    EXPECT_GE(linhas.count("              UltimoPesoLido: -1 , Resposta: +001.2345"), 3);
+    EXPECT_EQ(linhas.last(), peso == -1 ? QByteArray("              UltimoPesoLido: -1 , Resposta: +001.2345")
+                                        : QByteArray("              UltimoPesoLido: -9 , Resposta: "));
+    EXPECT_TRUE(balanca.Recebido().isEmpty());
 }
 
 TEST_F(LibratekPty, SilentScaleGivesMinusNineAtTheDeadline) {

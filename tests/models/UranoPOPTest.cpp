@@ -33,9 +33,10 @@ protected:
 };
 
 TEST_F(UranoPOPPty, AReplyThatTakesLongerThanTheUsualPauseIsReadWhole) {
-    // The reply starts 350 ms after the request and ends 100 ms later.
+    // The reply starts 300 ms after the request and its last piece comes 400 ms after it:
+    // a read after the usual 200 ms would get the first piece only.
     const QByteArray resposta = H("5045534f204c3a 20 312c323530 6b67");
-    balanca.Atrasar(350);
+    balanca.Atrasar(300);
     balanca.Fatiar(8, 100);
     balanca.Responder(ENQ, {resposta});
     EXPECT_DOUBLE_EQ(bal.LePeso(3000), 1.25);
