@@ -1,6 +1,7 @@
 #include "Form1.h"
 
 #include "PortasSeriaisLinux.h"
+#include "VornAplicacao.h"
 #include "VornApresentacao.h"
 #include "VornBAL.h"
 #include "VornDevice.h"
@@ -174,11 +175,17 @@ void TForm1::CriarControles() {
     for (size_t i = 1; i < std::size(ordem); ++i)
         setTabOrder(ordem[i - 1], ordem[i]);
 
-    connect(btnConectar, &QPushButton::clicked, this, [this] { btnConectarClick(btnConectar); });
-    connect(btnDesconectar, &QPushButton::clicked, this, [this] { btnDesconectarClick(btnDesconectar); });
-    connect(btnLerPeso, &QPushButton::clicked, this, [this] { btnLerPesoClick(btnLerPeso); });
-    connect(chbMonitorar, &QCheckBox::toggled, this, [this] { chbMonitorarClick(chbMonitorar); });
-    connect(SbArqLog, &QToolButton::clicked, this, [this] { SbArqLogClick(SbArqLog); });
+    // Handlers run under the application's exception handler.
+    const auto ligar = [this](auto* sender, auto sinal, void (TForm1::*handler)(QObject*)) {
+        connect(sender, sinal, this, [this, sender, handler] {
+            TVornAplicacao::Executar([this, sender, handler] { (this->*handler)(sender); });
+        });
+    };
+    ligar(btnConectar, &QPushButton::clicked, &TForm1::btnConectarClick);
+    ligar(btnDesconectar, &QPushButton::clicked, &TForm1::btnDesconectarClick);
+    ligar(btnLerPeso, &QPushButton::clicked, &TForm1::btnLerPesoClick);
+    ligar(chbMonitorar, &QCheckBox::toggled, &TForm1::chbMonitorarClick);
+    ligar(SbArqLog, &QToolButton::clicked, &TForm1::SbArqLogClick);
 
     btnConectar->setFocus();
 }
@@ -211,7 +218,7 @@ void TForm1::FormClose(QObject* /*Sender*/) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    FormClose(this);
+    TVornAplicacao::Executar([this] { FormClose(this); });
     event->accept();
 }
 

@@ -10,6 +10,14 @@ TVornAplicacao::TVornAplicacao(int& argc, char** argv) : QApplication(argc, argv
     };
 }
 
+void TVornAplicacao::Mostrar(const QString& Mensagem) {
+    auto* app = qobject_cast<TVornAplicacao*>(QCoreApplication::instance());
+    if (app && app->MostrarErro)
+        app->MostrarErro(Mensagem);
+    else
+        qWarning("%s", qPrintable(Mensagem));
+}
+
 bool TVornAplicacao::notify(QObject* receiver, QEvent* event) {
     QString mensagem;
     try {
@@ -18,6 +26,17 @@ bool TVornAplicacao::notify(QObject* receiver, QEvent* event) {
         mensagem = QString::fromUtf8(e.what());
     }
     // The box runs its own event loop: show it once the exception is gone.
-    if (MostrarErro) MostrarErro(mensagem);
+    Mostrar(mensagem);
     return false;
+}
+
+void TVornAplicacao::Executar(const std::function<void()>& handler) {
+    QString mensagem;
+    try {
+        handler();
+        return;
+    } catch (const std::exception& e) {
+        mensagem = QString::fromUtf8(e.what());
+    }
+    Mostrar(mensagem);
 }

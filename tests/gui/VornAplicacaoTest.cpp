@@ -3,7 +3,6 @@
 #include "VornAplicacao.h"
 #include "VornErros.h"
 
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -35,21 +34,34 @@ TEST_F(Aplicacao, ExceptionFromATimerTickIsShownAndTheLoopGoesOn) {
     EXPECT_EQ(erros, QStringList{QStringLiteral("Não foi possível ler")});
 }
 
-TEST_F(Aplicacao, ExceptionFromAClickHandlerIsShownOncePerClick) {
-    QPushButton botao(QStringLiteral("x"));
-    int cliques = 0;
-    QObject::connect(&botao, &QPushButton::clicked, [&] {
-        ++cliques;
+// An object whose events fail, as a handler reached by the event loop does.
+class Falhando : public QObject {
+public:
+    int eventos = 0;
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::User) return QObject::event(e);
+        ++eventos;
         throw ESynaSerError(2, QStringLiteral("No such file or directory"));
-    });
-    botao.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&botao));
-    QTest::mouseClick(&botao, Qt::LeftButton);
-    QTest::mouseClick(&botao, Qt::LeftButton);
-    EXPECT_EQ(cliques, 2);
+    }
+};
+
+TEST_F(Aplicacao, ExceptionFromAnEventHandlerIsShownOncePerEvent) {
+    Falhando alvo;
+    QCoreApplication::postEvent(&alvo, new QEvent(QEvent::User));
+    QCoreApplication::postEvent(&alvo, new QEvent(QEvent::User));
+    QCoreApplication::sendPostedEvents(&alvo);
+    EXPECT_EQ(alvo.eventos, 2);
     EXPECT_EQ(erros, QStringList({QStringLiteral("Communication error 2: No such file or directory"),
                                   QStringLiteral("Communication error 2: No such file or directory")}));
-    EXPECT_FALSE(botao.isDown());
+}
+
+TEST_F(Aplicacao, ExecutarShowsTheHandlersExceptionAndReturns) {
+    bool depois = false;
+    TVornAplicacao::Executar(
+        [] { throw EVornErro(QStringLiteral("Não é possível mudar o Modelo com VornBAL Ativo")); });
+    TVornAplicacao::Executar([&] { depois = true; });
+    EXPECT_TRUE(depois);
+    EXPECT_EQ(erros, QStringList{QStringLiteral("Não é possível mudar o Modelo com VornBAL Ativo")});
 }
 
 } // namespace
