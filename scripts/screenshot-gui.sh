@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Saves a picture of the test window as drawn on a virtual X display, for review:
-#   bash scripts/screenshot-gui.sh [file.png]      (default: gui-screenshot.png)
+#   bash scripts/screenshot-gui.sh [file.png]      (default: build/gui-screenshot.png)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-arquivo=$(realpath -m "${1:-gui-screenshot.png}")
+arquivo=$(realpath -m "${1:-build/gui-screenshot.png}")
 cmake --preset dev >/dev/null
 cmake --build --preset dev --target vornbal-gui
 rm -f "$arquivo"
