@@ -59,6 +59,11 @@ void TVornBALClass::SolicitarPeso() {
 }
 
 void TVornBALClass::LeSerial(int MillisecTimeOut) {
+    LerPacote(MillisecTimeOut);
+    RegistrarResultado(fpUltimaResposta);
+}
+
+void TVornBALClass::LerPacote(int MillisecTimeOut) {
     fpUltimoPesoLido = 0;
     fpUltimaResposta.clear();
     try {
@@ -70,7 +75,6 @@ void TVornBALClass::LeSerial(int MillisecTimeOut) {
         // reports "error while reading" and goes on.
         fpUltimoPesoLido = -9;
     }
-    RegistrarResultado(fpUltimaResposta);
 }
 
 double TVornBALClass::LePeso(int MillisecTimeOut) {
@@ -145,7 +149,5 @@ double InterpretarGenerico(const QByteArray& resposta, int posIni, int posFim, c
     // No positions, no field: the generic model reads nothing until it is told where.
     if (posIni == 0 && posFim == 0) return 0;
     const QByteArray campo = TrocarSeparadores(Aparar(Copiar(resposta, posIni, posFim)), separador);
-    if (const auto peso = ConverterPeso(campo, separador, 1000)) return *peso;
-    if (campo.isEmpty()) throw EVornErro(QStringLiteral("Campo de peso vazio na resposta da balança"));
-    return CodigoDaLetra(campo[0]);
+    return PesoOuCodigo(campo, separador, 1000);
 }

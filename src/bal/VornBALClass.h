@@ -48,6 +48,10 @@ protected:
     void RegistrarResultado(const QByteArray& texto, const char* separador = " - Resposta: ",
                             const QByteArray& protocolo = QByteArray(), bool comProtocolo = false);
 
+    // The guarded one-packet read of LeSerial without its result line: reply line,
+    // interpretation, any failure as -9.
+    void LerPacote(int MillisecTimeOut);
+
     // Request line, purge, then the request bytes: the generic request with another byte.
     void EnviarSolicitacao(const QByteArray& pedido, bool limparAntes = true);
 

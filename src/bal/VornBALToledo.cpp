@@ -66,14 +66,7 @@ double TVornBALToledo::InterpretarRepostaPeso(const QByteArray& aResposta) {
 }
 
 void TVornBALToledo::LeSerial(int MillisecTimeOut) {
-    fpUltimoPesoLido = 0;
-    fpUltimaResposta.clear();
-    try {
-        fpUltimaResposta = fpDevice->LeString(MillisecTimeOut, 0, QByteArray());
-        RegistrarResposta(fpUltimaResposta);
-        fpUltimoPesoLido = InterpretarRepostaPeso(fpUltimaResposta);
-    } catch (...) {
-        fpUltimoPesoLido = -9;
-    }
+    LerPacote(MillisecTimeOut);
+    // The result line also names the layout last recognised.
     RegistrarResultado(fpUltimaResposta, " - Resposta: ", fpEstado.Protocolo, true);
 }

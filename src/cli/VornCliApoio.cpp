@@ -1,0 +1,152 @@
+#include "VornCliApoio.h"
+
+#include "VornUtil.h"
+
+#include <charconv>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+
+bool AnalisarComando(QCommandLineParser& parser, const QString& comando, const QStringList& argumentos,
+                     const QString& detalhes) {
+    const QCommandLineOption ajuda(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                   QStringLiteral("Show this help."));
+    parser.addOption(ajuda);
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QString programa = QStringLiteral("vornbal ") + comando;
+    if (!parser.parse(QStringList{programa} + argumentos)) throw EUso(parser.errorText());
+    if (parser.isSet(ajuda)) {
+        // The parser names the running executable; the command line people type is
+        // "vornbal COMMAND".
+        QString texto = parser.helpText();
+        const qsizetype fim = texto.indexOf(QLatin1Char('\n'));
+        const QString primeira = texto.left(fim);
+        const qsizetype opcoes = primeira.indexOf(QStringLiteral(" [options]"));
+        texto = QStringLiteral("Usage: ") + programa + primeira.mid(opcoes) + texto.mid(fim);
+        if (!detalhes.isEmpty()) texto += QLatin1Char('\n') + detalhes;
+        std::fputs(texto.toUtf8().constData(), stdout);
+        std::fflush(stdout);
+        return false;
+    }
+    return true;
+}
+
+TVornBALModelo LerModelo(const QString& texto) {
+    const QString t = texto.trimmed();
+    bool numero = !t.isEmpty();
+    for (QChar c : t)
+        numero = numero && c.isDigit() && c.unicode() < 128;
+    if (numero) {
+        const int ordinal = t.toInt();
+        if (t.size() <= 2 && ordinal < QuantidadeModelos) return TVornBALModelo(ordinal);
+    } else {
+        for (int i = 0; i < QuantidadeModelos; ++i)
+            if (NomeModelo(TVornBALModelo(i)).compare(t, Qt::CaseInsensitive) == 0) return TVornBALModelo(i);
+    }
+    throw EUso(QStringLiteral("unknown model '%1' (see: vornbal models)").arg(texto));
+}
+
+TVornBALModelo LerModeloObrigatorio(const QCommandLineParser& parser) {
+    if (!parser.isSet(QStringLiteral("model"))) throw EUso(QStringLiteral("--model is required"));
+    return LerModelo(parser.value(QStringLiteral("model")));
+}
+
+int LerInteiro(const QString& texto, const QString& nome, int minimo) {
+    bool ok = false;
+    const int valor = texto.trimmed().toInt(&ok);
+    if (!ok || valor < minimo)
+        throw EUso(QStringLiteral("--%1 takes a whole number of at least %2, not '%3'")
+                       .arg(nome)
+                       .arg(minimo)
+                       .arg(texto));
+    return valor;
+}
+
+int LerInteiroOpcional(const QCommandLineParser& parser, const QString& nome, int minimo, int padrao) {
+    return LerInteiroSeDado(parser, nome, minimo).value_or(padrao);
+}
+
+std::optional<int> LerInteiroSeDado(const QCommandLineParser& parser, const QString& nome, int minimo) {
+    if (!parser.isSet(nome)) return std::nullopt;
+    return LerInteiro(parser.value(nome), nome, minimo);
+}
+
+std::optional<QByteArray> LerHex(const QString& texto) {
+    QByteArray bytes;
+    int alto = -1;
+    for (QChar c : texto) {
+        const char16_t u = c.unicode();
+        int valor = -1;
+        if (u >= '0' && u <= '9')
+            valor = u - '0';
+        else if (u >= 'a' && u <= 'f')
+            valor = u - 'a' + 10;
+        else if (u >= 'A' && u <= 'F')
+            valor = u - 'A' + 10;
+        if (valor < 0) {
+            // Separators only between bytes, never inside one.
+            if (alto >= 0 || (u != ' ' && u != '\t' && u != ':' && u != '-')) return std::nullopt;
+            continue;
+        }
+        if (alto < 0) {
+            alto = valor;
+        } else {
+            bytes += char(alto * 16 + valor);
+            alto = -1;
+        }
+    }
+    if (alto >= 0) return std::nullopt;
+    return bytes;
+}
+
+void AplicarSeparadorDecimal(const QCommandLineParser& parser) {
+    const QString nome = QStringLiteral("decimal-separator");
+    if (!parser.isSet(nome)) return;
+    const QString valor = parser.value(nome);
+    const char16_t c = valor.size() == 1 ? valor[0].unicode() : 0;
+    if (c <= ' ' || c >= 127 || (c >= '0' && c <= '9') || c == '+' || c == '-')
+        throw EUso(
+            QStringLiteral("--decimal-separator takes one character other than a digit, a sign or a blank, "
+                           "not '%1'")
+                .arg(valor));
+    TConfiguracaoRegional regional = ConfiguracaoRegional();
+    regional.SeparadorDecimal = char(c);
+    DefinirConfiguracaoRegional(regional);
+}
+
+QString NumeroC(double valor) {
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::general, 15);
+    return QString::fromLatin1(buffer, r.ptr - buffer);
+}
+
+void EscreverLinha(const QString& linha) {
+    const QByteArray bytes = (linha + QLatin1Char('\n')).toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+void EscreverErro(const QString& mensagem) {
+    // One line: a system message spanning lines is joined.
+    QString linha = mensagem;
+    linha.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QByteArray bytes = (QStringLiteral("vornbal: ") + linha + QLatin1Char('\n')).toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+namespace {
+void (*AcaoDeParada)() = nullptr;
+void TratarSinal(int) {
+    if (AcaoDeParada) AcaoDeParada();
+}
+} // namespace
+
+void AoPedirParada(void (*acao)()) {
+    AcaoDeParada = acao;
+    struct sigaction sa {};
+    sa.sa_handler = TratarSinal;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGINT, &sa, nullptr);
+    ::sigaction(SIGTERM, &sa, nullptr);
+}

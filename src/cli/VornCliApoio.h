@@ -1,0 +1,58 @@
+#pragma once
+// What every command of the vornbal tool shares: option parsing with --help, the
+// usage error (exit 2), model names, hex replies, the decimal separator, output
+// lines and the stop signals.
+#include "VornBALModelo.h"
+
+#include <QByteArray>
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+
+// Exit codes of the tool.
+enum TSaidaCli { SaidaOk = 0, SaidaErro = 1, SaidaUso = 2, SaidaPorta = 3 };
+
+// A command line that cannot be carried out as written.
+class EUso : public std::runtime_error {
+public:
+    explicit EUso(const QString& mensagem) : std::runtime_error(mensagem.toStdString()) {}
+};
+
+// Parses `argumentos` (the words after the command name) for `comando`.  With
+// --help it prints the options, the positional syntax and `detalhes`, and returns
+// false (the command then ends with exit 0).  Unknown options and missing values
+// raise EUso.
+bool AnalisarComando(QCommandLineParser& parser, const QString& comando, const QStringList& argumentos,
+                     const QString& detalhes);
+
+// A model as the enumeration's name (any letter case) or as its ordinal 0-17.
+TVornBALModelo LerModelo(const QString& texto);
+// The --model option, which every command that takes it requires.
+TVornBALModelo LerModeloObrigatorio(const QCommandLineParser& parser);
+// A whole number of at least `minimo`; `nome` names the option in the message.
+int LerInteiro(const QString& texto, const QString& nome, int minimo);
+// The value of option `nome` when given, else `padrao`.
+int LerInteiroOpcional(const QCommandLineParser& parser, const QString& nome, int minimo, int padrao);
+std::optional<int> LerInteiroSeDado(const QCommandLineParser& parser, const QString& nome, int minimo);
+
+// A reply's bytes in hex, two digits per byte; blanks, tabs, ':' and '-' between
+// bytes are ignored; an empty text is an empty reply.  Nothing for bad hex.
+std::optional<QByteArray> LerHex(const QString& texto);
+
+// --decimal-separator: one character, neither digit, sign nor blank, that becomes
+// the system's decimal separator for the run.
+void AplicarSeparadorDecimal(const QCommandLineParser& parser);
+
+// A number as "%.15g" prints it in the C locale (1.25, -10, 0.00125).
+QString NumeroC(double valor);
+
+// One line on standard output (UTF-8), flushed at once for readers on a pipe.
+void EscreverLinha(const QString& linha);
+// "vornbal: " + mensagem on standard error.
+void EscreverErro(const QString& mensagem);
+
+// SIGINT and SIGTERM call `acao`, which must be async-signal-safe.
+void AoPedirParada(void (*acao)());

@@ -1,0 +1,35 @@
+#include "VornCliLeitura.h"
+
+#include "VornApresentacao.h"
+#include "VornUtil.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+#include <cmath>
+
+namespace {
+QString MensagemEmUmaLinha(double peso) {
+    QStringList linhas = MensagemDoPeso(peso).split(QStringLiteral("\r\n"));
+    for (QString& l : linhas)
+        while (l.endsWith(QLatin1Char(' ')))
+            l.chop(1);
+    return linhas.join(QStringLiteral(" / "));
+}
+} // namespace
+
+QString LinhaDeLeitura(double peso, const QByteArray& resposta) {
+    return FormatarPesoJanela(peso) + QLatin1Char('\t') + MensagemEmUmaLinha(peso) + QLatin1Char('\t') +
+           FormatarResposta(resposta);
+}
+
+QString JsonDeLeitura(double peso, const QByteArray& resposta, double milissegundos) {
+    QJsonObject objeto;
+    objeto.insert(QStringLiteral("weight"), peso);
+    objeto.insert(QStringLiteral("message"), MensagemDoPeso(peso));
+    objeto.insert(QStringLiteral("reply_hex"), QString::fromLatin1(resposta.toHex()));
+    objeto.insert(QStringLiteral("reply"), TraduzirNaoImprimiveis(resposta));
+    objeto.insert(QStringLiteral("elapsed_ms"), std::round(milissegundos * 10) / 10);
+    return QString::fromUtf8(QJsonDocument(objeto).toJson(QJsonDocument::Compact));
+}

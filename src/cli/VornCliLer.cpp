@@ -1,0 +1,188 @@
+// vornbal read and vornbal monitor: the scale component on a real port.
+#include "VornCliApoio.h"
+#include "VornCliComandos.h"
+#include "VornCliLeitura.h"
+
+#include "VornBAL.h"
+#include "VornDevice.h"
+#include "VornErros.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <climits>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const QString DetalhesSaida =
+    QStringLiteral("Output: one line per reading, three fields separated by tabs: the weight as the\n"
+                   "window shows it (\"##0.000\", the system's decimal separator), the window's message\n"
+                   "(a two-line message is joined by \" / \"; empty for codes without one, such as -9),\n"
+                   "and the reply with each byte as its character and a blank, control bytes and the\n"
+                   "quotes \" ' ` as \"#\" and their code.  With --json, one object per line:\n"
+                   "{\"weight\": 1.25, \"message\": ..., \"reply_hex\": \"02...\", \"reply\": \"[STX]...\",\n"
+                   " \"elapsed_ms\": ...}.\n");
+
+void OpcoesDaBalanca(QCommandLineParser& p) {
+    p.addOptions({
+        {QStringLiteral("model"), QStringLiteral("Scale model: enum name (balToledo) or ordinal 0-17."),
+         QStringLiteral("MODEL")},
+        {QStringLiteral("port"),
+         QStringLiteral("Port: /dev/ttyUSB0, COM1 (= /dev/ttyS0), TCP:host[:port], a file, ..."),
+         QStringLiteral("PORT")},
+        {QStringLiteral("params"),
+         QStringLiteral("Line settings, e.g. \"BAUD=19200 DATA=7 PARITY=E STOP=1 HANDSHAKE=RTS/CTS\"."),
+         QStringLiteral("STRING")},
+        {QStringLiteral("log"), QStringLiteral("Communication log file (appended)."), QStringLiteral("FILE")},
+        {QStringLiteral("pos-ini"), QStringLiteral("Weight field start (PosIni)."), QStringLiteral("N")},
+        {QStringLiteral("pos-fim"), QStringLiteral("Weight field length (PosFim)."), QStringLiteral("N")},
+        {QStringLiteral("decimal-separator"),
+         QStringLiteral("The system's decimal separator for this run (default: the locale's)."),
+         QStringLiteral("C")},
+        {QStringLiteral("json"), QStringLiteral("One JSON object per reading.")},
+    });
+}
+
+// Modelo, ParamsString, Porta, ArqLOG, PosIni, PosFim: the order the window uses,
+// so that the model's reset of the line settings comes before the settings.
+void Configurar(TVornBAL& bal, const QCommandLineParser& p) {
+    const TVornBALModelo modelo = LerModeloObrigatorio(p);
+    if (!p.isSet(QStringLiteral("port"))) throw EUso(QStringLiteral("--port is required"));
+    const std::optional<int> posIni = LerInteiroSeDado(p, QStringLiteral("pos-ini"), INT_MIN);
+    const std::optional<int> posFim = LerInteiroSeDado(p, QStringLiteral("pos-fim"), INT_MIN);
+    AplicarSeparadorDecimal(p);
+    try {
+        bal.SetModelo(modelo);
+        if (p.isSet(QStringLiteral("params")))
+            bal.Device()->SetParamsString(p.value(QStringLiteral("params")));
+        bal.SetPorta(p.value(QStringLiteral("port")));
+        if (p.isSet(QStringLiteral("log"))) bal.SetArqLOG(p.value(QStringLiteral("log")));
+    } catch (const std::exception& e) {
+        throw EUso(MensagemDe(e));
+    }
+    if (posIni) bal.SetPosIni(*posIni);
+    if (posFim) bal.SetPosFim(*posFim);
+}
+
+bool Ativar(TVornBAL& bal) {
+    try {
+        bal.Ativar();
+        return true;
+    } catch (const std::exception& e) {
+        EscreverErro(MensagemDe(e));
+        return false;
+    }
+}
+
+void Mostrar(bool json, double peso, const QByteArray& resposta, double ms) {
+    EscreverLinha(json ? JsonDeLeitura(peso, resposta, ms) : LinhaDeLeitura(peso, resposta));
+}
+
+int FdParada[2] = {-1, -1};
+void PedirParada() {
+    const char c = 0;
+    (void)!::write(FdParada[1], &c, 1);
+}
+
+} // namespace
+
+int ComandoRead(const QStringList& argumentos) {
+    QCommandLineParser p;
+    p.setApplicationDescription(
+        QStringLiteral("Reads the weight on demand: sets the model, the line settings and the port,\n"
+                       "activates, calls LePeso N times and deactivates.\n"
+                       "Exit: 0 readings taken (whatever the weight code), 1 a request could not be sent,\n"
+                       "2 usage error, 3 the port could not be opened (the message on stderr)."));
+    OpcoesDaBalanca(p);
+    p.addOptions({
+        {QStringLiteral("timeout"), QStringLiteral("Read time-out in ms (default 2000)."),
+         QStringLiteral("MS")},
+        {QStringLiteral("repeat"), QStringLiteral("Number of readings (default 1)."), QStringLiteral("N")},
+    });
+    if (!AnalisarComando(p, QStringLiteral("read"), argumentos, DetalhesSaida)) return SaidaOk;
+    if (!p.positionalArguments().isEmpty())
+        throw EUso(QStringLiteral("unexpected argument '%1'").arg(p.positionalArguments().first()));
+    const int tempo = LerInteiroOpcional(p, QStringLiteral("timeout"), 0, 2000);
+    const int vezes = LerInteiroOpcional(p, QStringLiteral("repeat"), 1, 1);
+    const bool json = p.isSet(QStringLiteral("json"));
+
+    TVornBAL bal;
+    Configurar(bal, p);
+    double peso = 0;
+    QByteArray resposta;
+    bal.OnLePeso = [&](double Peso, QByteArray Resposta) {
+        peso = Peso;
+        resposta = std::move(Resposta);
+    };
+    if (!Ativar(bal)) return SaidaPorta;
+    int saida = SaidaOk;
+    for (int i = 0; i < vezes; ++i) {
+        QElapsedTimer relogio;
+        relogio.start();
+        try {
+            bal.LePeso(tempo);
+        } catch (const std::exception& e) {
+            EscreverErro(MensagemDe(e));
+            saida = SaidaErro;
+            break;
+        }
+        Mostrar(json, peso, resposta, double(relogio.nsecsElapsed()) / 1e6);
+    }
+    bal.Desativar();
+    return saida;
+}
+
+int ComandoMonitor(const QStringList& argumentos) {
+    QCommandLineParser p;
+    p.setApplicationDescription(
+        QStringLiteral("Monitors the scale: activates with MonitorarBalanca on and prints every reading the\n"
+                       "scale sends by itself (no request is sent), until --count readings, --duration\n"
+                       "seconds, SIGINT or SIGTERM.  elapsed_ms counts from the activation.\n"
+                       "Exit: 0 monitored, 1 the port failed while monitoring, 2 usage error, 3 the port\n"
+                       "could not be opened (the message on stderr)."));
+    OpcoesDaBalanca(p);
+    p.addOptions({
+        {QStringLiteral("interval"), QStringLiteral("Monitor interval in ms (default 200)."),
+         QStringLiteral("MS")},
+        {QStringLiteral("count"), QStringLiteral("Stop after N readings."), QStringLiteral("N")},
+        {QStringLiteral("duration"), QStringLiteral("Stop after S seconds."), QStringLiteral("S")},
+    });
+    if (!AnalisarComando(p, QStringLiteral("monitor"), argumentos, DetalhesSaida)) return SaidaOk;
+    if (!p.positionalArguments().isEmpty())
+        throw EUso(QStringLiteral("unexpected argument '%1'").arg(p.positionalArguments().first()));
+    const int intervalo = LerInteiroOpcional(p, QStringLiteral("interval"), 1, 200);
+    const std::optional<int> quantas = LerInteiroSeDado(p, QStringLiteral("count"), 1);
+    const std::optional<int> segundos = LerInteiroSeDado(p, QStringLiteral("duration"), 0);
+    const bool json = p.isSet(QStringLiteral("json"));
+
+    TVornBAL bal;
+    Configurar(bal, p);
+    if (::pipe2(FdParada, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe");
+    QSocketNotifier parada(FdParada[0], QSocketNotifier::Read);
+    QObject::connect(&parada, &QSocketNotifier::activated, qApp, [] { QCoreApplication::exit(SaidaOk); });
+    AoPedirParada(PedirParada);
+
+    QElapsedTimer relogio;
+    int lidas = 0;
+    bal.OnLePeso = [&](double Peso, QByteArray Resposta) {
+        if (quantas && lidas >= *quantas) return;
+        Mostrar(json, Peso, Resposta, double(relogio.nsecsElapsed()) / 1e6);
+        if (quantas && ++lidas >= *quantas) {
+            bal.SetMonitorarBalanca(false);
+            QCoreApplication::exit(SaidaOk);
+        }
+    };
+    bal.SetIntervalo(intervalo);
+    bal.SetMonitorarBalanca(true);
+    relogio.start();
+    if (!Ativar(bal)) return SaidaPorta;
+    if (segundos)
+        QTimer::singleShot(std::chrono::seconds(*segundos), qApp, [] { QCoreApplication::exit(SaidaOk); });
+    const int saida = QCoreApplication::exec();
+    bal.Desativar();
+    return saida;
+}

@@ -1,0 +1,19 @@
+// vornbal ports: the serial ports this machine has, without opening any.
+#include "VornCliApoio.h"
+#include "VornCliComandos.h"
+
+#include "PortasSeriaisLinux.h"
+
+int ComandoPorts(const QStringList& argumentos) {
+    QCommandLineParser p;
+    p.setApplicationDescription(
+        QStringLiteral("Lists the serial ports present, one per line: device path and description,\n"
+                       "separated by a tab.  No port is opened.  Pseudo-terminals (such as a\n"
+                       "simulator's) are not listed."));
+    if (!AnalisarComando(p, QStringLiteral("ports"), argumentos, QString())) return SaidaOk;
+    if (!p.positionalArguments().isEmpty())
+        throw EUso(QStringLiteral("unexpected argument '%1'").arg(p.positionalArguments().first()));
+    for (const TPortaSerialLinux& porta : ListarPortasSeriaisLinux())
+        EscreverLinha(porta.Caminho + QLatin1Char('\t') + porta.Descricao);
+    return SaidaOk;
+}

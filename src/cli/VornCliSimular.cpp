@@ -1,0 +1,150 @@
+// vornbal simulate: a scale of the chosen model on a pseudo-terminal or a TCP port.
+#include "VornCliApoio.h"
+#include "VornCliComandos.h"
+
+#include "VornSimBalanca.h"
+#include "VornSimQuadros.h"
+#include "VornUtil.h"
+
+#include <cmath>
+
+namespace {
+
+// Models that never ask send on their own; a scale for them streams unless told
+// another interval.
+constexpr int FluxoDosQueNaoPedem = 200;
+
+TSimuladorBalanca* Simulador = nullptr;
+void PararSimulador() {
+    if (Simulador) Simulador->Parar();
+}
+
+// "pty", or "TCP:HOST:PORT" (the host may hold colons; the port follows the last).
+struct TPontoCli {
+    bool pty = true;
+    QString host;
+    int porta = 0;
+};
+TPontoCli LerPonto(const QString& texto) {
+    TPontoCli ponto;
+    if (texto.compare(QStringLiteral("pty"), Qt::CaseInsensitive) == 0) return ponto;
+    const qsizetype dois = texto.lastIndexOf(QLatin1Char(':'));
+    bool ok = false;
+    ponto.pty = false;
+    ponto.host = texto.mid(4, dois - 4);
+    ponto.porta = texto.mid(dois + 1).toInt(&ok);
+    if (!texto.startsWith(QStringLiteral("TCP:"), Qt::CaseInsensitive) || dois < 4 || ponto.host.isEmpty() ||
+        !ok || ponto.porta < 0 || ponto.porta > 65535)
+        throw EUso(QStringLiteral("--port takes pty or TCP:HOST:PORT, not '%1'").arg(texto));
+    return ponto;
+}
+
+} // namespace
+
+int ComandoSimulate(const QStringList& argumentos) {
+    QCommandLineParser p;
+    p.setApplicationDescription(
+        QStringLiteral("Plays a scale of MODEL.  Prints the port to read from as the first line (a\n"
+                       "pseudo-terminal path, or TCP:HOST:PORT with the port bound), then serves until\n"
+                       "SIGINT or SIGTERM.  Each request the model sends (ENQ; \"P\" for Magna; \"W\" for\n"
+                       "Magellan) is answered with the next reply, the last one repeating.\n"
+                       "Exit: 0 stopped by a signal, 2 usage error, 3 the port could not be created."));
+    p.addOptions({
+        {QStringLiteral("model"), QStringLiteral("Scale model: enum name (balToledo) or ordinal 0-17."),
+         QStringLiteral("MODEL")},
+        {QStringLiteral("port"), QStringLiteral("pty (default) or TCP:HOST:PORT (port 0 picks a free one)."),
+         QStringLiteral("PORT")},
+        {QStringLiteral("weight"), QStringLiteral("Build valid replies of the model for this weight in kg."),
+         QStringLiteral("KG")},
+        {QStringLiteral("unstable"), QStringLiteral("With --weight: the first N readings are unstable."),
+         QStringLiteral("N")},
+        {QStringLiteral("reply-hex"),
+         QStringLiteral("A literal reply in hex; repeat the option (or add HEX arguments) for more."),
+         QStringLiteral("HEX")},
+        {QStringLiteral("stream"),
+         QStringLiteral("Send the next reply every MS ms, unasked (requests are then not answered). Default "
+                        "200 for Lider and Libratek, which never ask."),
+         QStringLiteral("MS")},
+        {QStringLiteral("delay"), QStringLiteral("Wait MS ms before answering a request."),
+         QStringLiteral("MS")},
+        {QStringLiteral("chunk"),
+         QStringLiteral("Send each reply in pieces of N bytes, %1 ms apart.").arg(IntervaloPedacoMs),
+         QStringLiteral("N")},
+        {QStringLiteral("decimal-separator"),
+         QStringLiteral("The decimal mark of Saturno replies, which must match the reader's (default: the "
+                        "locale's)."),
+         QStringLiteral("C")},
+    });
+    p.addPositionalArgument(QStringLiteral("HEX"), QStringLiteral("More literal replies, after --reply-hex."),
+                            QStringLiteral("[HEX...]"));
+    const QString detalhes =
+        QStringLiteral("Replies built by --weight, one reading each (a weight finer than the model's\n"
+                       "resolution is rounded, with a note on stderr):\n"
+                       "  balNenhum, balGenerica  STX, the weight in 7 characters (001.250), ETX: read\n"
+                       "                          them with --pos-ini 2 --pos-fim 7\n"
+                       "  balToledo               layout A (22 bytes, three implied decimals)\n"
+                       "  balToledo2180           five lines, the weight in tenths\n"
+                       "  balLucasTec             four lines of net, tare and gross\n"
+                       "  balLibratek             \"ST\" (\"US\" unstable), four decimals in bytes 7-15\n"
+                       "  balSaturno              the decimal mark of --decimal-separator (the reader's)\n"
+                       "  balLider, balLibratek   stream every 200 ms unless --stream says otherwise\n"
+                       "  balToledo2090, balMagna have no unstable reply (--unstable is refused)\n"
+                       "Example:  vornbal simulate --model balToledo --weight 1.25 &\n"
+                       "          vornbal read --model balToledo --port /dev/pts/N\n");
+    if (!AnalisarComando(p, QStringLiteral("simulate"), argumentos, detalhes)) return SaidaOk;
+
+    const TVornBALModelo modelo = LerModeloObrigatorio(p);
+    const TPontoCli ponto =
+        LerPonto(p.isSet(QStringLiteral("port")) ? p.value(QStringLiteral("port")) : QStringLiteral("pty"));
+    AplicarSeparadorDecimal(p);
+    const bool comPeso = p.isSet(QStringLiteral("weight"));
+    const bool comHex = p.isSet(QStringLiteral("reply-hex"));
+    if (comPeso == comHex) throw EUso(QStringLiteral("give either --weight or --reply-hex"));
+    if (!comHex && !p.positionalArguments().isEmpty())
+        throw EUso(QStringLiteral("unexpected argument '%1'").arg(p.positionalArguments().first()));
+    if (!comPeso && p.isSet(QStringLiteral("unstable")))
+        throw EUso(QStringLiteral("--unstable needs --weight"));
+
+    TConfigSimulador config;
+    if (comPeso) {
+        bool ok = false;
+        const double peso = p.value(QStringLiteral("weight")).toDouble(&ok);
+        if (!ok) throw EUso(QStringLiteral("--weight takes a number of kg, not '%1'").arg(p.value("weight")));
+        const int instaveis = LerInteiroOpcional(p, QStringLiteral("unstable"), 0, 0);
+        try {
+            config.Respostas = ConstruirRespostas(modelo, peso, instaveis, SeparadorDecimal());
+        } catch (const std::invalid_argument& e) {
+            throw EUso(NomeModelo(modelo) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        }
+        const double enviado = PesoRepresentado(modelo, peso);
+        if (enviado != peso)
+            EscreverErro(QStringLiteral("note: %1 sends %2 kg (its resolution)")
+                             .arg(NomeModelo(modelo), NumeroC(enviado)));
+    } else {
+        for (const QString& t : p.values(QStringLiteral("reply-hex")) + p.positionalArguments()) {
+            const std::optional<QByteArray> r = LerHex(t);
+            if (!r) throw EUso(QStringLiteral("bad hex reply '%1'").arg(t));
+            config.Respostas << *r;
+        }
+    }
+    config.Pedidos = PedidoDoModelo(modelo);
+    const int fluxoPadrao = config.Pedidos.isEmpty() ? FluxoDosQueNaoPedem : 0;
+    config.FluxoMs = LerInteiroOpcional(p, QStringLiteral("stream"), 1, fluxoPadrao);
+    config.AtrasoMs = LerInteiroOpcional(p, QStringLiteral("delay"), 0, 0);
+    config.Pedaco = LerInteiroOpcional(p, QStringLiteral("chunk"), 1, 0);
+
+    TSimuladorBalanca simulador(config);
+    QString nome;
+    try {
+        nome = ponto.pty ? simulador.AbrirPty() : simulador.EscutarTcp(ponto.host, ponto.porta);
+    } catch (const std::exception& e) {
+        EscreverErro(QString::fromUtf8(e.what()));
+        return SaidaPorta;
+    }
+    Simulador = &simulador;
+    AoPedirParada(PararSimulador);
+    EscreverLinha(nome);
+    simulador.Executar();
+    Simulador = nullptr;
+    return SaidaOk;
+}

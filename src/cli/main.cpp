@@ -1,0 +1,85 @@
+// vornbal: reads, monitors and simulates scales from a shell.
+#include "VornCliApoio.h"
+#include "VornCliComandos.h"
+
+#include "VornErros.h"
+
+#include <QCoreApplication>
+
+#include <clocale>
+#include <cstdio>
+
+namespace {
+
+const char* const Ajuda =
+    "Usage: vornbal COMMAND [options]\n"
+    "\n"
+    "Commands:\n"
+    "  models      list the 18 scale models\n"
+    "  ports       list the serial ports present\n"
+    "  interpret   interpret replies given in hex with a model\n"
+    "  read        read the weight on demand from a port\n"
+    "  monitor     print the readings a scale sends by itself\n"
+    "  simulate    play a scale on a pseudo-terminal or a TCP port\n"
+    "\n"
+    "vornbal COMMAND --help shows the options of a command.\n"
+    "Exit codes: 0 done, 1 error while running, 2 usage error, 3 the port could not be opened.\n";
+
+// An error escaping an event handler (a port that fails while monitoring) ends the
+// event loop with its message instead of ending the program without one.
+class TAplicacaoCli : public QCoreApplication {
+public:
+    using QCoreApplication::QCoreApplication;
+    bool notify(QObject* receptor, QEvent* evento) override {
+        try {
+            return QCoreApplication::notify(receptor, evento);
+        } catch (const std::exception& e) {
+            EscreverErro(MensagemDe(e));
+            exit(SaidaErro);
+            return false;
+        }
+    }
+};
+
+using Comando = int (*)(const QStringList&);
+struct EntradaComando {
+    const char* nome;
+    Comando executar;
+};
+const EntradaComando Comandos[] = {
+    {"models", ComandoModels}, {"ports", ComandoPorts},     {"interpret", ComandoInterpret},
+    {"read", ComandoRead},     {"monitor", ComandoMonitor}, {"simulate", ComandoSimulate},
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    TAplicacaoCli app(argc, argv);
+    // Qt takes the user's locale for the C library; numbers printed or parsed by it
+    // stay in the C form.
+    std::setlocale(LC_NUMERIC, "C");
+    QStringList argumentos = app.arguments().mid(1);
+    if (argumentos.isEmpty()) {
+        std::fputs(Ajuda, stderr);
+        return SaidaUso;
+    }
+    const QString nome = argumentos.takeFirst();
+    if (nome == QLatin1String("--help") || nome == QLatin1String("-h") || nome == QLatin1String("help")) {
+        std::fputs(Ajuda, stdout);
+        return SaidaOk;
+    }
+    for (const EntradaComando& c : Comandos) {
+        if (nome != QLatin1String(c.nome)) continue;
+        try {
+            return c.executar(argumentos);
+        } catch (const EUso& e) {
+            EscreverErro(QString::fromUtf8(e.what()) + QStringLiteral(" (see: vornbal %1 --help)").arg(nome));
+            return SaidaUso;
+        } catch (const std::exception& e) {
+            EscreverErro(MensagemDe(e));
+            return SaidaErro;
+        }
+    }
+    EscreverErro(QStringLiteral("unknown command '%1' (see: vornbal --help)").arg(nome));
+    return SaidaUso;
+}

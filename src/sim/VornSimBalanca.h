@@ -1,0 +1,69 @@
+#pragma once
+// TSimuladorBalanca: a scale on the far side of a pseudo-terminal or a TCP port.  It
+// answers each request byte with the next reply (the last one repeating), or sends
+// the replies unasked at a fixed interval, optionally late and in pieces.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <vector>
+
+struct TConfigSimulador {
+    QList<QByteArray> Respostas; // in order; the last one repeats
+    QByteArray Pedidos;          // each of these bytes that arrives is one request
+    int FluxoMs = 0;             // > 0: the next reply goes out every FluxoMs ms, requests are not answered
+    int AtrasoMs = 0;            // wait before answering a request
+    int Pedaco = 0;              // > 0: replies go out in pieces of this many bytes
+};
+
+// Pause between two pieces of a reply sent in pieces.
+constexpr int IntervaloPedacoMs = 20;
+
+class TSimuladorBalanca {
+public:
+    explicit TSimuladorBalanca(TConfigSimulador config);
+    ~TSimuladorBalanca();
+    TSimuladorBalanca(const TSimuladorBalanca&) = delete;
+    TSimuladorBalanca& operator=(const TSimuladorBalanca&) = delete;
+
+    // Creates the pseudo-terminal; returns the path a reader opens (/dev/pts/N).
+    QString AbrirPty();
+    // Listens on host:porta; returns "TCP:host:port" with the port actually bound
+    // (so a porta of 0 picks a free one).
+    QString EscutarTcp(const QString& host, int porta);
+
+    // Serves until Parar.  Failures to open raise std::runtime_error with the
+    // system's message; nothing raises once serving.
+    void Executar();
+    // Safe from a signal handler and from another thread.
+    void Parar();
+
+    int PedidosRecebidos() const { return fPedidos; }
+
+private:
+    using Relogio = std::chrono::steady_clock;
+    struct Conexao {
+        int fd = -1;
+        bool pty = false;
+        std::deque<std::pair<Relogio::time_point, QByteArray>> agenda; // pieces not yet due
+        QByteArray saida;                                              // due, not yet written
+    };
+
+    QByteArray ProximaResposta();
+    void Agendar(Conexao& c, const QByteArray& resposta, Relogio::time_point quando) const;
+    void Ler(Conexao& c, Relogio::time_point agora);
+    bool Escrever(Conexao& c);
+    void Aceitar();
+
+    TConfigSimulador fConfig;
+    std::vector<Conexao> fConexoes;
+    int fEscuta = -1;
+    int fEscravo = -1; // kept open: the line stays up between readers
+    int fAcordar[2] = {-1, -1};
+    int fProxima = 0;
+    std::atomic<bool> fParar{false};
+    std::atomic<int> fPedidos{0};
+};

@@ -1,0 +1,24 @@
+#pragma once
+// Frame builders of the scale simulator: what each model's scale answers for a
+// reading of a given weight, built from the reply layouts the models read.
+#include "VornBALModelo.h"
+
+#include <QByteArray>
+#include <QList>
+
+// The bytes with which the model asks for a weight: ENQ, "P" (Magna), "W"
+// (Magellan); empty for the models that only listen (Lider, Libratek).
+QByteArray PedidoDoModelo(TVornBALModelo modelo);
+
+// `peso` as the model's stable reply carries it: rounded to the model's resolution
+// (one decimal for Toledo 2180, four for Libratek, three for the others).
+double PesoRepresentado(TVornBALModelo modelo, double peso);
+
+// The replies of `instaveis` unstable readings followed by one stable reading of
+// `peso` kg.  A reply is everything the scale sends for one reading: the five lines
+// of a Toledo 2180 reading, the four of a LucasTec reading, one frame for the
+// others.  `separador` is the decimal mark a Saturno scale uses (it must match the
+// reader's).  Raises std::invalid_argument for a weight the model cannot carry
+// (negative, not finite, above the model's largest) and for unstable readings of a
+// model that has no unstable reply (Toledo 2090, Magna).
+QList<QByteArray> ConstruirRespostas(TVornBALModelo modelo, double peso, int instaveis, char separador);

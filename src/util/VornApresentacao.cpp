@@ -1,0 +1,40 @@
+#include "VornApresentacao.h"
+
+#include "VornUtil.h"
+
+#include <cmath>
+
+QString FormatarResposta(const QByteArray& Resposta) {
+    QString saida;
+    saida.reserve(Resposta.size() * 3);
+    for (char c : Resposta) {
+        const int codigo = static_cast<unsigned char>(c);
+        const bool visivel = codigo == 32 || codigo == 33 || (codigo >= 35 && codigo <= 38) ||
+                             (codigo >= 40 && codigo <= 95) || (codigo >= 97 && codigo <= 126);
+        if (visivel)
+            saida += QLatin1Char(c);
+        else
+            saida += QLatin1Char('#') + QString::number(codigo);
+        saida += QLatin1Char(' ');
+    }
+    return saida;
+}
+
+QString FormatarPesoJanela(double Peso) {
+    // QString::number is locale-free: always '.', never a thousands separator.
+    QString texto = QString::number(Peso, 'f', 3);
+    if (texto.startsWith(QLatin1Char('-')) && texto.count(QLatin1Char('0')) == texto.size() - 2)
+        texto.remove(0, 1); // "-0.000": a value that shows as zero carries no sign
+    texto.replace(QLatin1Char('.'), QLatin1Char(SeparadorDecimal()));
+    return texto;
+}
+
+QString MensagemDoPeso(double Peso) {
+    if (Peso > 0) return QStringLiteral("Leitura OK !");
+    const double codigo = std::trunc(Peso);
+    if (codigo == -10) return QStringLiteral("Sobrepeso !");
+    if (codigo == -2) return QStringLiteral("Peso Negativo !");
+    if (codigo == -1) return QStringLiteral("Peso Instavel ! \r\nTente Nova Leitura");
+    if (codigo == 0) return QStringLiteral("TimeOut !\r\nColoque o produto sobre a Balança!");
+    return QString();
+}

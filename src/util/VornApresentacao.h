@@ -1,0 +1,22 @@
+#pragma once
+// How a reading is shown to a person: the weight with three decimals, the reply with
+// its control bytes as codes, and the message chosen by the weight code.  The test
+// window and the command-line tool show readings the same way.
+#include <QByteArray>
+#include <QString>
+
+// Each byte as a Latin-1 character: codes 32, 33, 35-38, 40-95 and 97-126 show as
+// the character and one blank, every other code as "#", its decimal code and one
+// blank.  STX '1' '2' ETX shows as "#2 1 2 #3 ".
+QString FormatarResposta(const QByteArray& Resposta);
+
+// "##0.000": at least one digit before the system's decimal separator, exactly three
+// after it, a minus sign for negatives, no thousands separators.  A value that rounds
+// to zero shows as "0.000", without a sign.
+QString FormatarPesoJanela(double Peso);
+
+// The message for a reading: "Leitura OK !" above 0; otherwise by the value
+// truncated toward zero: -10, -2, -1 and 0 have their texts (two-line texts are
+// joined by CR LF); any other value has none and gives an empty text, which the
+// window takes as "keep the previous message".
+QString MensagemDoPeso(double Peso);

@@ -1,0 +1,75 @@
+#pragma once
+// Runs the vornbal executable as a user would: a command to completion, or a
+// simulator in the background whose first line is the port to read from.
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Failures show texts as text.
+inline void PrintTo(const QString& texto, std::ostream* saida) {
+    *saida << '"' << texto.toStdString() << '"';
+}
+
+struct TResultadoCli {
+    int saida = -1;
+    QString out;
+    QString err;
+    QStringList Linhas() const { return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+};
+
+inline TResultadoCli Vornbal(const QStringList& argumentos, const QByteArray& entrada = QByteArray(),
+                             int msLimite = 30000) {
+    QProcess p;
+    p.start(QStringLiteral(VORNBAL_EXE), argumentos);
+    TResultadoCli r;
+    if (!p.waitForStarted()) return r;
+    p.write(entrada);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(msLimite)) {
+        p.kill();
+        p.waitForFinished();
+        ADD_FAILURE() << "vornbal " << argumentos.join(' ').toStdString() << " did not finish";
+        return r;
+    }
+    r.saida = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+// `vornbal simulate ...` in the background; stopped with SIGTERM at the end.
+class TSimuladorCli {
+public:
+    explicit TSimuladorCli(const QStringList& argumentos) {
+        fProcesso.start(QStringLiteral(VORNBAL_EXE), QStringList{QStringLiteral("simulate")} + argumentos);
+        fProcesso.waitForStarted();
+        while (!fProcesso.canReadLine() && fProcesso.state() == QProcess::Running)
+            if (!fProcesso.waitForReadyRead(10000)) break;
+        fPorta = QString::fromUtf8(fProcesso.readLine()).trimmed();
+    }
+    ~TSimuladorCli() { Parar(); }
+    // The first line: where to read from.
+    QString Porta() const { return fPorta; }
+    // SIGTERM; the exit code.
+    int Parar() {
+        if (fProcesso.state() != QProcess::NotRunning) {
+            fProcesso.terminate();
+            if (!fProcesso.waitForFinished(5000)) {
+                fProcesso.kill();
+                fProcesso.waitForFinished();
+                return -1;
+            }
+        }
+        return fProcesso.exitStatus() == QProcess::NormalExit ? fProcesso.exitCode() : -1;
+    }
+    QString Erros() { return QString::fromUtf8(fProcesso.readAllStandardError()); }
+
+private:
+    QProcess fProcesso;
+    QString fPorta;
+};
