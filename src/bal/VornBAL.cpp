@@ -153,7 +153,7 @@ void TVornBAL::TratarTimer(QObject* Sender) {
     // the handler raised: a handler that stopped monitoring or deactivated the
     // component is obeyed, and a handler's error does not silently end monitoring.
     try {
-        if (fsDevice->Ativo() && fsDevice->BytesParaLer() > 0) {
+        if (fsDevice->Ativo() && HaBytesParaLer()) {
             fsBAL->LeSerial(500);
             if (OnLePeso) OnLePeso(fsBAL->UltimoPesoLido(), fsBAL->UltimaResposta());
         }
@@ -162,6 +162,17 @@ void TVornBAL::TratarTimer(QObject* Sender) {
         throw;
     }
     AplicarIntervalo(fsIntervalo);
+}
+
+bool TVornBAL::HaBytesParaLer() {
+    // A port that fails when asked (a scale unplugged, a hung-up line) is a failed
+    // read like any other: the model's read reports it as -9.  Raised from here it
+    // would leave every tick through the event loop, one error per interval.
+    try {
+        return fsDevice->BytesParaLer() > 0;
+    } catch (const std::exception&) {
+        return true;
+    }
 }
 
 void TVornBAL::SolicitarPeso() {

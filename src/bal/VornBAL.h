@@ -57,6 +57,7 @@ protected:
 
 private:
     void AplicarIntervalo(int valor);
+    bool HaBytesParaLer();
 
     TVornDevice* fsDevice = nullptr; // child QObject: freed with the component
     QTimer* fsTimer = nullptr;
