@@ -115,10 +115,13 @@ TEST(FalhaSerial, PortVanishingWhileMonitoredStopsReadingWithoutFreezing) {
             balanca->Desligar();
         TCronometro relogio;
         RodarEventos(1000);
-        // Ticks go on (no freeze, no crash); a reading after the hang-up is -9.
+        // Ticks go on without raising and without freezing: the failing port reads as -9.
         EXPECT_LT(relogio.Ms(), 3000);
+        ASSERT_GT(pesos.size(), antes);
+        EXPECT_EQ(pesos.last(), -9);
         for (qsizetype i = antes; i < pesos.size(); ++i)
             EXPECT_TRUE(pesos[i] == -9 || pesos[i] == 1.25) << pesos[i];
+        EXPECT_TRUE(bal.MonitorarBalanca());
         // The request cannot go out on a hung-up line: that failure reaches the caller.
         EXPECT_THROW(bal.LePeso(1000), ESynaSerError);
         TCronometro fecho;
