@@ -4,6 +4,7 @@
 // the counter "sobra_us" is the median reading time minus those 200 ms.
 #include "BalancaPty.h"
 #include "VornBAL.h"
+#include "VornBALClass.h"
 #include "VornDevice.h"
 #include "VornUtil.h"
 
@@ -15,6 +16,10 @@
 #include <chrono>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +45,20 @@ void BM_BytesParaLerPortaOciosa(benchmark::State& estado) {
     device.Desativar();
 }
 BENCHMARK(BM_BytesParaLerPortaOciosa);
+
+// The yardstick for the above: the bare system call on the same kind of port.
+void BM_FIONREADDireto(benchmark::State& estado) {
+    TBalancaPty balanca;
+    const int fd = ::open(balanca.Caminho().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    int quantos = 0;
+    for (auto _ : estado) {
+        ::ioctl(fd, FIONREAD, &quantos);
+        benchmark::DoNotOptimize(quantos);
+    }
+    estado.SetItemsProcessed(estado.iterations());
+    ::close(fd);
+}
+BENCHMARK(BM_FIONREADDireto);
 
 // One LePeso per iteration with the reply already there when the pause ends.
 void LeituraSobDemanda(benchmark::State& estado, TVornBALModelo modelo, const QByteArray& resposta,
@@ -72,6 +91,42 @@ void LeituraSobDemanda(benchmark::State& estado, TVornBALModelo modelo, const QB
 }
 
 const QByteArray Toledo = QByteArray::fromHex("02303031323530") + '\r';
+
+// The read path without the protocol's pause: the request (log line, purge, send)
+// and, once the reply is there, the read (packet, log lines, interpretation).  Only
+// those two steps are timed; waiting for the scale is not.
+void CaminhoSemPausa(benchmark::State& estado, bool comLog) {
+    GarantirAplicacao();
+    TBalancaPty balanca;
+    balanca.Responder('\x05', {Toledo});
+    QTemporaryDir pasta;
+    TVornBAL bal;
+    bal.SetModelo(balToledo);
+    bal.SetPorta(balanca.Caminho());
+    if (comLog) bal.SetArqLOG(pasta.filePath(QStringLiteral("bench.log")));
+    bal.Ativar();
+    for (auto _ : estado) {
+        const auto t0 = std::chrono::steady_clock::now();
+        bal.BAL()->SolicitarPeso();
+        const auto t1 = std::chrono::steady_clock::now();
+        while (bal.Device()->BytesParaLer() < Toledo.size())
+            std::this_thread::yield();
+        const auto t2 = std::chrono::steady_clock::now();
+        bal.BAL()->LeSerial(1000);
+        const auto t3 = std::chrono::steady_clock::now();
+        estado.SetIterationTime(std::chrono::duration<double>((t1 - t0) + (t3 - t2)).count());
+    }
+    estado.counters["peso"] = bal.UltimoPesoLido();
+    bal.Desativar();
+}
+void BM_CaminhoSemPausaToledo(benchmark::State& estado) {
+    CaminhoSemPausa(estado, false);
+}
+BENCHMARK(BM_CaminhoSemPausaToledo)->UseManualTime()->Unit(benchmark::kMicrosecond);
+void BM_CaminhoSemPausaToledoComLog(benchmark::State& estado) {
+    CaminhoSemPausa(estado, true);
+}
+BENCHMARK(BM_CaminhoSemPausaToledoComLog)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_LePesoToledoPty(benchmark::State& estado) {
     LeituraSobDemanda(estado, balToledo, Toledo, false);
