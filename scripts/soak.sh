@@ -3,8 +3,9 @@
 # N minutes, sampling the monitor's resident memory and CPU time.  Not part of CI.
 #   bash scripts/soak.sh          # 2 minutes
 #   bash scripts/soak.sh 10       # 10 minutes
-# MODEL (balToledo), WEIGHT (1.25), STREAM_MS (1: a frame every millisecond, about
-# the byte rate of a 115200 baud line), INTERVAL_MS (50) and SAMPLE_S (5) adjust it.
+# MODEL (balToledo), WEIGHT (1.25), STREAM_MS (1: a 21-byte Toledo frame about every
+# millisecond, some 18 kB/s, more than a 115200 baud line carries), INTERVAL_MS (50)
+# and SAMPLE_S (5) adjust it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 MINUTES="${1:-2}"
