@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 TEST(FalhaTcp, PeerResetDuringAReadGivesMinus9AndTheNextActivationReconnects) {
     using S = TServidorTcp;
     const struct {
@@ -36,6 +38,10 @@ TEST(FalhaTcp, PeerResetDuringAReadGivesMinus9AndTheNextActivationReconnects) {
             EXPECT_NO_THROW(bal.Desativar());
             EXPECT_FALSE(bal.Device()->Ativo());
             bal.Ativar();
+            // The server's thread counts the connection once it has accepted it.
+            TCronometro espera;
+            while (servidor.Conexoes() < conexao + 1 && espera.Ms() < 3000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             EXPECT_EQ(servidor.Conexoes(), conexao + 1);
         }
         bal.Desativar();
