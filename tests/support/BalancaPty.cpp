@@ -72,7 +72,7 @@ void TBalancaPty::Escrever(const QByteArray& bytes) {
         std::lock_guard<std::mutex> trava(fMutex);
         const char* p = parte.constData();
         qsizetype resta = parte.size();
-        while (resta > 0 && fMestre >= 0) {
+        while (resta > 0 && fMestre >= 0 && !fParar) {
             const ssize_t n = ::write(fMestre, p, size_t(resta));
             if (n > 0) {
                 p += n;
