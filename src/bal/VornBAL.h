@@ -1,8 +1,8 @@
 #pragma once
 // TVornBAL: the scale component.  Owns the device, the monitor timer and exactly one
 // model object chosen by Modelo; reads on demand (LePeso) or by monitoring.
-#include "VornBase.h"
 #include "VornBALModelo.h"
+#include "VornBase.h"
 
 #include <QByteArray>
 #include <QString>

@@ -42,8 +42,9 @@ protected:
     void RegistrarLog(const QByteArray& Texto, bool Traduzir);
 
     // The log lines every model writes, with their variants.
-    void RegistrarSolicitacao(const QByteArray& pedido);           // " - hh:nn:ss:zzz TX -> " + bytes
-    void RegistrarResposta(const QByteArray& resposta, bool semEspacoInicial = false); // " - ..RX <- " / "- ..RX <- "
+    void RegistrarSolicitacao(const QByteArray& pedido); // " - hh:nn:ss:zzz TX -> " + bytes
+    void RegistrarResposta(const QByteArray& resposta,
+                           bool semEspacoInicial = false); // " - ..RX <- " / "- ..RX <- "
     // "              UltimoPesoLido: " + weight + separator + text [+ " - Protocolo: " + protocolo]
     void RegistrarResultado(const QByteArray& texto, const char* separador = " - Resposta: ",
                             const QByteArray& protocolo = QByteArray(), bool comProtocolo = false);

@@ -23,7 +23,9 @@
 namespace {
 using Criador = std::unique_ptr<TVornBALClass> (*)(QObject*);
 
-template <class T> std::unique_ptr<TVornBALClass> Criar(QObject* dono) { return std::make_unique<T>(dono); }
+template <class T> std::unique_ptr<TVornBALClass> Criar(QObject* dono) {
+    return std::make_unique<T>(dono);
+}
 
 struct Entrada {
     const char* nome;

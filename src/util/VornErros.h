@@ -36,4 +36,6 @@ public:
 };
 
 // The message of any exception, as the window and the log show it.
-inline QString MensagemDe(const std::exception& e) { return QString::fromUtf8(e.what()); }
+inline QString MensagemDe(const std::exception& e) {
+    return QString::fromUtf8(e.what());
+}
