@@ -17,7 +17,9 @@ QByteArray Copiar(const QByteArray& texto, int posicao, int tamanho) {
     return texto.mid(posicao - 1, tamanho < resto ? tamanho : resto);
 }
 
-QByteArray CopiarDesde(const QByteArray& texto, int posicao) { return Copiar(texto, posicao, INT_MAX); }
+QByteArray CopiarDesde(const QByteArray& texto, int posicao) {
+    return Copiar(texto, posicao, INT_MAX);
+}
 
 int Posicao(QByteArrayView procurado, const QByteArray& texto, int inicio) {
     if (procurado.isEmpty()) return 0;
@@ -34,7 +36,9 @@ int Posicao(char procurado, const QByteArray& texto, int inicio) {
     return i < 0 ? 0 : int(i) + 1;
 }
 
-static char Dobrar(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+static char Dobrar(char c) {
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
 
 int PosicaoSemCaixa(QByteArrayView procurado, const QByteArray& texto, int inicio) {
     if (procurado.isEmpty()) return 0;
@@ -47,19 +51,32 @@ int PosicaoSemCaixa(QByteArrayView procurado, const QByteArray& texto, int inici
     for (qsizetype i = inicio - 1; i + n <= texto.size(); ++i) {
         if (Dobrar(t[i]) != primeiro) continue;
         qsizetype k = 1;
-        while (k < n && Dobrar(t[i + k]) == Dobrar(q[k])) ++k;
+        while (k < n && Dobrar(t[i + k]) == Dobrar(q[k]))
+            ++k;
         if (k == n) return int(i) + 1;
     }
     return 0;
 }
 
-static bool Branco(char c) { return static_cast<unsigned char>(c) <= 32; }
+static bool Branco(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+QByteArrayView ApararVista(QByteArrayView texto) {
+    qsizetype ini = 0, fim = texto.size();
+    while (ini < fim && Branco(texto[ini]))
+        ++ini;
+    while (fim > ini && Branco(texto[fim - 1]))
+        --fim;
+    return texto.sliced(ini, fim - ini);
+}
 
 QByteArray Aparar(const QByteArray& texto) {
-    qsizetype ini = 0, fim = texto.size();
-    while (ini < fim && Branco(texto[ini])) ++ini;
-    while (fim > ini && Branco(texto[fim - 1])) --fim;
-    return texto.mid(ini, fim - ini);
+    // mid keeps sharing the bytes when nothing is trimmed.  The view is built on
+    // constData, never null, so the offset below is always a real one.
+    const QByteArrayView todo(texto.constData(), texto.size());
+    const QByteArrayView parte = ApararVista(todo);
+    return texto.mid(parte.data() - todo.data(), parte.size());
 }
 
 QByteArray TrocarSeparadores(QByteArray texto, char separador) {
@@ -78,14 +95,17 @@ struct Leitor {
     const char* p;
     const char* fim;
     void PularBrancos() {
-        while (p < fim && *p == ' ') ++p;
+        while (p < fim && *p == ' ')
+            ++p;
     }
     bool Sinal() {
         if (p < fim && (*p == '+' || *p == '-')) return *p++ == '-';
         return false;
     }
 };
-bool Digito(char c) { return c >= '0' && c <= '9'; }
+bool Digito(char c) {
+    return c >= '0' && c <= '9';
+}
 } // namespace
 
 std::optional<double> ConverterDecimal(const QByteArray& texto, char separador) {
@@ -149,9 +169,12 @@ double CodigoDaLetra(char primeiro, const char* letras) {
     for (const char* l = letras; *l; ++l) {
         if (*l != primeiro) continue;
         switch (primeiro) {
-        case 'I': return -1;
-        case 'N': return -2;
-        case 'S': return -10;
+        case 'I':
+            return -1;
+        case 'N':
+            return -2;
+        case 'S':
+            return -10;
         }
     }
     return 0;
