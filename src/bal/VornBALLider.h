@@ -16,7 +16,7 @@ public:
 // 1-based position of the last occurrence of `procurado` in `texto`, ASCII letters
 // compared without regard to case; 0 when there is none (an empty `procurado` is
 // never found).
-int UltimaPosicaoTexto(const QByteArray& procurado, const QByteArray& texto);
+int UltimaPosicaoTexto(QByteArrayView procurado, const QByteArray& texto);
 
 // The last stable frame of the reply (the last unstable one when none is stable):
 // its weight, -1 for I, 0 for anything that is no readable frame.

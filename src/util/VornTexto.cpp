@@ -62,13 +62,21 @@ static bool Branco(char c) {
     return static_cast<unsigned char>(c) <= 32;
 }
 
-QByteArray Aparar(const QByteArray& texto) {
+QByteArrayView ApararVista(QByteArrayView texto) {
     qsizetype ini = 0, fim = texto.size();
     while (ini < fim && Branco(texto[ini]))
         ++ini;
     while (fim > ini && Branco(texto[fim - 1]))
         --fim;
-    return texto.mid(ini, fim - ini);
+    return texto.sliced(ini, fim - ini);
+}
+
+QByteArray Aparar(const QByteArray& texto) {
+    // mid keeps sharing the bytes when nothing is trimmed.  The view is built on
+    // constData, never null, so the offset below is always a real one.
+    const QByteArrayView todo(texto.constData(), texto.size());
+    const QByteArrayView parte = ApararVista(todo);
+    return texto.mid(parte.data() - todo.data(), parte.size());
 }
 
 QByteArray TrocarSeparadores(QByteArray texto, char separador) {

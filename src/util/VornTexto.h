@@ -28,6 +28,9 @@ int PosicaoSemCaixa(QByteArrayView procurado, const QByteArray& texto, int inici
 // Removes the bytes with codes 0 to 32 at both ends.
 QByteArray Aparar(const QByteArray& texto);
 
+// The same rule on a view: the trimmed part of `texto`, nothing copied.
+QByteArrayView ApararVista(QByteArrayView texto);
+
 // Replaces every "." and every "," by the decimal separator.
 QByteArray TrocarSeparadores(QByteArray texto, char separador);
 
