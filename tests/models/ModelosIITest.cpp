@@ -1,5 +1,4 @@
-// The factory rows of LucasTec, Lider, Libratek, Saturno, AFTS, Digitron, Rinnert
-// and Muller, and the models that keep the base request and read, end to end.
+// The models of the second set that keep the base request and read, end to end.
 #include "BalancaPty.h"
 #include "VornBAL.h"
 #include "VornBALAFTS.h"
@@ -14,31 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <typeinfo>
-
-TEST(ModelosLucasTecLiderLibratekSaturnoAftsDigitronRinnertMuller, EachModelGetsItsClassAndName) {
-    struct Caso {
-        TVornBALModelo modelo;
-        const std::type_info& classe;
-        const char* nome;
-    } casos[] = {
-        {balLucasTec, typeid(TVornBALLucasTec), "LucasTec"},
-        {balLider, typeid(TVornBALLider), "Lider"},
-        {balLibratek, typeid(TVornBALLibratek), "Libratek"},
-        {balSaturno, typeid(TVornBALSaturno), "Saturno"},
-        {balAFTS, typeid(TVornBALAFTS), "AFTS"},
-        {balDigitron, typeid(TVornBALDigitron), "Digitron"},
-        {balRinnert, typeid(TVornBALRinnert), "Rinnert"},
-        {balMuller, typeid(TVornBALMuller), "Muller"},
-    };
-    TVornBAL bal;
-    for (const Caso& c : casos) {
-        bal.SetModelo(c.modelo);
-        const TVornBALClass& modelo = *bal.BAL();
-        EXPECT_EQ(typeid(modelo), c.classe) << c.nome;
-        EXPECT_EQ(bal.ModeloStr(), QString::fromLatin1(c.nome));
-    }
-}
 
 TEST(ModelosLucasTecLiderLibratekSaturnoAftsDigitronRinnertMuller,
      OneRequestOneReadWithTheModelsInterpretation) {

@@ -1,8 +1,16 @@
 #include "VornBAL.h"
+#include "VornBALAFTS.h"
 #include "VornBALClass.h"
+#include "VornBALDigitron.h"
 #include "VornBALFilizola.h"
+#include "VornBALLibratek.h"
+#include "VornBALLider.h"
+#include "VornBALLucasTec.h"
 #include "VornBALMagellan.h"
 #include "VornBALMagna.h"
+#include "VornBALMuller.h"
+#include "VornBALRinnert.h"
+#include "VornBALSaturno.h"
 #include "VornBALToledo.h"
 #include "VornBALToledo2090.h"
 #include "VornBALToledo2180.h"
@@ -16,7 +24,7 @@
 
 namespace {
 
-TEST(ModelosToledoFilizolaUranoMagnaMagellan, EachModelGetsItsClassAndName) {
+TEST(Modelos, EachModelGetsItsClassAndName) {
     struct Caso {
         TVornBALModelo modelo;
         const std::type_info& classe;
@@ -30,6 +38,14 @@ TEST(ModelosToledoFilizolaUranoMagnaMagellan, EachModelGetsItsClassAndName) {
         {balUranoPOP, typeid(TVornBALUranoPOP), "Urano"},
         {balMagna, typeid(TVornBALMagna), "Magna"},
         {balMagellan, typeid(TVornBALMagellan), "Magellan"},
+        {balLucasTec, typeid(TVornBALLucasTec), "LucasTec"},
+        {balLider, typeid(TVornBALLider), "Lider"},
+        {balLibratek, typeid(TVornBALLibratek), "Libratek"},
+        {balSaturno, typeid(TVornBALSaturno), "Saturno"},
+        {balAFTS, typeid(TVornBALAFTS), "AFTS"},
+        {balDigitron, typeid(TVornBALDigitron), "Digitron"},
+        {balRinnert, typeid(TVornBALRinnert), "Rinnert"},
+        {balMuller, typeid(TVornBALMuller), "Muller"},
     };
     TVornBAL bal;
     for (const Caso& c : casos) {
