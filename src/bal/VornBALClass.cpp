@@ -1,6 +1,7 @@
 #include "VornBALClass.h"
 
 #include "VornBAL.h"
+#include "VornCodigos.h"
 #include "VornDevice.h"
 #include "VornErros.h"
 #include "VornTexto.h"
@@ -15,6 +16,15 @@ namespace {
 const QString Generica = QStringLiteral("Generica");
 const QByteArray Tracos(80, '-');
 } // namespace
+
+double InterpretarGenerico(const QByteArray& resposta, int posIni, int posFim, char separador) {
+    using namespace VornTexto;
+    if (resposta.isEmpty()) return 0;
+    // No positions, no field: the generic model reads nothing until it is told where.
+    if (posIni == 0 && posFim == 0) return 0;
+    const QByteArray campo = TrocarSeparadores(Aparar(Copiar(resposta, posIni, posFim)), separador);
+    return PesoOuCodigo(campo, separador, 1000);
+}
 
 TVornBALClass::TVornBALClass(QObject* AOwner, TVornBALModelo modelo) : fpFicha(FichaModelo(modelo)) {
     const TVornBAL* componente = qobject_cast<const TVornBAL*>(AOwner);
@@ -76,7 +86,7 @@ void TVornBALClass::LerPacote(int MillisecTimeOut) {
     } catch (...) {
         // A time-out, a port error or a reply the model cannot read: the reading
         // reports "error while reading" and goes on.
-        fpUltimoPesoLido = -9;
+        fpUltimoPesoLido = VornCodigo::Erro;
     }
 }
 
@@ -91,8 +101,8 @@ double TVornBALClass::LePeso(int MillisecTimeOut) {
 double TVornBALClass::EsperarPesoEstavel(int MillisecTimeOut, bool ReenviarSolicitacao) {
     using Relogio = std::chrono::steady_clock;
     const auto prazo = Relogio::now() + std::chrono::milliseconds(MillisecTimeOut);
-    double resultado = -1;
-    while (resultado == -1 && Relogio::now() < prazo) {
+    double resultado = VornCodigo::Instavel;
+    while (resultado == VornCodigo::Instavel && Relogio::now() < prazo) {
         if (ReenviarSolicitacao) {
             SolicitarPeso();
             Pausar(200);
@@ -144,13 +154,4 @@ void TVornBALClass::EnviarSolicitacao(const QByteArray& pedido, bool limparAntes
 
 void TVornBALClass::Pausar(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-double InterpretarGenerico(const QByteArray& resposta, int posIni, int posFim, char separador) {
-    using namespace VornTexto;
-    if (resposta.isEmpty()) return 0;
-    // No positions, no field: the generic model reads nothing until it is told where.
-    if (posIni == 0 && posFim == 0) return 0;
-    const QByteArray campo = TrocarSeparadores(Aparar(Copiar(resposta, posIni, posFim)), separador);
-    return PesoOuCodigo(campo, separador, 1000);
 }

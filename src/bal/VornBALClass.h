@@ -10,6 +10,10 @@
 
 class TVornDevice;
 
+// The generic interpretation as a pure function (bytes in, weight out); raises
+// EVornErro when the weight field is empty.
+double InterpretarGenerico(const QByteArray& resposta, int posIni, int posFim, char separador);
+
 class TVornBALClass {
 public:
     // The owner must be the scale component (TVornBAL); anything else raises
@@ -72,7 +76,3 @@ protected:
     int fpPosIni = 0;
     int fpPosFim = 0;
 };
-
-// The generic interpretation as a pure function (bytes in, weight out); raises
-// EVornErro when the weight field is empty.
-double InterpretarGenerico(const QByteArray& resposta, int posIni, int posFim, char separador);

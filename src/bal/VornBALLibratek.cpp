@@ -1,5 +1,6 @@
 #include "VornBALLibratek.h"
 
+#include "VornCodigos.h"
 #include "VornDevice.h"
 #include "VornTexto.h"
 #include "VornUtil.h"
@@ -12,11 +13,12 @@ TLeituraLibratek InterpretarLibratek(const QByteArray& resposta, int posIni, int
     TLeituraLibratek leitura;
     leitura.Campo = TrocarSeparadores(Aparar(Copiar(resposta, posIni, posFim)), separador);
     if (resposta.startsWith("ST"))
-        leitura.Peso = ConverterDecimal(leitura.Campo, separador).value_or(-9);
+        leitura.Peso = ConverterDecimal(leitura.Campo, separador).value_or(VornCodigo::Erro);
     else if (resposta.startsWith("OL"))
-        leitura.Peso = (resposta.size() >= 7 && resposta[6] == '-') ? -2 : -10;
+        leitura.Peso =
+            (resposta.size() >= 7 && resposta[6] == '-') ? VornCodigo::Negativo : VornCodigo::Sobrepeso;
     else if (resposta.startsWith("US"))
-        leitura.Peso = -1;
+        leitura.Peso = VornCodigo::Instavel;
     return leitura;
 }
 
@@ -34,7 +36,7 @@ void TVornBALLibratek::LeSerial(int MillisecTimeOut) {
         fpUltimoPesoLido = leitura.Peso;
         campo = leitura.Campo;
     } catch (...) {
-        fpUltimoPesoLido = -9;
+        fpUltimoPesoLido = VornCodigo::Erro;
     }
     RegistrarResultado(campo, " , Resposta: ");
 }

@@ -1,10 +1,13 @@
 #include "VornBALLider.h"
 
+#include "VornCodigos.h"
 #include "VornDevice.h"
 #include "VornTexto.h"
 #include "VornUtil.h"
 
 using namespace VornTexto;
+using VornControle::SOH;
+using VornControle::STX;
 
 int UltimaPosicaoTexto(QByteArrayView procurado, const QByteArray& texto) {
     // The last of the forward matches is the first match from the end.
@@ -19,18 +22,19 @@ double InterpretarLider(const QByteArray& resposta, char separador) {
     // The frame is cut out of the reply as a view; only the weight is copied, to
     // turn its blanks into zeros and its marks into the separator.
     QByteArrayView texto = resposta;
-    int fimQuadro = UltimaPosicaoTexto("E\x02", resposta);
-    if (fimQuadro == 0) fimQuadro = UltimaPosicaoTexto("I\x02", resposta);
+    static constexpr char estavel[] = {'E', STX}, instavel[] = {'I', STX};
+    int fimQuadro = UltimaPosicaoTexto(QByteArrayView(estavel, 2), resposta);
+    if (fimQuadro == 0) fimQuadro = UltimaPosicaoTexto(QByteArrayView(instavel, 2), resposta);
     if (fimQuadro > 0) {
         texto = texto.first(fimQuadro + 1);
-        if (const qsizetype soh = texto.lastIndexOf('\x01'); soh >= 0) texto = texto.sliced(soh);
+        if (const qsizetype soh = texto.lastIndexOf(SOH); soh >= 0) texto = texto.sliced(soh);
     }
-    if (texto.startsWith('\x01')) texto = texto.sliced(1);
-    if (texto.endsWith('\x02')) texto.chop(1);
+    if (texto.startsWith(SOH)) texto = texto.sliced(1);
+    if (texto.endsWith(STX)) texto.chop(1);
     if (texto.isEmpty()) return 0;
     const char status = texto.back();
     if (status != 'E' && status != 'I') return 0;
-    if (status == 'I') return -1;
+    if (status == 'I') return VornCodigo::Instavel;
     QByteArray peso = texto.chopped(1).toByteArray();
     peso.replace(' ', '0');
     return ConverterDecimal(TrocarSeparadores(std::move(peso), separador), separador).value_or(0);
@@ -53,7 +57,7 @@ void TVornBALLider::LeSerial(int MillisecTimeOut) {
         fpUltimaResposta = fpDevice->LeString(MillisecTimeOut, 0, QByteArray());
         fpUltimoPesoLido = InterpretarRepostaPeso(fpUltimaResposta);
     } catch (...) {
-        fpUltimoPesoLido = -9;
+        fpUltimoPesoLido = VornCodigo::Erro;
     }
     RegistrarResultado(fpUltimaResposta, " , Resposta: ");
 }

@@ -1,5 +1,6 @@
 #include "VornBALLucasTec.h"
 
+#include "VornCodigos.h"
 #include "VornDevice.h"
 #include "VornErros.h"
 #include "VornTexto.h"
@@ -29,12 +30,12 @@ double ExtrairValorUnidade(QByteArrayView Unidade, const QByteArray& resposta, i
 double InterpretarLucasTec(const QByteArray& resposta, char separador) {
     if (resposta.isEmpty()) return 0;
     // The text starts after the first STX, or at the start of a line without one.
-    const int inicio = Posicao('\x02', resposta) + 1;
+    const int inicio = Posicao(VornControle::STX, resposta) + 1;
     if (Posicao("kg B ", resposta, inicio) == 0) return 0;
     const double liquido = ExtrairValorUnidade("kg L", resposta, inicio, separador);
     const double tara = ExtrairValorUnidade("kg T", resposta, inicio, separador);
     const double bruto = ExtrairValorUnidade("kg B", resposta, inicio, separador);
-    if (tara > bruto) return -2;
+    if (tara > bruto) return VornCodigo::Negativo;
     return liquido > 0 ? liquido : bruto;
 }
 
@@ -50,19 +51,19 @@ void TVornBALLucasTec::LeSerial(int MillisecTimeOut) {
     try {
         std::array<double, 4> valores{};
         for (double& valor : valores) {
-            fpUltimaResposta = fpDevice->LeString(MillisecTimeOut, 0, QByteArrayLiteral("\r"));
+            fpUltimaResposta = fpDevice->LeString(MillisecTimeOut, 0, QByteArray(1, VornControle::CR));
             RegistrarResposta(fpUltimaResposta);
             valor = InterpretarRepostaPeso(fpUltimaResposta);
         }
         // The first line may be the tail of an older reading; it takes no part.
         const bool estavel = valores[1] == valores[2] && valores[2] == valores[3];
-        fpUltimoPesoLido = estavel ? valores[3] : -1;
+        fpUltimoPesoLido = estavel ? valores[3] : VornCodigo::Instavel;
     } catch (const std::exception& e) {
         // The message stands where the reply would, for the log and for OnLePeso.
-        fpUltimoPesoLido = -9;
+        fpUltimoPesoLido = VornCodigo::Erro;
         fpUltimaResposta = Bytes(MensagemDe(e));
     } catch (...) {
-        fpUltimoPesoLido = -9;
+        fpUltimoPesoLido = VornCodigo::Erro;
     }
     RegistrarResultado(fpUltimaResposta, " , Resposta: ");
 }

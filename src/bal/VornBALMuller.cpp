@@ -1,10 +1,10 @@
 #include "VornBALMuller.h"
 
-#include "VornBALCampoPeso.h"
+#include "VornBALPassos.h"
 #include "VornUtil.h"
 
 double InterpretarMuller(const QByteArray& resposta, char separador) {
-    return InterpretarCampoMais(resposta, separador, TCampoSemETX::ApenasDigitos);
+    return VornPassos::InterpretarCampoMais(resposta, separador, VornPassos::TCampoSemETX::ApenasDigitos);
 }
 
 TVornBALMuller::TVornBALMuller(QObject* AOwner) : TVornBALClass(AOwner, balMuller) {}

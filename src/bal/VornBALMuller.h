@@ -4,6 +4,10 @@
 // the scale reports an unstable weight.
 #include "VornBALClass.h"
 
+// The field after the first "+": a final ETX dropped, or else reduced to its digits;
+// raises EVornErro when a field that does not convert is blank.
+double InterpretarMuller(const QByteArray& resposta, char separador);
+
 class TVornBALMuller : public TVornBALClass {
 public:
     explicit TVornBALMuller(QObject* AOwner);
@@ -11,7 +15,3 @@ public:
     double LePeso(int MillisecTimeOut) override;
     double InterpretarRepostaPeso(const QByteArray& aResposta) override;
 };
-
-// The field after the first "+": a final ETX dropped, or else reduced to its digits;
-// raises EVornErro when a field that does not convert is blank.
-double InterpretarMuller(const QByteArray& resposta, char separador);

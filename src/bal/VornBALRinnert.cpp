@@ -1,10 +1,10 @@
 #include "VornBALRinnert.h"
 
-#include "VornBALCampoPeso.h"
+#include "VornBALPassos.h"
 #include "VornUtil.h"
 
 double InterpretarRinnert(const QByteArray& resposta, char separador) {
-    return InterpretarCampoMais(resposta, separador, TCampoSemETX::Inalterado);
+    return VornPassos::InterpretarCampoMais(resposta, separador, VornPassos::TCampoSemETX::Inalterado);
 }
 
 TVornBALRinnert::TVornBALRinnert(QObject* AOwner) : TVornBALClass(AOwner, balRinnert) {}

@@ -1,15 +1,17 @@
 #include "VornBALToledo.h"
 
 #include "VornBALPassos.h"
+#include "VornCodigos.h"
 #include "VornDevice.h"
 #include "VornTexto.h"
 #include "VornUtil.h"
 
 using namespace VornTexto;
+using VornControle::CR;
+using VornControle::ETX;
+using VornControle::STX;
 
 namespace {
-constexpr char STX = 0x02, ETX = 0x03, CR = 0x0D;
-
 QByteArray InterpretarProtocoloA(const QByteArray& resposta, int p, TEstadoModelo& estado) {
     estado.Protocolo = "Protocolo A";
     return VornPassos::LerQuadroLongo(resposta, p + 2, estado.Decimais);

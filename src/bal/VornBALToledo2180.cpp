@@ -1,5 +1,6 @@
 #include "VornBALToledo2180.h"
 
+#include "VornCodigos.h"
 #include "VornDevice.h"
 #include "VornTexto.h"
 #include "VornUtil.h"
@@ -11,7 +12,7 @@ using namespace VornTexto;
 double InterpretarToledo2180(const QByteArray& linha, char separador) {
     if (linha.isEmpty()) return 0;
     const int crase = Posicao('`', linha);
-    if (!crase) return -1;
+    if (!crase) return VornCodigo::Instavel;
     // Six digits read as five whole digits and one decimal: the point goes after the
     // fifth byte, or at the end of a shorter piece.
     QByteArray peso = Copiar(linha, crase + 1, 6);
@@ -31,15 +32,15 @@ void TVornBALToledo2180::LeSerial(int MillisecTimeOut) {
     try {
         std::array<double, 5> leituras{};
         for (double& leitura : leituras) {
-            fpUltimaResposta = fpDevice->LeString(MillisecTimeOut, 0, QByteArray(1, '\r'));
+            fpUltimaResposta = fpDevice->LeString(MillisecTimeOut, 0, QByteArray(1, VornControle::CR));
             RegistrarResposta(fpUltimaResposta);
             leitura = InterpretarRepostaPeso(fpUltimaResposta);
         }
         // The first two lines only settle the scale; the last three must agree.
         const bool estavel = leituras[2] == leituras[3] && leituras[3] == leituras[4];
-        fpUltimoPesoLido = estavel ? leituras[4] : -1;
+        fpUltimoPesoLido = estavel ? leituras[4] : VornCodigo::Instavel;
     } catch (...) {
-        fpUltimoPesoLido = -9;
+        fpUltimoPesoLido = VornCodigo::Erro;
     }
     RegistrarResultado(fpUltimaResposta);
 }
