@@ -73,25 +73,50 @@ void TVornBALClass::SolicitarPeso() {
 
 void TVornBALClass::LeSerial(int MillisecTimeOut) {
     LerPacote(MillisecTimeOut);
-    RegistrarResultado(fpUltimaResposta);
+    RegistrarResultado(fpUltimaResposta, fpSeparadorResultado);
 }
 
 void TVornBALClass::LerPacote(int MillisecTimeOut) {
     fpUltimoPesoLido = 0;
     fpUltimaResposta.clear();
     try {
-        fpUltimaResposta = fpDevice->LeString(MillisecTimeOut, 0, QByteArray());
-        RegistrarResposta(fpUltimaResposta);
-        fpUltimoPesoLido = InterpretarRepostaPeso(fpUltimaResposta);
-    } catch (...) {
+        fpUltimoPesoLido = LerPeso(MillisecTimeOut);
+    } catch (const std::exception& e) {
         // A time-out, a port error or a reply the model cannot read: the reading
         // reports "error while reading" and goes on.
+        fpUltimoPesoLido = VornCodigo::Erro;
+        if (fpMensagemComoResposta) fpUltimaResposta = Bytes(MensagemDe(e));
+    } catch (...) {
         fpUltimoPesoLido = VornCodigo::Erro;
     }
 }
 
+double TVornBALClass::LerPeso(int MillisecTimeOut) {
+    return InterpretarRepostaPeso(LerResposta(MillisecTimeOut));
+}
+
+const QByteArray& TVornBALClass::LerResposta(int MillisecTimeOut, const QByteArray& terminador) {
+    fpUltimaResposta = fpDevice->LeString(MillisecTimeOut, 0, terminador);
+    if (fpLinhaResposta != TLinhaResposta::Nenhuma)
+        RegistrarResposta(fpUltimaResposta, fpLinhaResposta == TLinhaResposta::SemEspacoInicial);
+    return fpUltimaResposta;
+}
+
+double TVornBALClass::LerLinhas(int MillisecTimeOut, int quantas, int concordantes) {
+    static const QByteArray cr(1, VornControle::CR);
+    double peso = 0;
+    int iguais = 0; // how many lines in a row, up to the last one read, gave `peso`
+    for (int linha = 0; linha < quantas; ++linha) {
+        const double anterior = peso;
+        peso = InterpretarRepostaPeso(LerResposta(MillisecTimeOut, cr));
+        iguais = (linha > 0 && peso == anterior) ? iguais + 1 : 1;
+    }
+    return iguais >= concordantes ? peso : VornCodigo::Instavel;
+}
+
 double TVornBALClass::LePeso(int MillisecTimeOut) {
-    if (fpModeloStr == Generica) return EsperarPesoEstavel(MillisecTimeOut, true);
+    if (fpRepetirEnquantoInstavel || fpModeloStr == Generica)
+        return EsperarPesoEstavel(MillisecTimeOut, !fpFicha.SoEscuta);
     SolicitarPeso();
     Pausar(200);
     LeSerial(MillisecTimeOut);

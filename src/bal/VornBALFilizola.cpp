@@ -19,10 +19,8 @@ double InterpretarFilizola(const QByteArray& resposta, char separador) {
     return VornPassos::PesoCurtoOuLongo(TrocarSeparadores(texto, separador), separador, "INS");
 }
 
-TVornBALFilizola::TVornBALFilizola(QObject* AOwner) : TVornBALClass(AOwner, balFilizola) {}
-
-double TVornBALFilizola::LePeso(int MillisecTimeOut) {
-    return EsperarPesoEstavel(MillisecTimeOut, true);
+TVornBALFilizola::TVornBALFilizola(QObject* AOwner) : TVornBALClass(AOwner, balFilizola) {
+    fpRepetirEnquantoInstavel = true;
 }
 
 double TVornBALFilizola::InterpretarRepostaPeso(const QByteArray& aResposta) {

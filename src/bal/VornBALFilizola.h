@@ -11,6 +11,5 @@ class TVornBALFilizola : public TVornBALClass {
 public:
     explicit TVornBALFilizola(QObject* AOwner);
 
-    double LePeso(int MillisecTimeOut) override;
     double InterpretarRepostaPeso(const QByteArray& aResposta) override;
 };

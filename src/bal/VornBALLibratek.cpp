@@ -1,7 +1,6 @@
 #include "VornBALLibratek.h"
 
 #include "VornCodigos.h"
-#include "VornDevice.h"
 #include "VornTexto.h"
 #include "VornUtil.h"
 
@@ -22,23 +21,23 @@ TLeituraLibratek InterpretarLibratek(const QByteArray& resposta, int posIni, int
     return leitura;
 }
 
-TVornBALLibratek::TVornBALLibratek(QObject* AOwner) : TVornBALClass(AOwner, balLibratek) {}
+TVornBALLibratek::TVornBALLibratek(QObject* AOwner) : TVornBALClass(AOwner, balLibratek) {
+    fpLinhaResposta = TLinhaResposta::SemEspacoInicial;
+    fpSeparadorResultado = " , Resposta: ";
+}
 
+// The result line shows the weight field, which a failed read leaves empty.
 void TVornBALLibratek::LeSerial(int MillisecTimeOut) {
-    fpUltimoPesoLido = 0;
-    fpUltimaResposta.clear();
-    QByteArray campo;
-    try {
-        fpUltimaResposta = fpDevice->LeString(MillisecTimeOut, 0, QByteArray());
-        RegistrarResposta(fpUltimaResposta, true);
-        const TLeituraLibratek leitura =
-            InterpretarLibratek(fpUltimaResposta, fpPosIni, fpPosFim, SeparadorDecimal());
-        fpUltimoPesoLido = leitura.Peso;
-        campo = leitura.Campo;
-    } catch (...) {
-        fpUltimoPesoLido = VornCodigo::Erro;
-    }
-    RegistrarResultado(campo, " , Resposta: ");
+    fpCampo.clear();
+    LerPacote(MillisecTimeOut);
+    RegistrarResultado(fpCampo, fpSeparadorResultado);
+}
+
+double TVornBALLibratek::LerPeso(int MillisecTimeOut) {
+    const TLeituraLibratek leitura =
+        InterpretarLibratek(LerResposta(MillisecTimeOut), fpPosIni, fpPosFim, SeparadorDecimal());
+    fpCampo = leitura.Campo;
+    return leitura.Peso;
 }
 
 double TVornBALLibratek::LePeso(int MillisecTimeOut) {

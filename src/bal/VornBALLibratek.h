@@ -21,4 +21,10 @@ public:
 
     void LeSerial(int MillisecTimeOut) override;
     double LePeso(int MillisecTimeOut) override;
+
+protected:
+    double LerPeso(int MillisecTimeOut) override;
+
+private:
+    QByteArray fpCampo; // the weight field of the last read, for its result line
 };

@@ -1,7 +1,6 @@
 #include "VornBALLider.h"
 
 #include "VornCodigos.h"
-#include "VornDevice.h"
 #include "VornTexto.h"
 #include "VornUtil.h"
 
@@ -40,24 +39,14 @@ double InterpretarLider(const QByteArray& resposta, char separador) {
     return ConverterDecimal(TrocarSeparadores(std::move(peso), separador), separador).value_or(0);
 }
 
-TVornBALLider::TVornBALLider(QObject* AOwner) : TVornBALClass(AOwner, balLider) {}
+// Nothing is asked and no reply line is written; LePeso reads again while the last
+// frame is unstable.
+TVornBALLider::TVornBALLider(QObject* AOwner) : TVornBALClass(AOwner, balLider) {
+    fpLinhaResposta = TLinhaResposta::Nenhuma;
+    fpSeparadorResultado = " , Resposta: ";
+    fpRepetirEnquantoInstavel = true;
+}
 
 double TVornBALLider::InterpretarRepostaPeso(const QByteArray& aResposta) {
     return InterpretarLider(aResposta, SeparadorDecimal());
-}
-
-double TVornBALLider::LePeso(int MillisecTimeOut) {
-    return EsperarPesoEstavel(MillisecTimeOut, false);
-}
-
-void TVornBALLider::LeSerial(int MillisecTimeOut) {
-    fpUltimoPesoLido = 0;
-    fpUltimaResposta.clear();
-    try {
-        fpUltimaResposta = fpDevice->LeString(MillisecTimeOut, 0, QByteArray());
-        fpUltimoPesoLido = InterpretarRepostaPeso(fpUltimaResposta);
-    } catch (...) {
-        fpUltimoPesoLido = VornCodigo::Erro;
-    }
-    RegistrarResultado(fpUltimaResposta, " , Resposta: ");
 }

@@ -17,7 +17,5 @@ class TVornBALLider : public TVornBALClass {
 public:
     explicit TVornBALLider(QObject* AOwner);
 
-    void LeSerial(int MillisecTimeOut) override;
-    double LePeso(int MillisecTimeOut) override;
     double InterpretarRepostaPeso(const QByteArray& aResposta) override;
 };

@@ -1,12 +1,8 @@
 #include "VornBALLucasTec.h"
 
 #include "VornCodigos.h"
-#include "VornDevice.h"
-#include "VornErros.h"
 #include "VornTexto.h"
 #include "VornUtil.h"
-
-#include <array>
 
 using namespace VornTexto;
 
@@ -39,31 +35,17 @@ double InterpretarLucasTec(const QByteArray& resposta, char separador) {
     return liquido > 0 ? liquido : bruto;
 }
 
-TVornBALLucasTec::TVornBALLucasTec(QObject* AOwner) : TVornBALClass(AOwner, balLucasTec) {}
+TVornBALLucasTec::TVornBALLucasTec(QObject* AOwner) : TVornBALClass(AOwner, balLucasTec) {
+    fpSeparadorResultado = " , Resposta: ";
+    // The message stands where the reply would, for the log and for OnLePeso.
+    fpMensagemComoResposta = true;
+}
 
 double TVornBALLucasTec::InterpretarRepostaPeso(const QByteArray& aResposta) {
     return InterpretarLucasTec(aResposta, SeparadorDecimal());
 }
 
-void TVornBALLucasTec::LeSerial(int MillisecTimeOut) {
-    fpUltimoPesoLido = 0;
-    fpUltimaResposta.clear();
-    try {
-        std::array<double, 4> valores{};
-        for (double& valor : valores) {
-            fpUltimaResposta = fpDevice->LeString(MillisecTimeOut, 0, QByteArray(1, VornControle::CR));
-            RegistrarResposta(fpUltimaResposta);
-            valor = InterpretarRepostaPeso(fpUltimaResposta);
-        }
-        // The first line may be the tail of an older reading; it takes no part.
-        const bool estavel = valores[1] == valores[2] && valores[2] == valores[3];
-        fpUltimoPesoLido = estavel ? valores[3] : VornCodigo::Instavel;
-    } catch (const std::exception& e) {
-        // The message stands where the reply would, for the log and for OnLePeso.
-        fpUltimoPesoLido = VornCodigo::Erro;
-        fpUltimaResposta = Bytes(MensagemDe(e));
-    } catch (...) {
-        fpUltimoPesoLido = VornCodigo::Erro;
-    }
-    RegistrarResultado(fpUltimaResposta, " , Resposta: ");
+// The first line may be the tail of an older reading; it takes no part.
+double TVornBALLucasTec::LerPeso(int MillisecTimeOut) {
+    return LerLinhas(MillisecTimeOut, 4, 3);
 }

@@ -12,6 +12,8 @@ class TVornBALLucasTec : public TVornBALClass {
 public:
     explicit TVornBALLucasTec(QObject* AOwner);
 
-    void LeSerial(int MillisecTimeOut) override;
     double InterpretarRepostaPeso(const QByteArray& aResposta) override;
+
+protected:
+    double LerPeso(int MillisecTimeOut) override;
 };

@@ -7,10 +7,8 @@ double InterpretarMuller(const QByteArray& resposta, char separador) {
     return VornPassos::InterpretarCampoMais(resposta, separador, VornPassos::TCampoSemETX::ApenasDigitos);
 }
 
-TVornBALMuller::TVornBALMuller(QObject* AOwner) : TVornBALClass(AOwner, balMuller) {}
-
-double TVornBALMuller::LePeso(int MillisecTimeOut) {
-    return EsperarPesoEstavel(MillisecTimeOut, true);
+TVornBALMuller::TVornBALMuller(QObject* AOwner) : TVornBALClass(AOwner, balMuller) {
+    fpRepetirEnquantoInstavel = true;
 }
 
 double TVornBALMuller::InterpretarRepostaPeso(const QByteArray& aResposta) {

@@ -12,6 +12,5 @@ class TVornBALMuller : public TVornBALClass {
 public:
     explicit TVornBALMuller(QObject* AOwner);
 
-    double LePeso(int MillisecTimeOut) override;
     double InterpretarRepostaPeso(const QByteArray& aResposta) override;
 };

@@ -7,10 +7,8 @@ double InterpretarRinnert(const QByteArray& resposta, char separador) {
     return VornPassos::InterpretarCampoMais(resposta, separador, VornPassos::TCampoSemETX::Inalterado);
 }
 
-TVornBALRinnert::TVornBALRinnert(QObject* AOwner) : TVornBALClass(AOwner, balRinnert) {}
-
-double TVornBALRinnert::LePeso(int MillisecTimeOut) {
-    return EsperarPesoEstavel(MillisecTimeOut, true);
+TVornBALRinnert::TVornBALRinnert(QObject* AOwner) : TVornBALClass(AOwner, balRinnert) {
+    fpRepetirEnquantoInstavel = true;
 }
 
 double TVornBALRinnert::InterpretarRepostaPeso(const QByteArray& aResposta) {

@@ -11,6 +11,5 @@ class TVornBALRinnert : public TVornBALClass {
 public:
     explicit TVornBALRinnert(QObject* AOwner);
 
-    double LePeso(int MillisecTimeOut) override;
     double InterpretarRepostaPeso(const QByteArray& aResposta) override;
 };

@@ -2,7 +2,6 @@
 
 #include "VornBALPassos.h"
 #include "VornCodigos.h"
-#include "VornDevice.h"
 #include "VornTexto.h"
 #include "VornUtil.h"
 
@@ -68,5 +67,5 @@ double TVornBALToledo::InterpretarRepostaPeso(const QByteArray& aResposta) {
 void TVornBALToledo::LeSerial(int MillisecTimeOut) {
     LerPacote(MillisecTimeOut);
     // The result line also names the layout last recognised.
-    RegistrarResultado(fpUltimaResposta, " - Resposta: ", fpEstado.Protocolo, true);
+    RegistrarResultado(fpUltimaResposta, fpSeparadorResultado, fpEstado.Protocolo, true);
 }

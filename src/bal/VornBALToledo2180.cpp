@@ -1,11 +1,8 @@
 #include "VornBALToledo2180.h"
 
 #include "VornCodigos.h"
-#include "VornDevice.h"
 #include "VornTexto.h"
 #include "VornUtil.h"
-
-#include <array>
 
 using namespace VornTexto;
 
@@ -26,21 +23,7 @@ double TVornBALToledo2180::InterpretarRepostaPeso(const QByteArray& aResposta) {
     return InterpretarToledo2180(aResposta, SeparadorDecimal());
 }
 
-void TVornBALToledo2180::LeSerial(int MillisecTimeOut) {
-    fpUltimoPesoLido = 0;
-    fpUltimaResposta.clear();
-    try {
-        std::array<double, 5> leituras{};
-        for (double& leitura : leituras) {
-            fpUltimaResposta = fpDevice->LeString(MillisecTimeOut, 0, QByteArray(1, VornControle::CR));
-            RegistrarResposta(fpUltimaResposta);
-            leitura = InterpretarRepostaPeso(fpUltimaResposta);
-        }
-        // The first two lines only settle the scale; the last three must agree.
-        const bool estavel = leituras[2] == leituras[3] && leituras[3] == leituras[4];
-        fpUltimoPesoLido = estavel ? leituras[4] : VornCodigo::Instavel;
-    } catch (...) {
-        fpUltimoPesoLido = VornCodigo::Erro;
-    }
-    RegistrarResultado(fpUltimaResposta);
+// The first two lines only settle the scale; the last three must agree.
+double TVornBALToledo2180::LerPeso(int MillisecTimeOut) {
+    return LerLinhas(MillisecTimeOut, 5, 3);
 }

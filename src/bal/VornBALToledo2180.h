@@ -12,6 +12,8 @@ class TVornBALToledo2180 : public TVornBALClass {
 public:
     explicit TVornBALToledo2180(QObject* AOwner);
 
-    void LeSerial(int MillisecTimeOut) override;
     double InterpretarRepostaPeso(const QByteArray& aResposta) override;
+
+protected:
+    double LerPeso(int MillisecTimeOut) override;
 };

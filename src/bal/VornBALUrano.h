@@ -12,6 +12,5 @@ class TVornBALUrano : public TVornBALClass {
 public:
     explicit TVornBALUrano(QObject* AOwner);
 
-    double LePeso(int MillisecTimeOut) override;
     double InterpretarRepostaPeso(const QByteArray& aResposta) override;
 };
