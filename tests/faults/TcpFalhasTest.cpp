@@ -1,14 +1,17 @@
-// A TCP scale whose connection is reset (SO_LINGER 0) while a read waits: the reading
-// gives -9 at once, the port closes quietly and the next activation connects again.
+// Faults on TCP ports: the connection reset while a read waits or ended while idle.
+#include "../bal/ApoioBal.h"
 #include "ApoioFalhas.h"
 #include "ServidorTcp.h"
 #include "VornBAL.h"
 #include "VornDevice.h"
+#include "VornErros.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
+// A TCP scale whose connection is reset (SO_LINGER 0) while a read waits: the reading
+// gives -9 at once, the port closes quietly and the next activation connects again.
 TEST(FalhaTcp, PeerResetDuringAReadGivesMinus9AndTheNextActivationReconnects) {
     using S = TServidorTcp;
     const struct {
@@ -44,6 +47,57 @@ TEST(FalhaTcp, PeerResetDuringAReadGivesMinus9AndTheNextActivationReconnects) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             EXPECT_EQ(servidor.Conexoes(), conexao + 1);
         }
+        bal.Desativar();
+    }
+}
+
+// A monitored TCP scale whose peer closes (or resets) an idle connection: asking for
+// the bytes waiting reports the end as 10054, so the monitor's next tick reads -9
+// instead of seeing "nothing yet" for ever.  A live idle connection still reads 0.
+TEST(FalhaTcp, PeerEndingAnIdleConnectionIsReportedToWhoeverAsksForBytes) {
+    using S = TServidorTcp;
+    const struct {
+        const char* nome;
+        S::TPasso fim;
+    } casos[] = {
+        {"closed", S::Fecha()},
+        {"reset", S::Reinicia()},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        S servidor({S::Espera(1), caso.fim});
+        TVornBAL bal;
+        bal.SetModelo(balToledo);
+        bal.SetPorta(QStringLiteral("TCP:127.0.0.1:%1").arg(servidor.Porta()));
+        bal.Ativar();
+        TVornDevice& device = *bal.Device();
+        EXPECT_EQ(device.BytesParaLer(), 0);
+
+        QList<double> pesos;
+        bal.OnLePeso = [&](double peso, const QByteArray&) { pesos << peso; };
+        bal.SetIntervalo(20);
+        bal.SetMonitorarBalanca(true);
+        RodarEventos(100);
+        EXPECT_TRUE(pesos.isEmpty()); // nothing came, nothing is read
+        bal.SetMonitorarBalanca(false);
+
+        device.EnviaByte(5); // the server ends the connection once a byte came
+        int codigo = 0;
+        TCronometro relogio;
+        while (codigo == 0 && relogio.Ms() < 3000) {
+            try {
+                device.BytesParaLer();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            } catch (const ESynapseError& e) {
+                codigo = e.ErrorCode;
+            }
+        }
+        EXPECT_EQ(codigo, 10054);
+
+        bal.SetMonitorarBalanca(true);
+        ASSERT_TRUE(RodarEventos(2000, [&] { return !pesos.isEmpty(); }));
+        EXPECT_EQ(pesos.first(), -9);
+        bal.SetMonitorarBalanca(false);
         bal.Desativar();
     }
 }
