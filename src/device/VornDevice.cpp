@@ -78,6 +78,13 @@ void TVornDevice::SetData(int valor) {
     AplicarConfiguracao();
 }
 
+void TVornDevice::SetSendBytesInterval(int valor) {
+    if (valor < 0 || valor > 10000)
+        throw EVornErro(QStringLiteral("Valor deve estar na faixa de 0 a 10000.\n"
+                                       "Normalmente os equipamentos Seriais utilizam: 0"));
+    fsSendBytesInterval = valor;
+}
+
 TVornSerialParity TVornDevice::Parity() const {
     switch (fsParity.unicode()) {
     case u'O':
@@ -206,7 +213,7 @@ void TVornDevice::SetParamsString(const QString& valor) {
     if (p.HandShake) SetHandShake(*p.HandShake);
     SetMaxBandwidth(p.MaxBandwidth.value_or(MaxBandwidth()));
     fsSendBytesCount = p.SendBytesCount.value_or(fsSendBytesCount);
-    fsSendBytesInterval = p.SendBytesInterval.value_or(fsSendBytesInterval);
+    SetSendBytesInterval(p.SendBytesInterval.value_or(fsSendBytesInterval));
 }
 
 void TVornDevice::AcharPortasSeriais(QStringList& AStringList, int UltimaPorta) {
