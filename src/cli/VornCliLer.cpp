@@ -99,14 +99,16 @@ int ComandoRead(const QStringList& argumentos) {
                        "2 usage error, 3 the port could not be opened (the message on stderr)."));
     OpcoesDaBalanca(p);
     p.addOptions({
-        {QStringLiteral("timeout"), QStringLiteral("Read time-out in ms (default 2000)."),
+        {QStringLiteral("timeout"), QStringLiteral("Read time-out in ms, at least 1 (default 2000)."),
          QStringLiteral("MS")},
         {QStringLiteral("repeat"), QStringLiteral("Number of readings (default 1)."), QStringLiteral("N")},
     });
     if (!AnalisarComando(p, QStringLiteral("read"), argumentos, DetalhesSaida)) return SaidaOk;
     if (!p.positionalArguments().isEmpty())
         throw EUso(QStringLiteral("unexpected argument '%1'").arg(p.positionalArguments().first()));
-    const int tempo = LerInteiroOpcional(p, QStringLiteral("timeout"), 0, 2000);
+    // Some models take a time-out of 0 as nothing to wait for: they send nothing, read
+    // nothing and give a weight of 0 that no scale sent.
+    const int tempo = LerInteiroOpcional(p, QStringLiteral("timeout"), 1, 2000);
     const int vezes = LerInteiroOpcional(p, QStringLiteral("repeat"), 1, 1);
     const bool json = p.isSet(QStringLiteral("json"));
 

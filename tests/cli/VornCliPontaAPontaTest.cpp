@@ -127,6 +127,7 @@ TEST(VornbalRead, UsageErrors) {
         {"--port", "/dev/null"},
         {"--model", "balToledo"},
         {"--model", "balToledo", "--port", "/dev/null", "--repeat", "0"},
+        {"--model", "balGenerica", "--port", "/dev/null", "--timeout", "0"},
         {"--model", "balToledo", "--port", "/dev/null", "--params", "BAUD=10"},
         {"--model", "balToledo", "--port", "/dev/null", "extra"},
     };
