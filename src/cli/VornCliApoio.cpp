@@ -7,6 +7,15 @@
 #include <csignal>
 #include <cstdio>
 
+const char* const TabelaDeSaidas =
+    "Exit codes:\n"
+    "  0  done\n"
+    "  1  error while running: a port that failed, a write error\n"
+    "  2  usage error, also a configuration the tool refuses\n"
+    "  3  the port could not be opened (simulate: created)\n"
+    "  4  nothing found: read whose last reading is -9 (no answer, a read error);\n"
+    "     the weight codes 0, -1, -2 and -10 are readings taken\n";
+
 bool AnalisarComando(QCommandLineParser& parser, const QString& comando, const QStringList& argumentos,
                      const QString& detalhes) {
     const QCommandLineOption ajuda(QStringList{QStringLiteral("h"), QStringLiteral("help")},
@@ -24,6 +33,7 @@ bool AnalisarComando(QCommandLineParser& parser, const QString& comando, const Q
         const qsizetype opcoes = primeira.indexOf(QStringLiteral(" [options]"));
         texto = QStringLiteral("Usage: ") + programa + primeira.mid(opcoes) + texto.mid(fim);
         if (!detalhes.isEmpty()) texto += QLatin1Char('\n') + detalhes;
+        texto += QLatin1Char('\n') + QLatin1String(TabelaDeSaidas);
         std::fputs(texto.toUtf8().constData(), stdout);
         std::fflush(stdout);
         return false;

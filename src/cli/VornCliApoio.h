@@ -12,8 +12,10 @@
 #include <optional>
 #include <stdexcept>
 
-// Exit codes of the tool.
-enum TSaidaCli { SaidaOk = 0, SaidaErro = 1, SaidaUso = 2, SaidaPorta = 3 };
+// Exit codes of the tool, the same for every command.
+enum TSaidaCli { SaidaOk = 0, SaidaErro = 1, SaidaUso = 2, SaidaPorta = 3, SaidaNadaEncontrado = 4 };
+// The table of the codes as every --help shows it.
+extern const char* const TabelaDeSaidas;
 
 // A command line that cannot be carried out as written.
 class EUso : public std::runtime_error {
@@ -22,7 +24,8 @@ public:
 };
 
 // Parses `argumentos` (the words after the command name) for `comando`.  With
-// --help it prints the options, the positional syntax and `detalhes`, and returns
+// --help it prints the options, the positional syntax, `detalhes` and the table of
+// exit codes, and returns
 // false (the command then ends with exit 0).  Unknown options and missing values
 // raise EUso.
 bool AnalisarComando(QCommandLineParser& parser, const QString& comando, const QStringList& argumentos,

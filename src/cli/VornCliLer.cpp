@@ -4,6 +4,7 @@
 #include "VornCliLeitura.h"
 
 #include "VornBAL.h"
+#include "VornCodigos.h"
 #include "VornDevice.h"
 #include "VornErros.h"
 
@@ -94,9 +95,8 @@ int ComandoRead(const QStringList& argumentos) {
     QCommandLineParser p;
     p.setApplicationDescription(
         QStringLiteral("Reads the weight on demand: sets the model, the line settings and the port,\n"
-                       "activates, calls LePeso N times and deactivates.\n"
-                       "Exit: 0 readings taken (whatever the weight code), 1 a request could not be sent,\n"
-                       "2 usage error, 3 the port could not be opened (the message on stderr)."));
+                       "activates, calls LePeso N times and deactivates.  A last reading of -9 (no\n"
+                       "answer, a read error) ends with exit 4; a request that could not be sent with 1."));
     OpcoesDaBalanca(p);
     p.addOptions({
         {QStringLiteral("timeout"), QStringLiteral("Read time-out in ms, at least 1 (default 2000)."),
@@ -135,6 +135,8 @@ int ComandoRead(const QStringList& argumentos) {
         Mostrar(json, peso, resposta, double(relogio.nsecsElapsed()) / 1e6);
     }
     bal.Desativar();
+    // A script that goes on with the weight must be able to tell that there was none.
+    if (saida == SaidaOk && peso == VornCodigo::Erro) saida = SaidaNadaEncontrado;
     return saida;
 }
 
@@ -143,9 +145,7 @@ int ComandoMonitor(const QStringList& argumentos) {
     p.setApplicationDescription(
         QStringLiteral("Monitors the scale: activates with MonitorarBalanca on and prints every reading the\n"
                        "scale sends by itself (no request is sent), until --count readings, --duration\n"
-                       "seconds, SIGINT or SIGTERM.  elapsed_ms counts from the activation.\n"
-                       "Exit: 0 monitored, 1 the port failed while monitoring, 2 usage error, 3 the port\n"
-                       "could not be opened (the message on stderr)."));
+                       "seconds, SIGINT or SIGTERM.  elapsed_ms counts from the activation."));
     OpcoesDaBalanca(p);
     p.addOptions({
         {QStringLiteral("interval"), QStringLiteral("Monitor interval in ms (default 200)."),

@@ -1,0 +1,63 @@
+// vornbal where a careful user or a failing part meets it: exit codes, refused ports,
+// output that cannot be written, signals and ports that fail while in use.  Real
+// processes on real pseudo-terminals, loopback sockets and /dev/full.
+#include "ApoioCli.h"
+
+namespace {
+
+const QString Ponto = QStringLiteral(".");
+
+// weight <TAB> message <TAB> reply
+QStringList Campos(const QString& linha) {
+    return linha.split(QLatin1Char('\t'));
+}
+
+TEST(VornbalRead, OnlyALastReadingOfMinus9IsNothingFound) {
+    // The generic scale's field "0000000" is 0; the status letters I, N and S give -1,
+    // -2 and -10; a blank field has no weight at all (-9).
+    struct Caso {
+        QStringList respostas;
+        int vezes;
+        QStringList pesos;
+        int saida;
+    } casos[] = {
+        {{"02 30303030303030 03"}, 1, {"0.000"}, 0},
+        {{"02 49494949494949 03"}, 1, {"-1.000"}, 0},
+        {{"02 4e4e4e4e4e4e4e 03"}, 1, {"-2.000"}, 0},
+        {{"02 53535353535353 03"}, 1, {"-10.000"}, 0},
+        {{"02 20202020202020 03"}, 1, {"-9.000"}, 4},
+        {{"02 20202020202020 03", "02 3030312e323530 03"}, 2, {"-9.000", "1.250"}, 0},
+        {{"02 3030312e323530 03", "02 20202020202020 03"}, 2, {"1.250", "-9.000"}, 4},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.respostas.join(QStringLiteral(" | ")).toStdString());
+        TSimuladorCli sim(QStringList{"--model", "balGenerica", "--reply-hex"} + c.respostas);
+        const TResultadoCli r =
+            Vornbal({"read", "--model", "balGenerica", "--port", sim.Porta(), "--pos-ini", "2", "--pos-fim",
+                     "7", "--decimal-separator", Ponto, "--repeat", QString::number(c.vezes)});
+        EXPECT_EQ(r.saida, c.saida) << r.err.toStdString();
+        QStringList pesos;
+        for (const QString& l : r.Linhas())
+            pesos << Campos(l).first();
+        EXPECT_EQ(pesos, c.pesos);
+    }
+}
+
+TEST(VornbalHelp, EveryCommandShowsTheOneTableOfExitCodes) {
+    const QString tabela = QStringLiteral("Exit codes:\n"
+                                          "  0  done\n"
+                                          "  1  error while running: a port that failed, a write error\n"
+                                          "  2  usage error, also a configuration the tool refuses\n"
+                                          "  3  the port could not be opened (simulate: created)\n"
+                                          "  4  nothing found: read whose last reading is -9");
+    for (const char* comando : {"models", "ports", "interpret", "read", "monitor", "simulate"}) {
+        const TResultadoCli r = Vornbal({comando, "--help"});
+        EXPECT_EQ(r.saida, 0) << comando;
+        EXPECT_TRUE(r.out.contains(tabela)) << comando << "\n" << r.out.toStdString();
+    }
+    const TResultadoCli geral = Vornbal({"--help"});
+    EXPECT_EQ(geral.saida, 0);
+    EXPECT_TRUE(geral.out.contains(tabela)) << geral.out.toStdString();
+}
+
+} // namespace
