@@ -2,10 +2,14 @@
 
 #include "VornUtil.h"
 
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <stdio_ext.h>
+#include <string>
 
 const char* const TabelaDeSaidas =
     "Exit codes:\n"
@@ -34,8 +38,7 @@ bool AnalisarComando(QCommandLineParser& parser, const QString& comando, const Q
         texto = QStringLiteral("Usage: ") + programa + primeira.mid(opcoes) + texto.mid(fim);
         if (!detalhes.isEmpty()) texto += QLatin1Char('\n') + detalhes;
         texto += QLatin1Char('\n') + QLatin1String(TabelaDeSaidas);
-        std::fputs(texto.toUtf8().constData(), stdout);
-        std::fflush(stdout);
+        EscreverSaida(texto.toUtf8());
         return false;
     }
     return true;
@@ -130,10 +133,32 @@ QString NumeroC(double valor) {
     return QString::fromLatin1(buffer, r.ptr - buffer);
 }
 
+namespace {
+[[noreturn]] void FalhaNaSaida() {
+    const std::string mensagem = std::string("cannot write to standard output: ") + std::strerror(errno);
+    // What could not be written is dropped, so the failure is reported once.
+    __fpurge(stdout);
+    std::clearerr(stdout);
+    throw std::runtime_error(mensagem);
+}
+} // namespace
+
+void EscreverSaida(const QByteArray& bytes) {
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()) ||
+        std::fflush(stdout) != 0)
+        FalhaNaSaida();
+}
+
 void EscreverLinha(const QString& linha) {
-    const QByteArray bytes = (linha + QLatin1Char('\n')).toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+    EscreverSaida((linha + QLatin1Char('\n')).toUtf8());
+}
+
+void ConcluirSaida() {
+    if (std::fflush(stdout) != 0) FalhaNaSaida();
+    if (std::ferror(stdout)) {
+        errno = EIO;
+        FalhaNaSaida();
+    }
 }
 
 void EscreverErro(const QString& mensagem) {

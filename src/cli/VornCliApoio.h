@@ -52,8 +52,14 @@ void AplicarSeparadorDecimal(const QCommandLineParser& parser);
 // A number as "%.15g" prints it in the C locale (1.25, -10, 0.00125).
 QString NumeroC(double valor);
 
-// One line on standard output (UTF-8), flushed at once for readers on a pipe.
+// Bytes on standard output, flushed at once for readers on a pipe.  A write that
+// fails (a full disk, /dev/full) raises with the system's message.
+void EscreverSaida(const QByteArray& bytes);
+// One line on standard output (UTF-8), as EscreverSaida writes it.
 void EscreverLinha(const QString& linha);
+// The last check before a command reports success: everything written reached the
+// output; raises like EscreverSaida.
+void ConcluirSaida();
 // "vornbal: " + mensagem on standard error.
 void EscreverErro(const QString& mensagem);
 

@@ -127,12 +127,12 @@ int ComandoRead(const QStringList& argumentos) {
         relogio.start();
         try {
             bal.LePeso(tempo);
+            Mostrar(json, peso, resposta, double(relogio.nsecsElapsed()) / 1e6);
         } catch (const std::exception& e) {
             EscreverErro(MensagemDe(e));
             saida = SaidaErro;
             break;
         }
-        Mostrar(json, peso, resposta, double(relogio.nsecsElapsed()) / 1e6);
     }
     bal.Desativar();
     // A script that goes on with the weight must be able to tell that there was none.

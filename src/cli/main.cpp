@@ -64,23 +64,28 @@ int main(int argc, char** argv) {
         return SaidaUso;
     }
     const QString nome = argumentos.takeFirst();
-    if (nome == QLatin1String("--help") || nome == QLatin1String("-h") || nome == QLatin1String("help")) {
-        std::fputs(Ajuda, stdout);
-        std::fputs(TabelaDeSaidas, stdout);
-        return SaidaOk;
+    const bool ajuda =
+        nome == QLatin1String("--help") || nome == QLatin1String("-h") || nome == QLatin1String("help");
+    Comando comando = nullptr;
+    for (const EntradaComando& c : Comandos)
+        if (nome == QLatin1String(c.nome)) comando = c.executar;
+    if (!ajuda && !comando) {
+        EscreverErro(QStringLiteral("unknown command '%1' (see: vornbal --help)").arg(nome));
+        return SaidaUso;
     }
-    for (const EntradaComando& c : Comandos) {
-        if (nome != QLatin1String(c.nome)) continue;
-        try {
-            return c.executar(argumentos);
-        } catch (const EUso& e) {
-            EscreverErro(QString::fromUtf8(e.what()) + QStringLiteral(" (see: vornbal %1 --help)").arg(nome));
-            return SaidaUso;
-        } catch (const std::exception& e) {
-            EscreverErro(MensagemDe(e));
-            return SaidaErro;
-        }
+    try {
+        int saida = SaidaOk;
+        if (ajuda)
+            EscreverSaida(QByteArray(Ajuda) + TabelaDeSaidas);
+        else
+            saida = comando(argumentos);
+        ConcluirSaida();
+        return saida;
+    } catch (const EUso& e) {
+        EscreverErro(QString::fromUtf8(e.what()) + QStringLiteral(" (see: vornbal %1 --help)").arg(nome));
+        return SaidaUso;
+    } catch (const std::exception& e) {
+        EscreverErro(MensagemDe(e));
+        return SaidaErro;
     }
-    EscreverErro(QStringLiteral("unknown command '%1' (see: vornbal --help)").arg(nome));
-    return SaidaUso;
 }

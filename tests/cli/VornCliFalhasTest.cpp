@@ -7,6 +7,22 @@ namespace {
 
 const QString Ponto = QStringLiteral(".");
 
+// The exit code and the standard error of `vornbal argumentos > arquivo`.
+std::pair<int, QString> VornbalComSaidaEm(const QString& arquivo, const QStringList& argumentos) {
+    QProcess p;
+    p.setStandardOutputFile(arquivo);
+    p.start(QStringLiteral(VORNBAL_EXE), argumentos);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(20000)) {
+        p.kill();
+        p.waitForFinished();
+        ADD_FAILURE() << "vornbal " << argumentos.join(' ').toStdString() << " did not finish";
+        return {-1, QString()};
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
 // weight <TAB> message <TAB> reply
 QStringList Campos(const QString& linha) {
     return linha.split(QLatin1Char('\t'));
@@ -58,6 +74,31 @@ TEST(VornbalHelp, EveryCommandShowsTheOneTableOfExitCodes) {
     const TResultadoCli geral = Vornbal({"--help"});
     EXPECT_EQ(geral.saida, 0);
     EXPECT_TRUE(geral.out.contains(tabela)) << geral.out.toStdString();
+}
+
+TEST(VornbalOutput, AFullOutputIsAnErrorForEveryCommandThatPrints) {
+    TSimuladorCli pedido({"--model", "balToledo", "--weight", "1.25"});
+    TSimuladorCli fluxo({"--model", "balToledo", "--weight", "1.25", "--stream", "50"});
+    const QStringList casos[] = {
+        {"--help"},
+        {"models"},
+        {"models", "--help"},
+        {"interpret", "--model", "balFilizola", "02 30 31 32 35 30 30 03"},
+        {"read", "--model", "balToledo", "--port", pedido.Porta()},
+        {"monitor", "--model", "balToledo", "--port", fluxo.Porta(), "--count", "1"},
+        {"monitor", "--model", "balToledo", "--port", fluxo.Porta(), "--duration", "5"},
+        {"simulate", "--model", "balToledo", "--weight", "1"},
+    };
+    for (const QStringList& argumentos : casos) {
+        SCOPED_TRACE(argumentos.join(' ').toStdString());
+        const auto [saida, erros] = VornbalComSaidaEm(QStringLiteral("/dev/full"), argumentos);
+        EXPECT_EQ(saida, 1);
+        EXPECT_EQ(erros,
+                  QStringLiteral("vornbal: cannot write to standard output: No space left on device\n"));
+    }
+    // The same commands with somewhere to write succeed.
+    const auto [saida, erros] = VornbalComSaidaEm(QStringLiteral("/dev/null"), {"models"});
+    EXPECT_EQ(saida, 0) << erros.toStdString();
 }
 
 } // namespace
