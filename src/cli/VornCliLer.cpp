@@ -2,6 +2,7 @@
 #include "VornCliApoio.h"
 #include "VornCliComandos.h"
 #include "VornCliLeitura.h"
+#include "VornCliPorta.h"
 
 #include "VornBAL.h"
 #include "VornCodigos.h"
@@ -65,6 +66,7 @@ void Configurar(TVornBAL& bal, const QCommandLineParser& p) {
     } catch (const std::exception& e) {
         throw EUso(MensagemDe(e));
     }
+    RecusarPortaInutil(*bal.Device());
     if (posIni) bal.SetPosIni(*posIni);
     if (posFim) bal.SetPosFim(*posFim);
 }
@@ -74,7 +76,7 @@ bool Ativar(TVornBAL& bal) {
         bal.Ativar();
         return true;
     } catch (const std::exception& e) {
-        EscreverErro(MensagemDe(e));
+        EscreverErro(MensagemDe(e) + SugestaoDeDispositivo(bal.Porta()));
         return false;
     }
 }

@@ -101,4 +101,45 @@ TEST(VornbalOutput, AFullOutputIsAnErrorForEveryCommandThatPrints) {
     EXPECT_EQ(saida, 0) << erros.toStdString();
 }
 
+TEST(VornbalPort, HookAndEmptyNamesAreRefusedWithAHintForDeviceNames) {
+    struct Caso {
+        const char* porta;
+        const char* mensagem;
+    } casos[] = {
+        {"USB0",
+         "port 'USB0' names an application hook, which vornbal cannot read (did you mean /dev/ttyUSB0?)"},
+        {"usb", "port 'usb' names an application hook, which vornbal cannot read"},
+        {"DLL", "port 'DLL' names an application hook, which vornbal cannot read"},
+        {"SB", "port 'SB' names an application hook, which vornbal cannot read"},
+        {"B|D", "port 'B|D' names an application hook, which vornbal cannot read"},
+        {"", "--port is empty"},
+    };
+    for (const char* comando : {"read", "monitor"})
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(comando) + " --port '" + c.porta + "'");
+            const TResultadoCli r = Vornbal({comando, "--model", "balToledo", "--port", c.porta});
+            EXPECT_EQ(r.saida, 2);
+            EXPECT_TRUE(r.out.isEmpty());
+            EXPECT_EQ(r.err.toStdString(),
+                      std::string("vornbal: ") + c.mensagem + " (see: vornbal " + comando + " --help)\n");
+        }
+}
+
+TEST(VornbalPort, ADeviceNameWithoutItsFolderGetsTheFolderSuggested) {
+    // Such names are printer names by the port rules; none is installed here.
+    const QStringList casos[] = {
+        {"ttyUSB0", "/dev/ttyUSB0"}, {"ttyS0", "/dev/ttyS0"}, {"ttyacm3", "/dev/ttyACM3"}, {"lp0", ""}};
+    for (const QStringList& c : casos) {
+        SCOPED_TRACE(c[0].toStdString());
+        const TResultadoCli r = Vornbal({"read", "--model", "balToledo", "--port", c[0]});
+        EXPECT_EQ(r.saida, 3);
+        EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1) << r.err.toStdString();
+        if (c[1].isEmpty())
+            EXPECT_FALSE(r.err.contains(QStringLiteral("did you mean"))) << r.err.toStdString();
+        else
+            EXPECT_TRUE(r.err.endsWith(QStringLiteral(" (did you mean %1?)\n").arg(c[1])))
+                << r.err.toStdString();
+    }
+}
+
 } // namespace
