@@ -7,9 +7,11 @@
 #include "VornDevice.h"
 #include "VornErros.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <climits>
 #include <gtest/gtest.h>
 #include <optional>
 #include <stdexcept>
@@ -123,6 +125,38 @@ TEST_F(Componente, NoTickDuringLePesoAndMonitoringBackAfterwards) {
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 10);
     EXPECT_EQ(Cabecalhos(), 1); // already active: no fresh header
+}
+
+// Qt's messages of the scope's life, in order.
+class TMensagensQt {
+public:
+    TMensagensQt() {
+        Mensagens().clear();
+        fAntes = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& texto) { Mensagens() << texto; });
+    }
+    ~TMensagensQt() { qInstallMessageHandler(fAntes); }
+    static QStringList& Mensagens() {
+        static QStringList lista;
+        return lista;
+    }
+
+private:
+    QtMessageHandler fAntes;
+};
+
+TEST_F(Componente, NegativeIntervalWhileMonitoringStopsTheTimerWithoutAQtWarning) {
+    bal.SetIntervalo(300);
+    bal.SetMonitorarBalanca(true);
+    bal.Ativar();
+    ASSERT_TRUE(timer->isActive());
+    const TMensagensQt qt;
+    for (const int valor : {-5, 300, INT_MIN, 300, 0}) {
+        bal.SetIntervalo(valor);
+        EXPECT_EQ(bal.Intervalo(), valor);
+        EXPECT_EQ(timer->isActive(), valor > 0) << valor;
+    }
+    EXPECT_EQ(TMensagensQt::Mensagens(), QStringList());
 }
 
 TEST_F(Componente, TimerRunsOnlyWhenMonitoringActiveAndIntervalPositive) {
