@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 // Exit codes of the tool.
-enum TSaidaCli { SaidaOk = 0, SaidaErro = 1, SaidaUso = 2, SaidaPorta = 3 };
+enum TSaidaCli { SaidaOk = 0, SaidaErro = 1, SaidaUso = 2, SaidaPorta = 3, SaidaNadaEncontrado = 4 };
 
 // A command line that cannot be carried out as written.
 class EUso : public std::runtime_error {

@@ -22,6 +22,7 @@ const char* const Ajuda =
     "  monitor     print the readings a scale sends by itself\n"
     "  simulate    play a scale on a pseudo-terminal or a TCP port\n"
     "  sniff       print every chunk a port receives, optionally after a request\n"
+    "  detect      find the model and line settings of the scale on a port\n"
     "\n"
     "vornbal COMMAND --help shows the options of a command.\n"
     "Exit codes: 0 done, 1 error while running, 2 usage error, 3 the port could not be opened.\n";
@@ -50,7 +51,7 @@ struct EntradaComando {
 const EntradaComando Comandos[] = {
     {"models", ComandoModels}, {"ports", ComandoPorts},     {"interpret", ComandoInterpret},
     {"read", ComandoRead},     {"monitor", ComandoMonitor}, {"simulate", ComandoSimulate},
-    {"sniff", ComandoSniff},
+    {"sniff", ComandoSniff},   {"detect", ComandoDetect},
 };
 
 } // namespace
