@@ -184,7 +184,8 @@ void TVornMqtt::AoConectar(mosquitto*, void* obj, int codigo) {
 void TVornMqtt::Conectou(int codigo) {
     if (codigo != 0) {
         // The broker closes the connection after a refusal; the read that follows
-        // reports it and the retries go on.
+        // reports it and the retries go on, without a line each.
+        if (fFalhaRegistrada) return;
         Q_EMIT Registro(QStringLiteral("mqtt: %1:%2 refused the connection (%3)")
                             .arg(fConfig.Servidor)
                             .arg(fConfig.Porta)

@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -42,9 +43,9 @@ QJsonObject Json(const TMensagemMqtt& m) {
     return QJsonDocument::fromJson(m.Conteudo).object();
 }
 
-class PublicadorMqtt : public ::testing::Test {
+class BaseMqtt : public ::testing::Test {
 protected:
-    void SetUp() override { EXIGIR_PARTE_REAL(broker.Pronto(), broker.Motivo()); }
+    explicit BaseMqtt(bool iniciar) : broker(iniciar) {}
 
     TVornMqttConfig Config(const QString& url) {
         TVornMqttConfig config = ConfigMqttPadrao();
@@ -58,15 +59,22 @@ protected:
         p->Iniciar();
         return p;
     }
-    std::unique_ptr<TVornMqtt> Conectado() {
-        auto p = Publicador(Config(broker.Url()));
+    std::unique_ptr<TVornMqtt> Conectado(TVornMqttConfig config) {
+        auto p = Publicador(std::move(config));
         EXPECT_TRUE(EsperarQue([&] { return p->Conectado(); }, 5000)) << registro.join('\n').toStdString();
         return p;
     }
+    std::unique_ptr<TVornMqtt> Conectado() { return Conectado(Config(broker.Url())); }
 
     TMosquittoPrivado broker;
     QList<TVornMqtt::TBalanca> balancas;
     QStringList registro;
+};
+
+class PublicadorMqtt : public BaseMqtt {
+protected:
+    PublicadorMqtt() : BaseMqtt(true) {}
+    void SetUp() override { EXIGIR_PARTE_REAL(broker.Pronto(), broker.Motivo()); }
 };
 
 TEST_F(PublicadorMqtt, ReadingAndFlagsStayRetainedForLaterSubscribers) {
@@ -199,6 +207,124 @@ TEST_F(PublicadorMqtt, ABrokerThatNeverAnswersHoldsNothingUp) {
     tique.start(10);
     EXPECT_TRUE(EsperarQue([&] { return ticks >= 50; }, 5000));
     EXPECT_FALSE(publicador->Conectado());
+}
+
+// A second listener on the same broker asks for a password or TLS; the tests'
+// subscriber stays on the open one.
+class AcessoMqtt : public BaseMqtt {
+protected:
+    AcessoMqtt() : BaseMqtt(false) {}
+    void SetUp() override { EXIGIR_PARTE_REAL(broker.Pronto(), broker.Motivo()); }
+
+    QString Arquivo(const QString& nome, const QByteArray& conteudo) {
+        QFile f(broker.Pasta() + '/' + nome);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(conteudo) == conteudo.size());
+        return f.fileName();
+    }
+    // Runs a tool in the broker's folder; its complaint, or "" when it worked.
+    QString Executar(const QString& programa, const QStringList& argumentos) {
+        QProcess p;
+        p.setWorkingDirectory(broker.Pasta());
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(programa, argumentos);
+        if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return programa + ": " + p.errorString() + ' ' + QString::fromLocal8Bit(p.readAll());
+        return {};
+    }
+    QString UrlSegunda(const char* esquema) const {
+        return QStringLiteral("%1://127.0.0.1:%2").arg(esquema).arg(segunda);
+    }
+
+    const int segunda = TServidorTcp::PortaLivre();
+};
+
+class SenhaMqtt : public AcessoMqtt {
+protected:
+    void SetUp() override {
+        AcessoMqtt::SetUp();
+        const QString erro =
+            Executar(QStringLiteral("mosquitto_passwd"), {"-b", "-c", "passwd", "store12", "correct horse"});
+        EXIGIR_PARTE_REAL(erro.isEmpty(), erro);
+        broker.AcrescentarConfig("listener " + QByteArray::number(segunda) +
+                                 " 127.0.0.1\nallow_anonymous false\npassword_file " +
+                                 QFile::encodeName(broker.Pasta()) + "/passwd\n");
+        ASSERT_TRUE(broker.Iniciar()) << broker.Motivo().toStdString();
+    }
+    TVornMqttConfig ComSenha(const QByteArray& senha) {
+        TVornMqttConfig config = Config(UrlSegunda("mqtt"));
+        DefinirOpcaoMqtt(config, QStringLiteral("user"), QStringLiteral("store12"));
+        DefinirOpcaoMqtt(config, QStringLiteral("password_file"),
+                         Arquivo(QStringLiteral("senha"), senha + '\n'));
+        ValidarConfigMqtt(config);
+        return config;
+    }
+};
+
+TEST_F(SenhaMqtt, TheUserWithThePasswordFromItsFileIsLetIn) {
+    TAssinanteMqtt assinante(broker.Porta());
+    auto publicador = Conectado(ComSenha("correct horse"));
+    const auto flag = assinante.Esperar(Servico + "/online", 5000);
+    ASSERT_TRUE(flag);
+    EXPECT_EQ(flag->Conteudo, "true");
+}
+
+TEST_F(SenhaMqtt, AWrongPasswordIsRefusedAndSaidOnce) {
+    auto publicador = Publicador(ComSenha("battery staple"));
+    ASSERT_TRUE(EsperarQue([&] { return !registro.filter(QStringLiteral("refused")).isEmpty(); }, 5000))
+        << registro.join('\n').toStdString();
+    EsperarQue([] { return false; }, 1500);
+    EXPECT_FALSE(publicador->Conectado());
+    EXPECT_EQ(registro.filter(QStringLiteral("refused")).size(), 1) << registro.join('\n').toStdString();
+}
+
+class TlsMqtt : public AcessoMqtt {
+protected:
+    // A certificate authority of the test's own and a broker certificate it signed for
+    // 127.0.0.1.
+    void SetUp() override {
+        AcessoMqtt::SetUp();
+        const QString openssl = QStringLiteral("openssl");
+        const QStringList ec = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
+        Arquivo(QStringLiteral("san.ext"), "subjectAltName=IP:127.0.0.1\n");
+        QString erro = Executar(openssl, QStringList{"req", "-x509"} + ec +
+                                             QStringList{"-keyout", "ca.key", "-out", "ca.crt", "-days", "2",
+                                                         "-subj", "/CN=vornbal test CA"});
+        if (erro.isEmpty())
+            erro = Executar(openssl, QStringList{"req"} + ec +
+                                         QStringList{"-keyout", "broker.key", "-out", "broker.csr", "-subj",
+                                                     "/CN=127.0.0.1"});
+        if (erro.isEmpty())
+            erro = Executar(openssl,
+                            {"x509", "-req", "-in", "broker.csr", "-CA", "ca.crt", "-CAkey", "ca.key",
+                             "-CAcreateserial", "-out", "broker.crt", "-days", "2", "-extfile", "san.ext"});
+        EXIGIR_PARTE_REAL(erro.isEmpty(), erro);
+        const QByteArray pasta = QFile::encodeName(broker.Pasta());
+        broker.AcrescentarConfig(
+            "listener " + QByteArray::number(segunda) + " 127.0.0.1\nallow_anonymous true\n" + "cafile " +
+            pasta + "/ca.crt\ncertfile " + pasta + "/broker.crt\nkeyfile " + pasta + "/broker.key\n");
+        ASSERT_TRUE(broker.Iniciar()) << broker.Motivo().toStdString();
+    }
+};
+
+TEST_F(TlsMqtt, ConnectsThroughTlsCheckedAgainstTheGivenAuthority) {
+    TAssinanteMqtt assinante(broker.Porta());
+    TVornMqttConfig config = Config(UrlSegunda("mqtts"));
+    DefinirOpcaoMqtt(config, QStringLiteral("ca"), broker.Pasta() + "/ca.crt");
+    ValidarConfigMqtt(config);
+    auto publicador = Conectado(config);
+    publicador->PublicarLeitura(Leitura(4.5, 3));
+    const auto estado = assinante.Esperar(Servico + "/scale1/state", 5000);
+    ASSERT_TRUE(estado);
+    EXPECT_EQ(Json(*estado)["weight"].toDouble(), 4.5);
+}
+
+TEST_F(TlsMqtt, ABrokerCertificateNoKnownAuthoritySignedIsRefused) {
+    auto publicador = Publicador(Config(UrlSegunda("mqtts")));
+    ASSERT_TRUE(EsperarQue([&] { return !registro.isEmpty(); }, 5000));
+    EsperarQue([] { return false; }, 1000);
+    EXPECT_FALSE(publicador->Conectado());
+    EXPECT_TRUE(registro.first().contains(QStringLiteral("cannot connect")))
+        << registro.join('\n').toStdString();
 }
 
 } // namespace

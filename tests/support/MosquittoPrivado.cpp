@@ -31,7 +31,7 @@ QString TMosquittoPrivado::Programa() {
                                           {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
 }
 
-TMosquittoPrivado::TMosquittoPrivado(const QByteArray& configExtra) {
+TMosquittoPrivado::TMosquittoPrivado(bool iniciar) {
     if (Programa().isEmpty()) {
         fMotivo = QStringLiteral("mosquitto is not installed (package mosquitto)");
         return;
@@ -39,27 +39,34 @@ TMosquittoPrivado::TMosquittoPrivado(const QByteArray& configExtra) {
     fPorta = TServidorTcp::PortaLivre();
     // Run as root, mosquitto would switch to its own user, who cannot read this folder.
     const passwd* usuario = ::getpwuid(::getuid());
-    const QByteArray conf = "listener " + QByteArray::number(fPorta) +
+    // Each listener has its own access rules, so an extra listener that asks for a
+    // password or TLS leaves the first one open to the tests' own subscribers.
+    const QByteArray conf = "per_listener_settings true\n"
+                            "persistence false\n"
+                            "listener " +
+                            QByteArray::number(fPorta) +
                             " 127.0.0.1\n"
                             "allow_anonymous true\n"
-                            "persistence false\n"
                             "log_dest stderr\n"
                             "log_type error\n"
                             "log_type warning\n"
                             "user " +
-                            QByteArray(usuario ? usuario->pw_name : "root") + "\n" + configExtra;
-    QFile arquivo(fPasta.filePath(QStringLiteral("mosquitto.conf")));
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(conf) != conf.size()) {
+                            QByteArray(usuario ? usuario->pw_name : "root") + "\n";
+    if (!AcrescentarConfig(conf)) {
         fMotivo = QStringLiteral("cannot write the broker's configuration");
         return;
     }
-    arquivo.close();
     fBroker.setProcessChannelMode(QProcess::MergedChannels);
-    Iniciar();
+    if (iniciar) Iniciar();
 }
 
 TMosquittoPrivado::~TMosquittoPrivado() {
     Parar();
+}
+
+bool TMosquittoPrivado::AcrescentarConfig(const QByteArray& linhas) {
+    QFile arquivo(fPasta.filePath(QStringLiteral("mosquitto.conf")));
+    return arquivo.open(QIODevice::Append) && arquivo.write(linhas) == linhas.size();
 }
 
 bool TMosquittoPrivado::Iniciar() {

@@ -2,8 +2,9 @@
 // A private Mosquitto broker for MQTT tests: its own configuration in a temporary
 // folder, listening on a free loopback port, no persistence, run as the current user.
 // It can be stopped and started again on the same port, as a broker that goes away
-// and comes back.  Extra configuration lines (a TLS listener, a password file) come
-// with the constructor; Pasta() is where their files can be written first.
+// and comes back.  A test that needs more (another listener with TLS or a password
+// file) constructs it stopped, writes its files in Pasta(), adds its configuration
+// lines and starts it.
 //
 // When mosquitto cannot run here, Pronto() is false and Motivo() says why.
 #include <QByteArray>
@@ -13,7 +14,7 @@
 
 class TMosquittoPrivado {
 public:
-    explicit TMosquittoPrivado(const QByteArray& configExtra = {});
+    explicit TMosquittoPrivado(bool iniciar = true);
     ~TMosquittoPrivado();
     TMosquittoPrivado(const TMosquittoPrivado&) = delete;
     TMosquittoPrivado& operator=(const TMosquittoPrivado&) = delete;
@@ -24,6 +25,8 @@ public:
     QString Url() const { return QStringLiteral("mqtt://127.0.0.1:%1").arg(fPorta); }
     QString Pasta() const { return fPasta.path(); }
 
+    // Appends lines to the configuration; they apply from the next Iniciar().
+    bool AcrescentarConfig(const QByteArray& linhas);
     // Stops the broker (SIGTERM) and starts it again on the same port.
     void Parar();
     bool Iniciar();
