@@ -45,8 +45,7 @@ int ComandoInterpret(const QStringList& argumentos) {
                        "All replies go through one model object in order (state such as Toledo's divisor\n"
                        "carries over); --fresh gives each reply a new one.\n"
                        "Toledo 2180 and LucasTec read several CR-ended lines per reading: give each line,\n"
-                       "without its CR, as one reply.  Libratek replies are read by status and field.\n"
-                       "Exit: 0 every reply interpreted, 2 usage error (unknown model, bad hex)."));
+                       "without its CR, as one reply.  Libratek replies are read by status and field."));
     p.addOptions({
         {QStringLiteral("model"), QStringLiteral("Scale model: enum name (balToledo) or ordinal 0-17."),
          QStringLiteral("MODEL")},

@@ -7,9 +7,11 @@
 #include "VornDevice.h"
 #include "VornErros.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <climits>
 #include <gtest/gtest.h>
 #include <optional>
 #include <stdexcept>
@@ -125,6 +127,38 @@ TEST_F(Componente, NoTickDuringLePesoAndMonitoringBackAfterwards) {
     EXPECT_EQ(Cabecalhos(), 1); // already active: no fresh header
 }
 
+// Qt's messages of the scope's life, in order.
+class TMensagensQt {
+public:
+    TMensagensQt() {
+        Mensagens().clear();
+        fAntes = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& texto) { Mensagens() << texto; });
+    }
+    ~TMensagensQt() { qInstallMessageHandler(fAntes); }
+    static QStringList& Mensagens() {
+        static QStringList lista;
+        return lista;
+    }
+
+private:
+    QtMessageHandler fAntes;
+};
+
+TEST_F(Componente, NegativeIntervalWhileMonitoringStopsTheTimerWithoutAQtWarning) {
+    bal.SetIntervalo(300);
+    bal.SetMonitorarBalanca(true);
+    bal.Ativar();
+    ASSERT_TRUE(timer->isActive());
+    const TMensagensQt qt;
+    for (const int valor : {-5, 300, INT_MIN, 300, 0}) {
+        bal.SetIntervalo(valor);
+        EXPECT_EQ(bal.Intervalo(), valor);
+        EXPECT_EQ(timer->isActive(), valor > 0) << valor;
+    }
+    EXPECT_EQ(TMensagensQt::Mensagens(), QStringList());
+}
+
 TEST_F(Componente, TimerRunsOnlyWhenMonitoringActiveAndIntervalPositive) {
     bal.SetMonitorarBalanca(true);
     bal.SetIntervalo(300);
@@ -188,6 +222,27 @@ TEST_F(Componente, TickWithBytesWaitingReadsWithoutRequestAndFiresOnce) {
     ASSERT_EQ(linhas.size(), 7);
     EXPECT_EQ(linhas[5], QByteArray(" - <HORA> RX <- 00750[CR]"));
     EXPECT_EQ(linhas[6], QByteArray("              UltimoPesoLido: 0.75 - Resposta: 00750[CR]"));
+    EXPECT_TRUE(timer->isActive());
+}
+
+TEST_F(Componente, PublicMonitorEntryRunsTheTickAsTheTimerDoes) {
+    bal.Ativar();
+    balanca.Enviar("00750\r");
+    EsperarBytesNoDevice();
+    // Monitoring off: the entry reads what waits, fires once, and the timer stays off.
+    bal.ExecutarMonitoracao();
+    EXPECT_EQ(bal.Ticks, 1);
+    ASSERT_EQ(eventos.size(), 1u);
+    EXPECT_DOUBLE_EQ(eventos[0].first, 0.75);
+    EXPECT_FALSE(timer->isActive());
+    bal.ExecutarMonitoracao(); // nothing waiting: nothing read
+    EXPECT_EQ(eventos.size(), 1u);
+
+    // Monitoring on: the tick restarts the timer as it ends.
+    bal.SetIntervalo(60000);
+    bal.SetMonitorarBalanca(true);
+    timer->stop();
+    bal.ExecutarMonitoracao();
     EXPECT_TRUE(timer->isActive());
 }
 
