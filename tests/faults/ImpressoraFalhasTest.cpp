@@ -9,7 +9,7 @@
 
 TEST(FalhaImpressora, QueueRemovedAfterActivationIsNotFoundAtSend) {
     TCupsPrivado cups;
-    if (!cups.Pronto()) GTEST_SKIP() << "private cupsd unavailable: " << cups.Motivo().toStdString();
+    EXIGIR_PARTE_REAL(cups.Pronto(), QStringLiteral("private cupsd unavailable: ") + cups.Motivo());
     TServidorTcp impressora;
     ASSERT_EQ(cups.CriarFila(QStringLiteral("Balcao"), impressora.Porta()), QString());
     TVornDevice device;
