@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(DeduzirTipoPorta, TabelaDeNomes) {
+TEST(DeduzirTipoPorta, NameTable) {
     const QStringList impressoras = {"Balcao Termica", "Etiquetas"};
     const struct {
         const char* nome;
@@ -51,7 +51,7 @@ TEST(DeduzirTipoPorta, TabelaDeNomes) {
     }
 }
 
-TEST(DeduzirTipoPorta, ListaDeImpressorasVemAntesDoCaminho) {
+TEST(DeduzirTipoPorta, ThePrinterListComesBeforeThePath) {
     EXPECT_EQ(DeduzirTipoPorta("\\\\SRV\\Etiquetas", {}), dtFile);
     EXPECT_EQ(DeduzirTipoPorta("\\\\SRV\\Etiquetas", {"\\\\srv\\etiquetas"}), dtRawPrinter);
     // The hook rule still comes first.
