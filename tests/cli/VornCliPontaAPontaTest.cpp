@@ -3,6 +3,7 @@
 // reply rules and the window's display rules.
 #include "ApoioCli.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -77,6 +78,23 @@ TEST(VornbalRead, UnstableReadingsThenTheWeight) {
     EXPECT_EQ(Campos(f.out.trimmed()).mid(0, 2), (QStringList{"12.500", Ok}));
 }
 
+TEST(VornbalRead, JsonGivesTheStatusAndNoWeightForACode) {
+    TSimuladorCli toledo({"--model", "balToledo", "--weight", "12.5", "--unstable", "1"});
+    const TResultadoCli r =
+        Vornbal({"read", "--model", "balToledo", "--port", toledo.Porta(), "--repeat", "2", "--json"});
+    ASSERT_EQ(r.saida, 0) << r.err.toStdString();
+    ASSERT_EQ(r.Linhas().size(), 2) << r.out.toStdString();
+    const QJsonObject instavel = QJsonDocument::fromJson(r.Linhas()[0].toUtf8()).object();
+    EXPECT_EQ(instavel.value("status").toString(), QStringLiteral("unstable"));
+    EXPECT_TRUE(instavel.value("weight").isNull());
+    EXPECT_EQ(instavel.value("code").toDouble(), -1);
+    EXPECT_EQ(instavel.value("message").toString(), QStringLiteral("Peso Instavel ! \r\nTente Nova Leitura"));
+    const QJsonObject estavel = QJsonDocument::fromJson(r.Linhas()[1].toUtf8()).object();
+    EXPECT_EQ(estavel.value("status").toString(), QStringLiteral("stable"));
+    EXPECT_EQ(estavel.value("weight").toDouble(), 12.5);
+    EXPECT_EQ(estavel.value("seq").toInt(), 2);
+}
+
 TEST(VornbalRead, ASilentScaleGivesMinus9WithoutMessage) {
     // A literal reply that is empty: the scale never answers.
     TSimuladorCli sim({"--model", "balToledo", "--reply-hex", ""});
@@ -106,11 +124,20 @@ TEST(VornbalRead, OverTcpToASimulatorOnAFreeLoopbackPort) {
     const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8(), &erro);
     ASSERT_EQ(erro.error, QJsonParseError::NoError) << r.out.toStdString();
     const QJsonObject o = doc.object();
+    // The reading record, with the window's message and the time taken.
+    EXPECT_EQ(o.value("scale").toString(), sim.Porta());
+    EXPECT_EQ(o.value("status").toString(), QStringLiteral("stable"));
     EXPECT_EQ(o.value("weight").toDouble(), 12.5);
+    EXPECT_EQ(o.value("code").toDouble(), 12.5);
+    EXPECT_EQ(o.value("unit").toString(), QStringLiteral("kg"));
+    EXPECT_EQ(o.value("seq").toInt(), 1);
+    EXPECT_TRUE(QDateTime::fromString(o.value("ts").toString(), Qt::ISODateWithMs).isValid());
+    EXPECT_TRUE(o.value("ts").toString().endsWith(QLatin1Char('Z')));
     EXPECT_EQ(o.value("message").toString(), Ok);
-    // STX "012500" ETX, as the Filizola scale frames twelve and a half kilos.
+    // STX "012500" ETX, as the Filizola scale frames twelve and a half kilos; the reply
+    // as the window shows it.
     EXPECT_EQ(o.value("reply_hex").toString(), QStringLiteral("0230313235303003"));
-    EXPECT_EQ(o.value("reply").toString(), QStringLiteral("[STX]012500[ETX]"));
+    EXPECT_EQ(o.value("reply").toString(), QStringLiteral("#2 0 1 2 5 0 0 #3 "));
     // At least the 200 ms pause after the request.
     EXPECT_GE(o.value("elapsed_ms").toDouble(), 200.0);
 }
@@ -144,9 +171,11 @@ TEST(VornbalMonitor, PrintsWhatAStreamingScaleSends) {
     ASSERT_EQ(r.saida, 0) << r.err.toStdString();
     const QStringList linhas = r.Linhas();
     ASSERT_EQ(linhas.size(), 3) << r.out.toStdString();
-    for (const QString& l : linhas) {
-        const QJsonObject o = QJsonDocument::fromJson(l.toUtf8()).object();
-        EXPECT_EQ(o.value("weight").toDouble(), 12.5) << l.toStdString();
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject o = QJsonDocument::fromJson(linhas[i].toUtf8()).object();
+        EXPECT_EQ(o.value("status").toString(), QStringLiteral("stable")) << linhas[i].toStdString();
+        EXPECT_EQ(o.value("weight").toDouble(), 12.5);
+        EXPECT_EQ(o.value("seq").toInt(), i + 1);
         EXPECT_EQ(o.value("message").toString(), Ok);
     }
 }
