@@ -4,8 +4,11 @@
 #include "ApoioCli.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -244,6 +247,7 @@ TEST(VornbalSimulate, UsageErrors) {
         {"--model", "balToledo", "--reply-hex", "0"},
         {"--model", "balToledo", "--weight", "1", "--port", "COM1"},
         {"--model", "balToledo", "--weight", "1", "--port", "TCP:127.0.0.1"},
+        {"--model", "balToledo", "--weight", "1", "--port", "TCP:127.0.0.1:0", "--link", "/tmp/x"},
     };
     for (const QStringList& argumentos : casos) {
         const TResultadoCli r = Vornbal(QStringList{"simulate"} + argumentos, QByteArray(), 5000);
@@ -257,6 +261,38 @@ TEST(VornbalSimulate, NotesARoundedWeightAndStopsOnSigterm) {
     EXPECT_TRUE(sim.Porta().startsWith(QStringLiteral("/dev/")));
     EXPECT_EQ(sim.Parar(), 0);
     EXPECT_TRUE(sim.Erros().contains(QStringLiteral("1.3"))) << sim.Erros().toStdString();
+}
+
+TEST(VornbalSimulate, LinkNamesThePtyWhileItRunsAndReplacesOnlyALink) {
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("scale"));
+    // A link left by a simulator that was killed is replaced.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), link));
+    {
+        TSimuladorCli sim({"--model", "balToledo", "--weight", "1.25", "--link", link});
+        ASSERT_EQ(sim.Porta(), link);
+        const QString alvo = QFileInfo(link).symLinkTarget();
+        EXPECT_TRUE(alvo.startsWith(QStringLiteral("/dev/pts/"))) << alvo.toStdString();
+        // The pty behind the name answers.
+        const TResultadoCli r = Vornbal({"read", "--model", "balToledo", "--port", alvo});
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("1.250\t")))
+            << r.out.toStdString() << r.err.toStdString();
+        EXPECT_EQ(sim.Parar(), 0);
+    }
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(link));
+
+    // Anything but a link is left alone.
+    QFile arquivo(link);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write("keep");
+    arquivo.close();
+    const TResultadoCli r =
+        Vornbal({"simulate", "--model", "balToledo", "--weight", "1", "--link", link}, QByteArray(), 5000);
+    EXPECT_EQ(r.saida, 3) << r.err.toStdString();
+    QFile depois(link);
+    ASSERT_TRUE(depois.open(QIODevice::ReadOnly));
+    EXPECT_EQ(depois.readAll(), QByteArray("keep"));
 }
 
 } // namespace
