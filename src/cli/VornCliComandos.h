@@ -9,3 +9,4 @@ int ComandoInterpret(const QStringList& argumentos);
 int ComandoRead(const QStringList& argumentos);
 int ComandoMonitor(const QStringList& argumentos);
 int ComandoSimulate(const QStringList& argumentos);
+int ComandoServe(const QStringList& argumentos);

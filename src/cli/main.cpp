@@ -21,6 +21,7 @@ const char* const Ajuda =
     "  read        read the weight on demand from a port\n"
     "  monitor     print the readings a scale sends by itself\n"
     "  simulate    play a scale on a pseudo-terminal or a TCP port\n"
+    "  serve       serve scales over HTTP and WebSocket\n"
     "\n"
     "vornbal COMMAND --help shows the options of a command.\n"
     "Exit codes: 0 done, 1 error while running, 2 usage error, 3 the port could not be opened.\n";
@@ -49,6 +50,7 @@ struct EntradaComando {
 const EntradaComando Comandos[] = {
     {"models", ComandoModels}, {"ports", ComandoPorts},     {"interpret", ComandoInterpret},
     {"read", ComandoRead},     {"monitor", ComandoMonitor}, {"simulate", ComandoSimulate},
+    {"serve", ComandoServe},
 };
 
 } // namespace
