@@ -10,3 +10,5 @@ int ComandoRead(const QStringList& argumentos);
 int ComandoMonitor(const QStringList& argumentos);
 int ComandoSimulate(const QStringList& argumentos);
 int ComandoServe(const QStringList& argumentos);
+int ComandoSniff(const QStringList& argumentos);
+int ComandoDetect(const QStringList& argumentos);

@@ -26,15 +26,18 @@ void TBlockReader::RegistrarTransferencia(bool envio, qsizetype bytes) {
     (envio ? fProximoEnvio : fProximaRecepcao) = proximo;
 }
 
-QByteArray TBlockReader::ReceberPacote(int Timeout) {
+TBlockReader::TRelogio::time_point TBlockReader::Prazo(int Timeout) {
+    return TRelogio::now() + std::chrono::milliseconds(std::max(Timeout, 0));
+}
+
+QByteArray TBlockReader::ReceberPacote(TRelogio::time_point limite) {
     QByteArray pacote;
     if (!fLineBuffer.isEmpty()) {
         pacote.swap(fLineBuffer);
         return pacote;
     }
-    // The wait returns at once when the driver already holds bytes.  A wake-up that
-    // finds nothing to read waits again for what is left of the time-out.
-    const auto limite = TRelogio::now() + std::chrono::milliseconds(std::max(Timeout, 0));
+    // The wait returns at once when the driver already holds bytes, even at the
+    // deadline.  A wake-up that finds nothing to read waits again for what is left.
     for (;;) {
         const auto resta = std::chrono::ceil<std::chrono::milliseconds>(limite - TRelogio::now());
         int codigo = AguardarDados(int(std::max<qint64>(resta.count(), 0)));
@@ -57,7 +60,7 @@ QByteArray TBlockReader::ReceberPacote(int Timeout) {
 
 QByteArray TBlockReader::RecvPacket(int Timeout) {
     DefinirErro(0);
-    QByteArray pacote = ReceberPacote(Timeout);
+    QByteArray pacote = ReceberPacote(Prazo(Timeout));
     VerificarErro();
     return pacote;
 }
@@ -66,8 +69,9 @@ QByteArray TBlockReader::RecvBufferStr(int Length, int Timeout) {
     DefinirErro(0);
     QByteArray lidos;
     if (Length < 1) return lidos;
+    const auto limite = Prazo(Timeout);
     while (lidos.size() < Length) {
-        const QByteArray pacote = ReceberPacote(Timeout);
+        const QByteArray pacote = ReceberPacote(limite);
         if (fLastError != 0) {
             lidos.clear();
             break;
@@ -86,8 +90,9 @@ QByteArray TBlockReader::RecvTerminated(int Timeout, const QByteArray& Terminato
     DefinirErro(0);
     QByteArray lidos;
     if (Terminator.isEmpty()) return lidos;
+    const auto limite = Prazo(Timeout);
     for (;;) {
-        const QByteArray pacote = ReceberPacote(Timeout);
+        const QByteArray pacote = ReceberPacote(limite);
         if (fLastError != 0) {
             lidos.clear();
             break;
@@ -114,7 +119,7 @@ QByteArray TBlockReader::RecvTerminated(int Timeout, const QByteArray& Terminato
 uint8_t TBlockReader::RecvByte(int Timeout) {
     DefinirErro(0);
     uint8_t byte = 0;
-    if (fLineBuffer.isEmpty()) fLineBuffer = ReceberPacote(Timeout);
+    if (fLineBuffer.isEmpty()) fLineBuffer = ReceberPacote(Prazo(Timeout));
     if (fLastError == 0) {
         byte = uint8_t(fLineBuffer.at(0));
         fLineBuffer.remove(0, 1);

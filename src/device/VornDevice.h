@@ -42,7 +42,8 @@ public:
     int SendBytesCount() const { return fsSendBytesCount; }
     void SetSendBytesCount(int valor) { fsSendBytesCount = valor; }
     int SendBytesInterval() const { return fsSendBytesInterval; }
-    void SetSendBytesInterval(int valor) { fsSendBytesInterval = valor; }
+    // 0 to 10000 ms: a longer pause after every piece would hold a send for hours.
+    void SetSendBytesInterval(int valor);
     bool ProcessMessages() const { return fProcessMessages; }
     void SetProcessMessages(bool valor) { fProcessMessages = valor; }
     QChar ParityLetter() const { return fsParity; }
