@@ -142,8 +142,9 @@ public:
         QNetworkRequest pedido{QUrl(url)};
         for (const auto& [chave, valor] : cabecalhos)
             pedido.setRawHeader(chave, valor);
-        QObject::connect(&fWs, &QWebSocket::textMessageReceived, &fWs,
-                         [this](const QString& m) { Mensagens << QJsonDocument::fromJson(m.toUtf8()).object(); });
+        QObject::connect(&fWs, &QWebSocket::textMessageReceived, &fWs, [this](const QString& m) {
+            Mensagens << QJsonDocument::fromJson(m.toUtf8()).object();
+        });
         QObject::connect(&fWs, &QWebSocket::disconnected, &fWs, [this] { Fechado = true; });
         fWs.open(pedido);
     }

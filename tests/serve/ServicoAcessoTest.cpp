@@ -19,9 +19,9 @@ QString Gravar(const QTemporaryDir& dir, const QString& nome, const QByteArray& 
 }
 
 TEST(ServicoAcesso, RefusesToStartOnAnotherAddressWithoutAToken) {
-    const TResultadoCli r = Vornbal({"serve", "--model", "balToledo", "--port", "/dev/ttyS0", "--listen",
-                                     "0.0.0.0:0"},
-                                    QByteArray(), 10000);
+    const TResultadoCli r =
+        Vornbal({"serve", "--model", "balToledo", "--port", "/dev/ttyS0", "--listen", "0.0.0.0:0"},
+                QByteArray(), 10000);
     EXPECT_EQ(r.saida, 2);
     EXPECT_TRUE(r.err.contains(QStringLiteral("--token-file"))) << r.err.toStdString();
 }
@@ -30,12 +30,15 @@ TEST(ServicoAcesso, RefusedConfigurationsExitWith2AndOneLine) {
     QTemporaryDir dir;
     const QString arquivo = Gravar(dir, QStringLiteral("pesos.txt"), "keep");
     const QString curto = Gravar(dir, QStringLiteral("curto"), "short\n");
-    const auto ini = [&](const QByteArray& texto) { return Gravar(dir, QStringLiteral("s.ini"), texto); };
+    int arquivos = 0;
+    const auto ini = [&](const QByteArray& texto) {
+        return Gravar(dir, QStringLiteral("s%1.ini").arg(++arquivos), texto);
+    };
     const QList<QStringList> casos = {
-        {"--model", "balToledo", "--port", arquivo},              // a file port
-        {"--model", "balToledo", "--port", "LPT1"},               // a parallel port
-        {"--model", "balToledo", "--port", "USB"},                // a hook
-        {"--model", "balToledo", "--port", "RAW:printer"},        // a printer
+        {"--model", "balToledo", "--port", arquivo},       // a file port
+        {"--model", "balToledo", "--port", "LPT1"},        // a parallel port
+        {"--model", "balToledo", "--port", "USB"},         // a hook
+        {"--model", "balToledo", "--port", "RAW:printer"}, // a printer
         {"--model", "balToledo", "--port", "/dev/ttyS0", "--mode", "push"},
         {"--model", "balToledo", "--port", "/dev/ttyS0", "--id", "a/b"},
         {"--model", "balToledo", "--port", "/dev/ttyS0", "--params", "BAUD=10"},
@@ -61,9 +64,7 @@ TEST(ServicoAcesso, RefusedConfigurationsExitWith2AndOneLine) {
 
 class ServicoComToken : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(servico.Base().isEmpty()) << servico.Erros().toStdString();
-    }
+    void SetUp() override { ASSERT_FALSE(servico.Base().isEmpty()) << servico.Erros().toStdString(); }
     QTemporaryDir dir;
     TSimuladorCli sim{{"--model", "balToledo", "--weight", "1.25"}};
     TServicoCli servico{{"--model", "balToledo", "--port", sim.Porta(), "--token-file",
@@ -106,24 +107,23 @@ TEST_F(ServicoComToken, OnlyAllowedOriginsGetACorsGrantAndPreflightsNeedNoToken)
     const QString url = servico.Url("/v1/scales");
 
     TVornCabecalhosTeste permitido = autorizado;
-    permitido.append({"Origin", "https://pos.example"});
+    permitido.emplace_back("Origin", "https://pos.example");
     const TRespostaHttp r = http.Obter(url, "GET", permitido);
     EXPECT_EQ(r.Status, 200);
     EXPECT_EQ(r.Cabecalho("access-control-allow-origin"), QByteArray("https://pos.example"));
 
     TVornCabecalhosTeste alheio = autorizado;
-    alheio.append({"Origin", "https://evil.example"});
+    alheio.emplace_back("Origin", "https://evil.example");
     const TRespostaHttp recusa = http.Obter(url, "GET", alheio);
     EXPECT_EQ(recusa.Status, 403);
     EXPECT_TRUE(recusa.Cabecalho("access-control-allow-origin").isEmpty());
 
     // A public page reaching a local service: the preflight, private network included.
-    const TRespostaHttp preflight =
-        http.Obter(url, "OPTIONS",
-                   {{"Origin", "https://pos.example"},
-                    {"Access-Control-Request-Method", "GET"},
-                    {"Access-Control-Request-Headers", "authorization"},
-                    {"Access-Control-Request-Private-Network", "true"}});
+    const TRespostaHttp preflight = http.Obter(url, "OPTIONS",
+                                               {{"Origin", "https://pos.example"},
+                                                {"Access-Control-Request-Method", "GET"},
+                                                {"Access-Control-Request-Headers", "authorization"},
+                                                {"Access-Control-Request-Private-Network", "true"}});
     EXPECT_EQ(preflight.Status, 204);
     EXPECT_EQ(preflight.Cabecalho("access-control-allow-origin"), QByteArray("https://pos.example"));
     EXPECT_EQ(preflight.Cabecalho("access-control-allow-private-network"), QByteArray("true"));
@@ -160,7 +160,8 @@ TEST(ServicoAcesso, SigtermClosesThePortsAndExitsWith0) {
     TSimuladorCli sim({"--model", "balToledo", "--weight", "1.25"});
     {
         TServicoCli servico({"--model", "balToledo", "--port", sim.Porta()});
-        ASSERT_TRUE(Aguardar([&] { return servico.Erros().contains(QStringLiteral("scale1 online")); }, 5000));
+        ASSERT_TRUE(
+            Aguardar([&] { return servico.Erros().contains(QStringLiteral("scale1 online")); }, 5000));
         EXPECT_EQ(servico.Parar(), 0) << servico.Erros().toStdString();
     }
     // The port is free again for the next program.

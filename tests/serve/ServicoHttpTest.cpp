@@ -59,7 +59,8 @@ TEST_F(ServicoToledo, EveryEndpointAnswersJsonOnItsMainPath) {
     const TRespostaHttp metricas = http.Obter(servico.Url("/metrics"));
     ASSERT_EQ(metricas.Status, 200);
     EXPECT_TRUE(metricas.Cabecalho("content-type").startsWith("text/plain"));
-    EXPECT_TRUE(metricas.Corpo.contains("\nvornbal_scale_online{scale=\"scale1\"} 1\n")) << metricas.Corpo.toStdString();
+    EXPECT_TRUE(metricas.Corpo.contains("\nvornbal_scale_online{scale=\"scale1\"} 1\n"))
+        << metricas.Corpo.toStdString();
     EXPECT_TRUE(metricas.Corpo.contains("\nvornbal_scale_readings_total{scale=\"scale1\"} 1\n"));
 
     const TRespostaHttp portas = http.Obter(servico.Url("/v1/ports"));
@@ -161,7 +162,10 @@ TEST(ServicoPeso, ConcurrentRequestsAreServedOneAtATimeUpToEightThen503) {
     for (int i = 0; i < 12; ++i)
         respostas << http[i % 2].Iniciar(servico.Url("/v1/scales/scale1/weight"));
     ASSERT_TRUE(Aguardar(
-        [&] { return std::all_of(respostas.begin(), respostas.end(), [](const auto& r) { return r->Status != 0; }); },
+        [&] {
+            return std::all_of(respostas.begin(), respostas.end(),
+                               [](const auto& r) { return r->Status != 0; });
+        },
         30000));
     QSet<int> seqs;
     int ocupadas = 0;

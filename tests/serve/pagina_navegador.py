@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The service's page in a real headless browser (Debian's chromium + chromedriver).
 
 A simulated Filizola scale answers each request with the next of three weights; the
