@@ -24,11 +24,15 @@ inline char SeparadorDecimal() {
 
 // ---- Communication log -------------------------------------------------------
 // Appends `Texto` (translated when `Traduzir`) and CR LF to `ArquivoLog`; an empty
-// name writes nothing.  Never raises.
+// name writes nothing.  Never raises and never blocks: a line that cannot be written
+// (see GravarArquivoTexto) is lost.
 void EscreverLog(const QString& ArquivoLog, const QByteArray& Texto, bool Traduzir);
 
 // Create-or-append writer; other writers are locked out during the write and the
-// file is closed in every case.  File errors raise EVornErro with the system's text.
+// file is closed in every case.  Only a regular file or a character device is
+// written, opened without waiting; a lock another process holds for more than a
+// second refuses the write.  Failures raise EVornErro "<name>: <reason>" with the
+// system's text.
 void GravarArquivoTexto(const QString& NomeArquivo, const QByteArray& Texto, bool AcrescentarSeExistir,
                         bool AdicionarQuebraLinha);
 
