@@ -56,17 +56,17 @@ void DefinirConfiguracaoRegional(const TConfiguracaoRegional& nova) {
 // ---- Communication log -------------------------------------------------------
 
 namespace {
-// Other writers of the same file wait for this one line.  The wait is bounded so
-// that a process holding the lock forever cannot freeze the reading: after a
-// second the line is refused like any other file error.
+// Other writers of the same file wait for this one line, and this line for theirs,
+// but only briefly: a process that holds the lock for long must not slow the reading
+// down.  One try, then a few more over about 20 ms; then the line is refused.
 bool TravarParaEscrita(int fd) {
-    for (int tentativa = 0; tentativa < 1000; ++tentativa) {
+    constexpr int Tentativas = 5, PausaMs = 4;
+    for (int tentativa = 0;; ++tentativa) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
         if (errno != EWOULDBLOCK && errno != EINTR) return false;
-        ::usleep(1000);
+        if (tentativa == Tentativas) return false;
+        ::usleep(PausaMs * 1000);
     }
-    errno = EWOULDBLOCK;
-    return false;
 }
 
 // Only a regular file or a character device (/dev/null) takes lines: a FIFO without

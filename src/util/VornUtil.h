@@ -30,8 +30,8 @@ void EscreverLog(const QString& ArquivoLog, const QByteArray& Texto, bool Traduz
 
 // Create-or-append writer; other writers are locked out during the write and the
 // file is closed in every case.  Only a regular file or a character device is
-// written, opened without waiting; a lock another process holds for more than a
-// second refuses the write.  Failures raise EVornErro "<name>: <reason>" with the
+// written, opened without waiting; a lock another process holds for more than about
+// 20 ms refuses the write.  Failures raise EVornErro "<name>: <reason>" with the
 // system's text.
 void GravarArquivoTexto(const QString& NomeArquivo, const QByteArray& Texto, bool AcrescentarSeExistir,
                         bool AdicionarQuebraLinha);

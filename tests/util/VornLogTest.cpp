@@ -89,25 +89,24 @@ TEST_F(LogFile, WriterCreatesReplacesOrAppendsAndAlwaysCloses) {
     EXPECT_EQ(DescritoresAbertos(), abertos);
 }
 
-TEST_F(LogFile, OtherWritersWaitForTheLineInProgress) {
+TEST_F(LogFile, ALockHeldElsewhereCostsTheLineWithinMilliseconds) {
     const QString nome = Nome("log.txt");
-    GravarArquivoTexto(nome, QByteArray(), true, false);
-    // Another writer holds the file: our line must land after its line, not inside it.
+    GravarArquivoTexto(nome, "antes", true, true);
+    // Another process holds the file: each line gives up after a few short tries (a
+    // window would otherwise freeze for as long on every line), and never lands in
+    // the middle of that writer's line.
     const int outro = ::open(QFile::encodeName(nome).constData(), O_WRONLY | O_APPEND);
     ASSERT_GE(outro, 0);
     ASSERT_EQ(::flock(outro, LOCK_EX), 0);
-    std::atomic<bool> escrito{false};
-    std::thread t([&] {
-        EscreverLog(nome, "depois", false);
-        escrito = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(escrito.load());
-    ASSERT_EQ(::write(outro, "antes\r\n", 7), 7);
+    const auto inicio = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10; ++i)
+        EscreverLog(nome, "perdida", false);
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(2000));
+    ASSERT_EQ(::write(outro, "outro\r\n", 7), 7);
     ::flock(outro, LOCK_UN);
     ::close(outro);
-    t.join();
-    EXPECT_EQ(Conteudo(nome), QByteArray("antes\r\ndepois\r\n"));
+    EscreverLog(nome, "depois", false);
+    EXPECT_EQ(Conteudo(nome), QByteArray("antes\r\noutro\r\ndepois\r\n"));
 }
 
 TEST_F(LogFile, AWriterThatNeverLetsGoCostsTheLineNotTheReading) {
