@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QUrl>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -123,6 +124,8 @@ QString Gravar(const QString& NomeArquivo, const QByteArray& dados, bool Acresce
     if (const int erro = arquivo.Fechar()) return motivo(erro);
     return QString();
 }
+
+std::atomic<TAvisoFalhaLog> AvisoFalhaLog{nullptr};
 } // namespace
 
 void GravarArquivoTexto(const QString& NomeArquivo, const QByteArray& Texto, bool AcrescentarSeExistir,
@@ -132,10 +135,17 @@ void GravarArquivoTexto(const QString& NomeArquivo, const QByteArray& Texto, boo
     if (!falha.isEmpty()) throw EVornErro(QStringLiteral("%1: %2").arg(NomeArquivo, falha));
 }
 
+void DefinirAvisoFalhaLog(TAvisoFalhaLog aviso) {
+    AvisoFalhaLog = aviso;
+}
+
 void EscreverLog(const QString& ArquivoLog, const QByteArray& Texto, bool Traduzir) {
     if (ArquivoLog.isEmpty()) return;
-    // An unwritable log loses the line; the reading goes on.
-    Gravar(ArquivoLog, (Traduzir ? Bytes(TraduzirNaoImprimiveis(Texto)) : Texto) + "\r\n", true);
+    // An unwritable log loses the line; the reading goes on, and whoever asked hears of it.
+    const QString falha =
+        Gravar(ArquivoLog, (Traduzir ? Bytes(TraduzirNaoImprimiveis(Texto)) : Texto) + "\r\n", true);
+    if (falha.isEmpty()) return;
+    if (const TAvisoFalhaLog aviso = AvisoFalhaLog) aviso(ArquivoLog, falha);
 }
 
 QString TraduzirNaoImprimiveis(const QByteArray& Dados) {

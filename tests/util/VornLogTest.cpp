@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -119,6 +120,41 @@ TEST_F(LogFile, AWriterThatNeverLetsGoCostsTheLineNotTheReading) {
     EXPECT_NO_THROW(EscreverLog(nome, "y", false));
     ::close(outro);
     EXPECT_EQ(Conteudo(nome), QByteArray("x\r\n"));
+}
+
+// Where a log cannot go, the line is lost at once and the notice says why.  A FIFO is
+// never opened: with no reader the open would wait for ever.
+TEST_F(LogFile, EachLostLineIsNoticedWithItsReason) {
+    static QStringList avisos;
+    DefinirAvisoFalhaLog(
+        [](const QString& arquivo, const QString& motivo) { avisos << arquivo + ": " + motivo; });
+    const QString fifo = Nome("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString arquivo;
+        const char* motivo;
+    } casos[] = {
+        {Nome("nao/existe/log.txt"), "No such file or directory"},
+        {dir.path(), "Is a directory"},
+        {QStringLiteral("/dev/full"), "No space left on device"},
+        {fifo, "not a regular file"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.arquivo.toStdString());
+        avisos.clear();
+        EscreverLog(caso.arquivo, "x", false);
+        EscreverLog(caso.arquivo, "y", true);
+        const QString aviso = caso.arquivo + ": " + QString::fromLatin1(caso.motivo);
+        EXPECT_EQ(avisos, QStringList({aviso, aviso}));
+    }
+    EXPECT_THROW(GravarArquivoTexto(fifo, "x", true, true), EVornErro);
+    // Lines that land are not noticed; a character device takes them too.
+    avisos.clear();
+    EscreverLog(Nome("log.txt"), "x", false);
+    EscreverLog(QStringLiteral("/dev/null"), "x", true);
+    EXPECT_TRUE(avisos.isEmpty());
+    EXPECT_EQ(Conteudo(Nome("log.txt")), QByteArray("x\r\n"));
+    DefinirAvisoFalhaLog(nullptr);
 }
 
 TEST(UnprintableBytes, EveryByteByTheTable) {
