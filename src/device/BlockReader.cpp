@@ -1,6 +1,8 @@
 #include "BlockReader.h"
 
 #include <algorithm>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <thread>
 
 void TBlockReader::VerificarErro() const {
@@ -133,4 +135,16 @@ int TBlockReader::WaitingDataEx() {
     DefinirErro(BytesNoDriver(quantos));
     VerificarErro();
     return fLastError == 0 ? quantos : 0;
+}
+
+bool TBlockReader::PortaFalhou() const {
+    const int fd = Handle();
+    if (fd < 0) return false;
+    pollfd p{fd, POLLIN | POLLRDHUP, 0};
+    if (::poll(&p, 1, 0) <= 0) return false;
+    if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
+    // A peer that closed leaves the port readable for ever; what it sent before
+    // closing is still read first.
+    int quantos = 0;
+    return ::ioctl(fd, FIONREAD, &quantos) == 0 && quantos == 0 && fLineBuffer.isEmpty();
 }

@@ -69,6 +69,12 @@ public:
     int WaitingDataEx();
 
     virtual bool InstanceActive() const = 0;
+    // The open port's file descriptor, -1 when closed.
+    virtual int Handle() const = 0;
+    // The open port has failed: hung up, closed or reset by the peer, in error, or at
+    // the end of its stream (readable with nothing to read).  Asks the system without
+    // waiting and without reading; false while the port works and when it is closed.
+    bool PortaFalhou() const;
     // Discards pending input (LineBuffer included) the way the layer can.
     virtual void Purge() = 0;
 

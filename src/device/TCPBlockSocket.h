@@ -54,6 +54,7 @@ public:
     void SendString(const QByteArray& dados);
 
     bool InstanceActive() const override { return fHandle >= 0; }
+    int Handle() const override { return fHandle; }
     // After a 1 ms pause, drops LineBuffer and whatever is readable, without waiting.
     // Never raises; clears LastError.
     void Purge() override;

@@ -346,6 +346,16 @@ bool TVornDevice::EmLinha(int lTimeOut) {
     return emLinha;
 }
 
+int TVornDevice::Descritor() const {
+    const TBlockReader* camada = fsAtivo ? Leitor() : nullptr;
+    return camada ? camada->Handle() : -1;
+}
+
+bool TVornDevice::PortaFalhou() const {
+    const TBlockReader* camada = fsAtivo ? Leitor() : nullptr;
+    return camada && camada->PortaFalhou();
+}
+
 // ---- transfer ----------------------------------------------------------------------
 
 void TVornDevice::EnviaString(const QByteArray& AString) {
