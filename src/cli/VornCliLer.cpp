@@ -46,6 +46,8 @@ void OpcoesDaBalanca(QCommandLineParser& p) {
          QStringLiteral("The system's decimal separator for this run (default: the locale's)."),
          QStringLiteral("C")},
         {QStringLiteral("json"), QStringLiteral("One JSON object per reading.")},
+        {QStringLiteral("overwrite-file"),
+         QStringLiteral("Let a file port replace an existing non-empty file (refused otherwise).")},
     });
 }
 
@@ -67,6 +69,7 @@ void Configurar(TVornBAL& bal, const QCommandLineParser& p) {
         throw EUso(MensagemDe(e));
     }
     RecusarPortaInutil(*bal.Device());
+    if (!p.isSet(QStringLiteral("overwrite-file"))) RecusarArquivoExistente(*bal.Device());
     if (posIni) bal.SetPosIni(*posIni);
     if (posFim) bal.SetPosFim(*posFim);
 }

@@ -3,8 +3,12 @@
 #include "VornCliApoio.h"
 
 #include "VornDevice.h"
+#include "VornSaidaArquivo.h"
 
+#include <QFile>
 #include <QRegularExpression>
+
+#include <sys/stat.h>
 
 void RecusarPortaInutil(const TVornDevice& device) {
     const QString porta = device.Porta();
@@ -12,6 +16,19 @@ void RecusarPortaInutil(const TVornDevice& device) {
     if (device.IsDLLPort())
         throw EUso(QStringLiteral("port '%1' names an application hook, which vornbal cannot read%2")
                        .arg(porta, SugestaoDeDispositivo(porta)));
+}
+
+void RecusarArquivoExistente(const TVornDevice& device) {
+    if (!device.IsTXTFilePort() && !device.IsParallelPort()) return;
+    const QString caminho = CaminhoSaida(device.Porta());
+    struct stat info {};
+    if (::stat(QFile::encodeName(caminho).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size == 0)
+        return;
+    throw EUso(QStringLiteral("port '%1' would replace the existing file '%2' (%3 bytes); "
+                              "give --overwrite-file to let it")
+                   .arg(device.Porta(), caminho)
+                   .arg(qint64(info.st_size)));
 }
 
 QString SugestaoDeDispositivo(const QString& porta) {

@@ -3,6 +3,10 @@
 // processes on real pseudo-terminals, loopback sockets and /dev/full.
 #include "ApoioCli.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 namespace {
 
 const QString Ponto = QStringLiteral(".");
@@ -21,6 +25,36 @@ std::pair<int, QString> VornbalComSaidaEm(const QString& arquivo, const QStringL
     }
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             QString::fromUtf8(p.readAllStandardError())};
+}
+
+// `vornbal argumentos` run in `pasta`.
+TResultadoCli VornbalEm(const QString& pasta, const QStringList& argumentos) {
+    QProcess p;
+    p.setWorkingDirectory(pasta);
+    p.start(QStringLiteral(VORNBAL_EXE), argumentos);
+    p.closeWriteChannel();
+    TResultadoCli r;
+    if (!p.waitForFinished(20000)) {
+        p.kill();
+        p.waitForFinished();
+        ADD_FAILURE() << "vornbal " << argumentos.join(' ').toStdString() << " did not finish";
+        return r;
+    }
+    r.saida = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QByteArray Conteudo(const QString& caminho) {
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void Gravar(const QString& caminho, const QByteArray& dados) {
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(dados), dados.size());
 }
 
 // weight <TAB> message <TAB> reply
@@ -139,6 +173,51 @@ TEST(VornbalPort, ADeviceNameWithoutItsFolderGetsTheFolderSuggested) {
         else
             EXPECT_TRUE(r.err.endsWith(QStringLiteral(" (did you mean %1?)\n").arg(c[1])))
                 << r.err.toStdString();
+    }
+}
+
+TEST(VornbalPort, AnExistingNonEmptyFileIsOnlyReplacedWhenTheUserSaysSo) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral("dados")));
+    const QByteArray notas("the user's notes\n");
+    // Port name, the file it writes (relative to the folder the tool runs in).
+    const QStringList casos[] = {
+        {"notes.txt", "notes.txt"},
+        {"FILE:notes.bin", "notes.bin"},
+        {"dados/pesos.csv", "dados/pesos.csv"},
+        {"LPT0", "LPT0"},
+    };
+    for (const char* comando : {"read", "monitor"})
+        for (const QStringList& c : casos) {
+            SCOPED_TRACE(std::string(comando) + " --port " + c[0].toStdString());
+            const QString arquivo = pasta.filePath(c[1]);
+            Gravar(arquivo, notas);
+            // Each command ends at once: read after its time-out, monitor after 0 s.
+            const QStringList base = QStringList{comando, "--model", "balToledo", "--port", c[0]} +
+                                     (QByteArray(comando) == "read" ? QStringList{"--timeout", "100"}
+                                                                    : QStringList{"--duration", "0"});
+            const TResultadoCli recusado = VornbalEm(pasta.path(), base);
+            EXPECT_EQ(recusado.saida, 2);
+            EXPECT_EQ(
+                recusado.err.toStdString(),
+                QStringLiteral("vornbal: port '%1' would replace the existing file '%2' (17 bytes); give "
+                               "--overwrite-file to let it (see: vornbal %3 --help)\n")
+                    .arg(c[0], c[1], QString::fromLatin1(comando))
+                    .toStdString());
+            EXPECT_EQ(Conteudo(arquivo), notas);
+
+            const TResultadoCli aceito = VornbalEm(pasta.path(), base + QStringList{"--overwrite-file"});
+            EXPECT_NE(aceito.saida, 2) << aceito.err.toStdString();
+            EXPECT_NE(Conteudo(arquivo), notas);
+        }
+    // An empty file and a missing one are the port's own to create.
+    for (const char* nome : {"vazio.txt", "novo.txt"}) {
+        if (QByteArray(nome) == "vazio.txt") Gravar(pasta.filePath(nome), QByteArray());
+        const TResultadoCli r =
+            VornbalEm(pasta.path(), {"read", "--model", "balToledo", "--port", nome, "--timeout", "100"});
+        EXPECT_EQ(r.saida, 0) << nome << r.err.toStdString();
+        EXPECT_EQ(Conteudo(pasta.filePath(nome)), QByteArray("\x05")) << nome; // the request
     }
 }
 
