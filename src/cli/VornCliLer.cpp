@@ -1,6 +1,7 @@
 // vornbal read and vornbal monitor: the scale component on a real port.
 #include "VornCliApoio.h"
 #include "VornCliComandos.h"
+#include "VornCliDuracao.h"
 #include "VornCliLeitura.h"
 #include "VornCliPorta.h"
 
@@ -12,7 +13,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSocketNotifier>
-#include <QTimer>
 
 #include <climits>
 #include <fcntl.h>
@@ -156,14 +156,17 @@ int ComandoMonitor(const QStringList& argumentos) {
         {QStringLiteral("interval"), QStringLiteral("Monitor interval in ms (default 200)."),
          QStringLiteral("MS")},
         {QStringLiteral("count"), QStringLiteral("Stop after N readings."), QStringLiteral("N")},
-        {QStringLiteral("duration"), QStringLiteral("Stop after S seconds."), QStringLiteral("S")},
+        {QStringLiteral("duration"),
+         QStringLiteral("Stop after S seconds, a whole number up to %1 (365 days).")
+             .arg(DuracaoMaximaSegundos),
+         QStringLiteral("S")},
     });
     if (!AnalisarComando(p, QStringLiteral("monitor"), argumentos, DetalhesSaida)) return SaidaOk;
     if (!p.positionalArguments().isEmpty())
         throw EUso(QStringLiteral("unexpected argument '%1'").arg(p.positionalArguments().first()));
     const int intervalo = LerInteiroOpcional(p, QStringLiteral("interval"), 1, 200);
     const std::optional<int> quantas = LerInteiroSeDado(p, QStringLiteral("count"), 1);
-    const std::optional<int> segundos = LerInteiroSeDado(p, QStringLiteral("duration"), 0);
+    const std::optional<qint64> duracao = LerDuracaoMs(p, QStringLiteral("duration"));
     const bool json = p.isSet(QStringLiteral("json"));
 
     TVornBAL bal;
@@ -187,8 +190,7 @@ int ComandoMonitor(const QStringList& argumentos) {
     bal.SetMonitorarBalanca(true);
     relogio.start();
     if (!Ativar(bal)) return SaidaPorta;
-    if (segundos)
-        QTimer::singleShot(std::chrono::seconds(*segundos), qApp, [] { QCoreApplication::exit(SaidaOk); });
+    if (duracao) EncerrarApos(*duracao, SaidaOk);
     const int saida = QCoreApplication::exec();
     bal.Desativar();
     return saida;

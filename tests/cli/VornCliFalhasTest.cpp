@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -218,6 +222,39 @@ TEST(VornbalPort, AnExistingNonEmptyFileIsOnlyReplacedWhenTheUserSaysSo) {
             VornbalEm(pasta.path(), {"read", "--model", "balToledo", "--port", nome, "--timeout", "100"});
         EXPECT_EQ(r.saida, 0) << nome << r.err.toStdString();
         EXPECT_EQ(Conteudo(pasta.filePath(nome)), QByteArray("\x05")) << nome; // the request
+    }
+}
+
+TEST(VornbalMonitor, LongDurationsNeitherOverflowNorWrap) {
+    // 2147484 s is past INT_MAX ms; 4294968 s wraps to 0.7 s in 32 bits; the last is
+    // the largest accepted.
+    // A scale for each: a pseudo-terminal serves one reader at a time.
+    std::vector<std::unique_ptr<TSimuladorCli>> balancas;
+    std::vector<std::unique_ptr<QProcess>> monitores;
+    for (const char* segundos : {"2147484", "4294968", "31536000"}) {
+        const auto& sim = balancas.emplace_back(std::make_unique<TSimuladorCli>(
+            QStringList{"--model", "balToledo", "--weight", "1.25", "--stream", "100"}));
+        auto& m = monitores.emplace_back(std::make_unique<QProcess>());
+        m->start(QStringLiteral(VORNBAL_EXE),
+                 {"monitor", "--model", "balToledo", "--port", sim->Porta(), "--duration", segundos});
+        ASSERT_TRUE(m->waitForStarted());
+    }
+    QThread::msleep(1500);
+    for (auto& m : monitores) {
+        SCOPED_TRACE(m->arguments().last().toStdString());
+        EXPECT_EQ(m->state(), QProcess::Running) << m->readAllStandardError().toStdString();
+        m->terminate();
+        ASSERT_TRUE(m->waitForFinished(5000));
+        EXPECT_EQ(m->exitCode(), 0);
+        EXPECT_TRUE(m->readAllStandardOutput().startsWith("1.250\t"));
+    }
+    for (const char* segundos : {"31536001", "99999999999999999999", "-1", "1.5"}) {
+        const TResultadoCli r =
+            Vornbal({"monitor", "--model", "balToledo", "--port", "/dev/null", "--duration", segundos});
+        EXPECT_EQ(r.saida, 2) << segundos;
+        EXPECT_TRUE(r.err.contains(QStringLiteral("--duration takes a whole number of seconds from 0 to "
+                                                  "31536000 (365 days)")))
+            << r.err.toStdString();
     }
 }
 
