@@ -101,7 +101,8 @@ int ComandoRead(const QStringList& argumentos) {
     p.setApplicationDescription(
         QStringLiteral("Reads the weight on demand: sets the model, the line settings and the port,\n"
                        "activates, calls LePeso N times and deactivates.  A last reading of -9 (no\n"
-                       "answer, a read error) ends with exit 4; a request that could not be sent with 1."));
+                       "answer, a read error) ends with exit 4; a request that could not be sent with 1.\n"
+                       "SIGINT or SIGTERM ends a read at once and leaves the port free for the next user."));
     OpcoesDaBalanca(p);
     p.addOptions({
         {QStringLiteral("timeout"), QStringLiteral("Read time-out in ms, at least 1 (default 2000)."),
@@ -126,6 +127,7 @@ int ComandoRead(const QStringList& argumentos) {
         resposta = std::move(Resposta);
     };
     if (!Ativar(bal)) return SaidaPorta;
+    SoltarPortaNosSinais(bal.Device());
     int saida = SaidaOk;
     for (int i = 0; i < vezes; ++i) {
         QElapsedTimer relogio;
@@ -140,6 +142,7 @@ int ComandoRead(const QStringList& argumentos) {
         }
     }
     bal.Desativar();
+    SoltarPortaNosSinais(nullptr);
     // A script that goes on with the weight must be able to tell that there was none.
     if (saida == SaidaOk && peso == VornCodigo::Erro) saida = SaidaNadaEncontrado;
     return saida;

@@ -2,13 +2,17 @@
 // output that cannot be written, signals and ports that fail while in use.  Real
 // processes on real pseudo-terminals, loopback sockets and /dev/full.
 #include "ApoioCli.h"
+#include "BalancaPty.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <csignal>
+#include <cstring>
 #include <memory>
+#include <sys/ioctl.h>
 #include <vector>
 
 namespace {
@@ -255,6 +259,38 @@ TEST(VornbalMonitor, LongDurationsNeitherOverflowNorWrap) {
         EXPECT_TRUE(r.err.contains(QStringLiteral("--duration takes a whole number of seconds from 0 to "
                                                   "31536000 (365 days)")))
             << r.err.toStdString();
+    }
+}
+
+// The terminal's exclusive flag as any descriptor of it reads it.
+int Exclusivo(int fd) {
+    int exclusivo = -1;
+    return ::ioctl(fd, TIOCGEXCL, &exclusivo) == 0 ? exclusivo : -1;
+}
+
+TEST(VornbalRead, ASignalMidReadReleasesThePortAndStillEndsTheProgram) {
+    for (const int sinal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(sinal));
+        // A scale that never answers: the read sits in its 20 s wait.
+        TBalancaPty balanca;
+        QProcess leitura;
+        leitura.start(QStringLiteral(VORNBAL_EXE),
+                      {"read", "--model", "balToledo", "--port", balanca.Caminho(), "--timeout", "20000"});
+        ASSERT_TRUE(leitura.waitForStarted());
+        ASSERT_TRUE(balanca.EsperarRecebido(1, 10000)); // the request: the port is open
+        EXPECT_EQ(Exclusivo(balanca.DescritorEscravo()), 1);
+        ::kill(pid_t(leitura.processId()), sinal);
+        ASSERT_TRUE(leitura.waitForFinished(10000));
+        // Ended by the signal, as before: a shell loop stops on Ctrl-C.
+        EXPECT_EQ(leitura.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(leitura.exitCode(), sinal);
+        EXPECT_EQ(Exclusivo(balanca.DescritorEscravo()), 0);
+
+        // The next reader gets the port.
+        balanca.Responder(0x05, {"\x02 001250 000000000000\r"}); // Toledo layout A, 1.25 kg
+        const TResultadoCli r = Vornbal({"read", "--model", "balToledo", "--port", balanca.Caminho()});
+        EXPECT_EQ(r.saida, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("1.250\t"))) << r.out.toStdString();
     }
 }
 
