@@ -164,6 +164,10 @@ void TVornBAL::TratarTimer(QObject* Sender) {
     AplicarIntervalo(fsIntervalo);
 }
 
+void TVornBAL::ExecutarMonitoracao() {
+    TratarTimer(fsTimer);
+}
+
 bool TVornBAL::HaBytesParaLer() {
     // A port that fails when asked (a scale unplugged, a hung-up line) is a failed
     // read like any other: the model's read reports it as -9.  Raised from here it

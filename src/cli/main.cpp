@@ -20,6 +20,8 @@ const char* const Ajuda = "Usage: vornbal COMMAND [options]\n"
                           "  read        read the weight on demand from a port\n"
                           "  monitor     print the readings a scale sends by itself\n"
                           "  simulate    play a scale on a pseudo-terminal or a TCP port\n"
+                          "  sniff       print every chunk a port receives, optionally after a request\n"
+                          "  detect      find the model and line settings of the scale on a port\n"
                           "\n"
                           "vornbal COMMAND --help shows the options of a command.\n"
                           "\n"; // the table of exit codes follows
@@ -48,6 +50,7 @@ struct EntradaComando {
 const EntradaComando Comandos[] = {
     {"models", ComandoModels}, {"ports", ComandoPorts},     {"interpret", ComandoInterpret},
     {"read", ComandoRead},     {"monitor", ComandoMonitor}, {"simulate", ComandoSimulate},
+    {"sniff", ComandoSniff},   {"detect", ComandoDetect},
 };
 
 } // namespace
