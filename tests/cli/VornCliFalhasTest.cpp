@@ -107,8 +107,11 @@ TEST(VornbalHelp, EveryCommandShowsTheOneTableOfExitCodes) {
                                           "  1  error while running: a port that failed, a write error\n"
                                           "  2  usage error, also a configuration the tool refuses\n"
                                           "  3  the port could not be opened (simulate: created)\n"
-                                          "  4  nothing found: read whose last reading is -9");
-    for (const char* comando : {"models", "ports", "interpret", "read", "monitor", "simulate"}) {
+                                          "  4  nothing found: read whose last reading is -9 (no "
+                                          "answer, a read error), detect\n"
+                                          "     without a candidate;");
+    for (const char* comando :
+         {"models", "ports", "interpret", "read", "monitor", "simulate", "sniff", "detect"}) {
         const TResultadoCli r = Vornbal({comando, "--help"});
         EXPECT_EQ(r.saida, 0) << comando;
         EXPECT_TRUE(r.out.contains(tabela)) << comando << "\n" << r.out.toStdString();
