@@ -3,22 +3,43 @@
 #include "VornDevice.h"
 #include "VornUtil.h"
 
+#include <QEvent>
 #include <QLabel>
 
 TVornBarraEstado::TVornBarraEstado(QWidget* parent) : QStatusBar(parent) {
     // The window has a fixed size: nothing to drag.
     setSizeGripEnabled(false);
     fConexao = new QLabel(this);
+    fConexao->setObjectName(QStringLiteral("lblConexao"));
     fLeituras = new QLabel(this);
-    for (QLabel* l : {fConexao, fLeituras})
+    fLeituras->setObjectName(QStringLiteral("lblLeituras"));
+    for (QLabel* l : {fConexao, fLeituras}) {
         l->setTextFormat(Qt::PlainText);
+        l->setContentsMargins(4, 0, 4, 0); // off the window's edges
+    }
+    // The connection gives way to the readings, cut to the room it has.
+    fConexao->setMinimumWidth(1);
+    fConexao->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    fConexao->installEventFilter(this);
     addWidget(fConexao, 1);
     addPermanentWidget(fLeituras);
     MostrarInativo();
 }
 
+void TVornBarraEstado::MostrarConexao(const QString& Texto) {
+    fTextoConexao = Texto;
+    const QString cabe = fConexao->fontMetrics().elidedText(Texto, Qt::ElideRight, fConexao->width());
+    fConexao->setText(cabe);
+    fConexao->setToolTip(cabe == Texto ? QString() : Texto);
+}
+
+bool TVornBarraEstado::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == fConexao && event->type() == QEvent::Resize) MostrarConexao(fTextoConexao);
+    return QStatusBar::eventFilter(watched, event);
+}
+
 void TVornBarraEstado::MostrarInativo() {
-    fConexao->setText(QStringLiteral("Inativo"));
+    MostrarConexao(QStringLiteral("Inativo"));
     fLeituras->clear();
 }
 
@@ -41,7 +62,7 @@ void TVornBarraEstado::MostrarAtivo(const TVornDevice& Device, const QString& De
         texto += QLatin1Char(' ') + ConfiguracaoDaLinha(Device);
     }
     if (!Descricao.isEmpty()) texto += QStringLiteral(" — ") + Descricao;
-    fConexao->setText(texto);
+    MostrarConexao(texto);
     fQuantas = 0;
     fLeituras->setText(QStringLiteral("Leituras: 0"));
 }
@@ -50,11 +71,11 @@ void TVornBarraEstado::ContarLeitura(QTime Hora) {
     ++fQuantas;
     const QString hora = Hora.toString(QStringLiteral("hh:mm:ss"))
                              .replace(QLatin1Char(':'), ConfiguracaoRegional().SeparadorHora);
-    fLeituras->setText(QStringLiteral("Leituras: %1, a última às %2").arg(fQuantas).arg(hora));
+    fLeituras->setText(QStringLiteral("Leituras: %1, última %2").arg(fQuantas).arg(hora));
 }
 
 QString TVornBarraEstado::TextoConexao() const {
-    return fConexao->text();
+    return fTextoConexao;
 }
 
 QString TVornBarraEstado::TextoLeituras() const {

@@ -1,7 +1,8 @@
 #pragma once
 // TVornBarraEstado: the status line under the window's layout.  It says whether the
-// scale is active and on what (the port, what the list says of it, the line settings of
-// a serial port), and how many readings came in since "Ativar", the last one when.
+// scale is active and on what (the port, the line settings of a serial port, what the
+// list says of the port), and how many readings came in since "Ativar", the last one
+// when.  What does not fit the line ends in "…" and shows whole in the tool tip.
 #include <QStatusBar>
 #include <QTime>
 
@@ -25,7 +26,13 @@ public:
     // the handshake when there is one.
     static QString ConfiguracaoDaLinha(const TVornDevice& Device);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void MostrarConexao(const QString& Texto);
+
+    QString fTextoConexao;
     QLabel* fConexao;
     QLabel* fLeituras;
     int fQuantas = 0;

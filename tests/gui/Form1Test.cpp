@@ -501,8 +501,10 @@ TEST_F(Janela, PortListShowsEachSystemPortWithItsDescriptionAndStableName) {
 TEST_F(Janela, ChosenPortIsActivatedByItsPathAndDescribedInTheStatusLine) {
     TBalancaPty balanca;
     balanca.Responder('\x05', {Peso1250});
-    form->cmbPortaSerial->ListarPortas = [&balanca] {
-        return QList<TPortaSerialLinux>{{balanca.Caminho(), "Balança de bancada (1a86:7523)", ""}};
+    const QString descricao =
+        QStringLiteral("QinHeng CH340 serial converter, balança da expedição (1a86:7523)");
+    form->cmbPortaSerial->ListarPortas = [&] {
+        return QList<TPortaSerialLinux>{{balanca.Caminho(), descricao, ""}};
     };
     form->cmbPortaSerial->Reexaminar();
     form->cmbPortaSerial->setCurrentIndex(8);
@@ -511,8 +513,19 @@ TEST_F(Janela, ChosenPortIsActivatedByItsPathAndDescribedInTheStatusLine) {
     Clicar(form->btnConectar);
     ASSERT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
     EXPECT_EQ(form->VornBAL1->Porta(), balanca.Caminho());
-    EXPECT_EQ(form->StatusBar1->TextoConexao(),
-              "Ativo: " + balanca.Caminho() + " 9600 8N1 — Balança de bancada (1a86:7523)");
+    const QString conexao = "Ativo: " + balanca.Caminho() + " 9600 8N1 — " + descricao;
+    EXPECT_EQ(form->StatusBar1->TextoConexao(), conexao);
+    // Too long for the line beside the readings: cut with "…", whole in the tool tip.
+    LerPeso();
+    const auto* linha = form->StatusBar1->findChild<QLabel*>(QStringLiteral("lblConexao"));
+    const auto* leituras = form->StatusBar1->findChild<QLabel*>(QStringLiteral("lblLeituras"));
+    ASSERT_TRUE(linha && leituras);
+    EXPECT_TRUE(linha->text().endsWith(QStringLiteral("…"))) << linha->text().toStdString();
+    EXPECT_TRUE(conexao.startsWith(linha->text().chopped(1))) << linha->text().toStdString();
+    EXPECT_LE(linha->fontMetrics().horizontalAdvance(linha->text()), linha->width());
+    EXPECT_LE(linha->geometry().right(), leituras->geometry().left());
+    EXPECT_LE(leituras->geometry().right(), form->StatusBar1->width());
+    EXPECT_EQ(linha->toolTip(), conexao);
 }
 
 TEST_F(Janela, StatusLineTellsIdleOrActiveWithPortLineSettingsAndReadings) {
@@ -541,8 +554,8 @@ TEST_F(Janela, StatusLineTellsIdleOrActiveWithPortLineSettingsAndReadings) {
         LerPeso();
         const QTime depois = QTime::currentTime();
         const QString texto = form->StatusBar1->TextoLeituras();
-        EXPECT_TRUE(texto == QStringLiteral("Leituras: %1, a última às %2").arg(n).arg(hora(antes)) ||
-                    texto == QStringLiteral("Leituras: %1, a última às %2").arg(n).arg(hora(depois)))
+        EXPECT_TRUE(texto == QStringLiteral("Leituras: %1, última %2").arg(n).arg(hora(antes)) ||
+                    texto == QStringLiteral("Leituras: %1, última %2").arg(n).arg(hora(depois)))
             << texto.toStdString();
     }
 

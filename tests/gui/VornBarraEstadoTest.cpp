@@ -59,7 +59,7 @@ TEST(BarraEstado, ActiveLineNamesThePortTheLinuxDeviceOfACOMNameAndTheDescriptio
     }
     barra.ContarLeitura(QTime(9, 5, 7));
     barra.ContarLeitura(QTime(14, 3, 22));
-    EXPECT_EQ(barra.TextoLeituras(), QStringLiteral("Leituras: 2, a última às 14:03:22"));
+    EXPECT_EQ(barra.TextoLeituras(), QStringLiteral("Leituras: 2, última 14:03:22"));
     barra.MostrarInativo();
     EXPECT_EQ(barra.TextoConexao(), QStringLiteral("Inativo"));
     EXPECT_EQ(barra.TextoLeituras(), QString());
