@@ -133,6 +133,20 @@ TEST(VornbalDetect, PrintsTheEstimateTheCandidatesAndTheCommandToUse) {
                       .arg(sim.Porta(), Em4800)}));
 }
 
+TEST(VornbalDetect, TriesATcpPortOnceWithoutLineSettings) {
+    // Magna's line as its rules give it: "PESO 1.250kg" CR LF, asked with "P".
+    TSimuladorCli sim({"--model", "balMagna", "--reply-hex", "50 45 53 4f 20 31 2e 32 35 30 6b 67 0d 0a",
+                       "--port", "TCP:127.0.0.1:0"});
+    const TResultadoCli r = Vornbal({"detect", "--port", sim.Porta(), "--timeout", "300"});
+    ASSERT_EQ(r.saida, 0) << r.err.toStdString();
+    EXPECT_EQ(
+        r.Linhas(),
+        (QStringList{QStringLiteral("Trying 18 models on %1 (3 requests, 300 ms per wait): ends within 2 s.")
+                         .arg(sim.Porta()),
+                     QStringLiteral("1\tbalMagna\t-\t1.25 kg\tP\tPESO 1.250kg[CR][LF]"),
+                     QStringLiteral("Use: vornbal read --model balMagna --port %1").arg(sim.Porta())}));
+}
+
 TEST(VornbalDetect, HearsAScaleThatSendsUnasked) {
     // Frames far enough apart to be told one from the next by the silence between.
     TSimuladorCli sim({"--model", "balToledo", "--stream", "250", "--reply-hex", ToledoA});
@@ -230,6 +244,7 @@ TEST(VornbalDetect, UsageErrors) {
         {"--port", "/dev/null", "--timeout", "0"},
         {"--port", "/tmp/vornbal-detect-file.txt"},
         {"--port", "/dev/null", "extra"},
+        {"--port", "TCP:127.0.0.1:1", "--settings", "9600"},
     };
     for (const QStringList& argumentos : casos) {
         const TResultadoCli r = Vornbal(QStringList{"detect"} + argumentos);
