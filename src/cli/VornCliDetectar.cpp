@@ -25,7 +25,8 @@ const char* const ConfiguracoesComuns[] = {"9600 8N1", "4800 8N1",  "2400 8N1", 
 constexpr int EsperaPadraoMs = 1000;
 // Bytes that come closer together than this belong to one reply.
 constexpr int PausaEntreRespostasMs = 100;
-// Opening, setting up and closing the port once, with room to spare.
+// Opening, setting up and closing a serial port once, with room to spare; a TCP
+// connection may take up to the device's time-out on top.
 constexpr int AberturaMs = 250;
 
 struct TConfiguracao {
@@ -101,9 +102,10 @@ QByteArray AguardarResposta(TVornDevice& device, qint64 ms) {
 
 class TDeteccao {
 public:
-    TDeteccao(QString porta, QList<TVornBALModelo> modelos, QList<TConfiguracao> configuracoes, int esperaMs)
+    TDeteccao(QString porta, QList<TVornBALModelo> modelos, QList<TConfiguracao> configuracoes, int esperaMs,
+              int aberturaMs)
         : fPorta(std::move(porta)), fModelos(std::move(modelos)), fConfiguracoes(std::move(configuracoes)),
-          fEsperaMs(esperaMs) {
+          fEsperaMs(esperaMs), fAberturaMs(aberturaMs) {
         for (TVornBALModelo m : fModelos) {
             const QByteArray pedido = PedidoDeLeitura(m);
             if (!pedido.isEmpty() && !fPedidos.contains(pedido)) fPedidos << pedido;
@@ -112,7 +114,7 @@ public:
 
     // The longest the run can take: every setting silent, so every wait runs out.
     qint64 EstimativaMs() const {
-        return qint64(fConfiguracoes.size()) * (AberturaMs + qint64(fEsperaMs) * (1 + fPedidos.size()));
+        return qint64(fConfiguracoes.size()) * (fAberturaMs + qint64(fEsperaMs) * (1 + fPedidos.size()));
     }
     QString Resumo() const {
         const bool semLinha = fConfiguracoes.size() == 1 && fConfiguracoes.first().Params.isEmpty();
@@ -132,7 +134,7 @@ public:
         fRelogio.start();
         const qint64 prazo = EstimativaMs();
         for (int k = 0; k < fConfiguracoes.size(); ++k) {
-            if (prazo - fRelogio.elapsed() < AberturaMs) {
+            if (prazo - fRelogio.elapsed() < fAberturaMs) {
                 fCompleta = false;
                 break;
             }
@@ -240,6 +242,7 @@ private:
     QList<TConfiguracao> fConfiguracoes;
     QList<QByteArray> fPedidos;
     int fEsperaMs;
+    int fAberturaMs;
     QElapsedTimer fRelogio;
     QList<TCandidato> fCandidatos;
     bool fCompleta = true;
@@ -484,7 +487,8 @@ int ComandoDetect(const QStringList& argumentos) {
     const QString separador = p.value(QStringLiteral("decimal-separator"));
     const bool json = p.isSet(QStringLiteral("json"));
 
-    TDeteccao deteccao(porta, modelos, configuracoes, espera);
+    const int abertura = AberturaMs + (device.IsTCPPort() ? device.TimeOut() * 1000 : 0);
+    TDeteccao deteccao(porta, modelos, configuracoes, espera, abertura);
     if (!json) EscreverLinha(deteccao.Resumo());
     if (!deteccao.Executar()) return SaidaPorta;
     json ? MostrarJson(deteccao, separador) : MostrarTexto(deteccao, separador);

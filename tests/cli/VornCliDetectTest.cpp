@@ -141,7 +141,7 @@ TEST(VornbalDetect, TriesATcpPortOnceWithoutLineSettings) {
     ASSERT_EQ(r.saida, 0) << r.err.toStdString();
     EXPECT_EQ(
         r.Linhas(),
-        (QStringList{QStringLiteral("Trying 18 models on %1 (3 requests, 300 ms per wait): ends within 2 s.")
+        (QStringList{QStringLiteral("Trying 18 models on %1 (3 requests, 300 ms per wait): ends within 5 s.")
                          .arg(sim.Porta()),
                      QStringLiteral("1\tbalMagna\t-\t1.25 kg\tP\tPESO 1.250kg[CR][LF]"),
                      QStringLiteral("Use: vornbal read --model balMagna --port %1").arg(sim.Porta())}));
