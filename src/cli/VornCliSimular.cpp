@@ -61,8 +61,7 @@ int ComandoSimulate(const QStringList& argumentos) {
         QStringLiteral("Plays a scale of MODEL.  Prints the port to read from as the first line (a\n"
                        "pseudo-terminal path, or TCP:HOST:PORT with the port bound), then serves until\n"
                        "SIGINT or SIGTERM.  Each request the model sends (ENQ; \"P\" for Magna; \"W\" for\n"
-                       "Magellan) is answered with the next reply, the last one repeating.\n"
-                       "Exit: 0 stopped by a signal, 2 usage error, 3 the port could not be created."));
+                       "Magellan) is answered with the next reply, the last one repeating."));
     p.addOptions({
         {QStringLiteral("model"), QStringLiteral("Scale model: enum name (balToledo) or ordinal 0-17."),
          QStringLiteral("MODEL")},
