@@ -10,6 +10,8 @@ PACKAGES=(build-essential cmake ninja-build pkg-config
           mosquitto mosquitto-clients libmosquitto-dev openssl
           qt6-httpserver-dev qt6-websockets-dev
           chromium chromium-driver python3-selenium)
+# The window's "..." button opens the log through xdg-open and asks xdg-mime first.
+PACKAGES+=(xdg-utils)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,6 +1,7 @@
 // vornbal read and vornbal monitor: the scale component on a real port.
 #include "VornCliApoio.h"
 #include "VornCliComandos.h"
+#include "VornCliDuracao.h"
 #include "VornCliLeitura.h"
 #include "VornCliPorta.h"
 
@@ -13,7 +14,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QSocketNotifier>
-#include <QTimer>
 
 #include <climits>
 #include <fcntl.h>
@@ -49,6 +49,8 @@ void OpcoesDaBalanca(QCommandLineParser& p) {
          QStringLiteral("The system's decimal separator for this run (default: the locale's)."),
          QStringLiteral("C")},
         {QStringLiteral("json"), QStringLiteral("One JSON object per reading.")},
+        {QStringLiteral("overwrite-file"),
+         QStringLiteral("Let a file port replace an existing non-empty file (refused otherwise).")},
     });
 }
 
@@ -70,6 +72,7 @@ void Configurar(TVornBAL& bal, const QCommandLineParser& p) {
         throw EUso(MensagemDe(e));
     }
     RecusarPortaInutil(*bal.Device());
+    if (!p.isSet(QStringLiteral("overwrite-file"))) RecusarArquivoExistente(*bal.Device());
     if (posIni) bal.SetPosIni(*posIni);
     if (posFim) bal.SetPosFim(*posFim);
 }
@@ -113,7 +116,8 @@ int ComandoRead(const QStringList& argumentos) {
     p.setApplicationDescription(
         QStringLiteral("Reads the weight on demand: sets the model, the line settings and the port,\n"
                        "activates, calls LePeso N times and deactivates.  A last reading of -9 (no\n"
-                       "answer, a read error) ends with exit 4; a request that could not be sent with 1."));
+                       "answer, a read error) ends with exit 4; a request that could not be sent with 1.\n"
+                       "SIGINT or SIGTERM ends a read at once and leaves the port free for the next user."));
     OpcoesDaBalanca(p);
     p.addOptions({
         {QStringLiteral("timeout"), QStringLiteral("Read time-out in ms, at least 1 (default 2000)."),
@@ -138,6 +142,7 @@ int ComandoRead(const QStringList& argumentos) {
         resposta = std::move(Resposta);
     };
     if (!Ativar(bal)) return SaidaPorta;
+    SoltarPortaNosSinais(bal.Device());
     int saida = SaidaOk;
     for (int i = 0; i < vezes; ++i) {
         QElapsedTimer relogio;
@@ -152,6 +157,7 @@ int ComandoRead(const QStringList& argumentos) {
         }
     }
     bal.Desativar();
+    SoltarPortaNosSinais(nullptr);
     // A script that goes on with the weight must be able to tell that there was none.
     if (saida == SaidaOk && peso == VornCodigo::Erro) saida = SaidaNadaEncontrado;
     return saida;
@@ -168,14 +174,17 @@ int ComandoMonitor(const QStringList& argumentos) {
         {QStringLiteral("interval"), QStringLiteral("Monitor interval in ms (default 200)."),
          QStringLiteral("MS")},
         {QStringLiteral("count"), QStringLiteral("Stop after N readings."), QStringLiteral("N")},
-        {QStringLiteral("duration"), QStringLiteral("Stop after S seconds."), QStringLiteral("S")},
+        {QStringLiteral("duration"),
+         QStringLiteral("Stop after S seconds, a whole number up to %1 (365 days).")
+             .arg(DuracaoMaximaSegundos),
+         QStringLiteral("S")},
     });
     if (!AnalisarComando(p, QStringLiteral("monitor"), argumentos, DetalhesSaida)) return SaidaOk;
     if (!p.positionalArguments().isEmpty())
         throw EUso(QStringLiteral("unexpected argument '%1'").arg(p.positionalArguments().first()));
     const int intervalo = LerInteiroOpcional(p, QStringLiteral("interval"), 1, 200);
     const std::optional<int> quantas = LerInteiroSeDado(p, QStringLiteral("count"), 1);
-    const std::optional<int> segundos = LerInteiroSeDado(p, QStringLiteral("duration"), 0);
+    const std::optional<qint64> duracao = LerDuracaoMs(p, QStringLiteral("duration"));
 
     TVornBAL bal;
     Configurar(bal, p);
@@ -199,8 +208,7 @@ int ComandoMonitor(const QStringList& argumentos) {
     bal.SetMonitorarBalanca(true);
     relogio.start();
     if (!Ativar(bal)) return SaidaPorta;
-    if (segundos)
-        QTimer::singleShot(std::chrono::seconds(*segundos), qApp, [] { QCoreApplication::exit(SaidaOk); });
+    if (duracao) EncerrarApos(*duracao, SaidaOk);
     const int saida = QCoreApplication::exec();
     bal.Desativar();
     return saida;

@@ -3,9 +3,11 @@
 #include "VornCliComandos.h"
 
 #include "VornErros.h"
+#include "VornUtil.h"
 
 #include <QCoreApplication>
 
+#include <atomic>
 #include <clocale>
 #include <cstdio>
 
@@ -54,10 +56,19 @@ const EntradaComando Comandos[] = {
     {"sniff", ComandoSniff},   {"detect", ComandoDetect},   {"serve", ComandoServe},
 };
 
+// A log that cannot be written loses its lines without stopping the reading; the
+// user hears of it once.
+void AvisarFalhaLog(const QString& arquivo, const QString& motivo) {
+    static std::atomic<bool> avisado{false};
+    if (!avisado.exchange(true))
+        EscreverErro(QStringLiteral("warning: cannot write the log %1: %2").arg(arquivo, motivo));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     TAplicacaoCli app(argc, argv);
+    DefinirAvisoFalhaLog(AvisarFalhaLog);
     // Qt takes the user's locale for the C library; numbers printed or parsed by it
     // stay in the C form.
     std::setlocale(LC_NUMERIC, "C");
