@@ -185,10 +185,10 @@ void TVornDevice::SetPorta(const QString& valor) {
 }
 
 TVornDeviceType TVornDevice::DeduzirTipoPorta(const QString& APorta) const {
-    // The printer list can only change the outcome of a name that would otherwise be a
-    // file path (a printer listed with a backslash), so CUPS is asked only then.
-    const TVornDeviceType tipo = ::DeduzirTipoPorta(APorta, QStringList());
-    return tipo == dtFile ? ::DeduzirTipoPorta(APorta, ListarImpressoras().Nomes) : tipo;
+    // The printer list only decides between a printer and a file path (a name with a
+    // slash or a backslash), and no CUPS queue has either in its name: naming a port
+    // never waits for the print server.
+    return ::DeduzirTipoPorta(APorta, QStringList());
 }
 
 void TVornDevice::SetDeviceType(TVornDeviceType valor) {
