@@ -1,6 +1,6 @@
 #include "VornBALLibratek.h"
 
-#include "VornDevice.h"
+#include "VornCodigos.h"
 #include "VornTexto.h"
 #include "VornUtil.h"
 
@@ -21,31 +21,32 @@ TLeituraLibratek InterpretarLibratek(const QByteArray& resposta, int posIni, int
     TLeituraLibratek leitura;
     leitura.Campo = TrocarSeparadores(Aparar(Copiar(resposta, posIni, posFim)), separador);
     if (resposta.startsWith("ST"))
-        leitura.Peso = ConverterDecimal(leitura.Campo, separador).value_or(-9);
+        leitura.Peso = ConverterDecimal(leitura.Campo, separador).value_or(VornCodigo::Erro);
     else if (resposta.startsWith("OL"))
-        leitura.Peso = (resposta.size() >= 7 && resposta[6] == '-') ? -2 : -10;
+        leitura.Peso =
+            (resposta.size() >= 7 && resposta[6] == '-') ? VornCodigo::Negativo : VornCodigo::Sobrepeso;
     else if (resposta.startsWith("US"))
-        leitura.Peso = -1;
+        leitura.Peso = VornCodigo::Instavel;
     return leitura;
 }
 
-TVornBALLibratek::TVornBALLibratek(QObject* AOwner) : TVornBALClass(AOwner, balLibratek) {}
+TVornBALLibratek::TVornBALLibratek(QObject* AOwner) : TVornBALClass(AOwner, balLibratek) {
+    fpLinhaResposta = TLinhaResposta::SemEspacoInicial;
+    fpSeparadorResultado = " , Resposta: ";
+}
 
+// The result line shows the weight field, which a failed read leaves empty.
 void TVornBALLibratek::LeSerial(int MillisecTimeOut) {
-    fpUltimoPesoLido = 0;
-    fpUltimaResposta.clear();
-    QByteArray campo;
-    try {
-        fpUltimaResposta = fpDevice->LeString(MillisecTimeOut, 0, QByteArray());
-        RegistrarResposta(fpUltimaResposta, true);
-        const TLeituraLibratek leitura =
-            InterpretarLibratek(fpUltimaResposta, fpPosIni, fpPosFim, SeparadorDecimal());
-        fpUltimoPesoLido = leitura.Peso;
-        campo = leitura.Campo;
-    } catch (...) {
-        fpUltimoPesoLido = -9;
-    }
-    RegistrarResultado(campo, " , Resposta: ");
+    fpCampo.clear();
+    LerPacote(MillisecTimeOut);
+    RegistrarResultado(fpCampo, fpSeparadorResultado);
+}
+
+double TVornBALLibratek::LerPeso(int MillisecTimeOut) {
+    const TLeituraLibratek leitura =
+        InterpretarLibratek(LerResposta(MillisecTimeOut), fpPosIni, fpPosFim, SeparadorDecimal());
+    fpCampo = leitura.Campo;
+    return leitura.Peso;
 }
 
 double TVornBALLibratek::LePeso(int MillisecTimeOut) {

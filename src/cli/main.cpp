@@ -24,6 +24,7 @@ const char* const Ajuda = "Usage: vornbal COMMAND [options]\n"
                           "  simulate    play a scale on a pseudo-terminal or a TCP port\n"
                           "  sniff       print every chunk a port receives, optionally after a request\n"
                           "  detect      find the model and line settings of the scale on a port\n"
+                          "  serve       serve scales over HTTP and WebSocket\n"
                           "\n"
                           "vornbal COMMAND --help shows the options of a command.\n"
                           "\n"; // the table of exit codes follows
@@ -52,7 +53,7 @@ struct EntradaComando {
 const EntradaComando Comandos[] = {
     {"models", ComandoModels}, {"ports", ComandoPorts},     {"interpret", ComandoInterpret},
     {"read", ComandoRead},     {"monitor", ComandoMonitor}, {"simulate", ComandoSimulate},
-    {"sniff", ComandoSniff},   {"detect", ComandoDetect},
+    {"sniff", ComandoSniff},   {"detect", ComandoDetect},   {"serve", ComandoServe},
 };
 
 // A log that cannot be written loses its lines without stopping the reading; the
