@@ -178,9 +178,7 @@ void TVornDevice::AplicarConfiguracao() {
 void TVornDevice::SetPorta(const QString& valor) {
     if (valor == fsPorta) return;
     if (fsAtivo) throw EVornErro(QStringLiteral("Não é possível mudar a Porta com o Dispositivo Ativo"));
-    const bool maiusculas = valor.startsWith(QLatin1String("LPT"), Qt::CaseInsensitive) ||
-                            valor.startsWith(QLatin1String("COM"), Qt::CaseInsensitive);
-    fsPorta = maiusculas ? valor.toUpper() : valor;
+    fsPorta = NomeDaPorta(valor);
     fsDeviceType = DeduzirTipoPorta(fsPorta);
 }
 

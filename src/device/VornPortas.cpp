@@ -1,5 +1,7 @@
 #include "VornPortas.h"
 
+#include <QRegularExpression>
+
 TVornDeviceType DeduzirTipoPorta(const QString& APorta, const QStringList& Impressoras) {
     const auto comeca = [&](const char* prefixo) {
         return APorta.startsWith(QLatin1String(prefixo), Qt::CaseInsensitive);
@@ -17,4 +19,10 @@ TVornDeviceType DeduzirTipoPorta(const QString& APorta, const QStringList& Impre
     if (Impressoras.contains(APorta, Qt::CaseInsensitive)) return dtRawPrinter;
     if (APorta.contains(u'\\') || APorta.contains(u'/')) return dtFile;
     return dtRawPrinter;
+}
+
+QString NomeDaPorta(const QString& APorta) {
+    static const QRegularExpression numerada(QStringLiteral("^(COM|LPT)[0-9]+$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    return numerada.match(APorta).hasMatch() ? APorta.toUpper() : APorta;
 }

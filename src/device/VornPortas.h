@@ -18,3 +18,7 @@
 #include <QStringList>
 
 TVornDeviceType DeduzirTipoPorta(const QString& APorta, const QStringList& Impressoras);
+
+// The name as a port stores it: exactly "COM" or "LPT" and digits, in any letter case,
+// is upper-cased; any other name stays as it is (Linux file names are case-sensitive).
+QString NomeDaPorta(const QString& APorta);

@@ -57,3 +57,23 @@ TEST(DeduzirTipoPorta, ListaDeImpressorasVemAntesDoCaminho) {
     // The hook rule still comes first.
     EXPECT_EQ(DeduzirTipoPorta("USB", {"USB"}), dtHook);
 }
+
+TEST(NomeDaPorta, OnlyCOMnAndLPTnAreUpperCased) {
+    const struct {
+        const char* nome;
+        const char* guardado;
+    } casos[] = {
+        {"com1", "COM1"},
+        {"Lpt2", "LPT2"},
+        {"cOm10", "COM10"},
+        {"lpt0", "LPT0"},
+        {"COM", "COM"},
+        {"comx", "comx"},
+        {"comanda.txt", "comanda.txt"},
+        {"lpt1.txt", "lpt1.txt"},
+        {"compras/saida.txt", "compras/saida.txt"},
+        {"com1 ", "com1 "},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(NomeDaPorta(QString::fromLatin1(caso.nome)), QLatin1String(caso.guardado)) << caso.nome;
+}
