@@ -183,10 +183,7 @@ void TVornDevice::SetPorta(const QString& valor) {
 }
 
 TVornDeviceType TVornDevice::DeduzirTipoPorta(const QString& APorta) const {
-    // The printer list only decides between a printer and a file path (a name with a
-    // slash or a backslash), and no CUPS queue has either in its name: naming a port
-    // never waits for the print server.
-    return ::DeduzirTipoPorta(APorta, QStringList());
+    return TipoDaPorta(APorta);
 }
 
 void TVornDevice::SetDeviceType(TVornDeviceType valor) {
@@ -257,7 +254,7 @@ void TVornDevice::Ativar() {
         break;
     case dtFile:
     case dtParallel:
-        IniciarSaida(CaminhoSaida(fsPorta), fsDeviceType == dtParallel);
+        IniciarSaida(fsPorta, fsDeviceType == dtParallel);
         break;
     case dtHook:
         break;
@@ -370,8 +367,7 @@ void TVornDevice::EnviaString(const QByteArray& AString) {
         break;
     case dtFile:
     case dtParallel:
-        GravarSaida(CaminhoSaida(fsPorta), AString, fsDeviceType == dtParallel, fsSendBytesCount,
-                    fsSendBytesInterval);
+        GravarSaida(fsPorta, AString, fsDeviceType == dtParallel, fsSendBytesCount, fsSendBytesInterval);
         break;
     case dtHook:
         EnviarPorHook(HookEnviaString, AString);
