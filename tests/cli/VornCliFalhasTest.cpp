@@ -3,6 +3,7 @@
 // processes on real pseudo-terminals, loopback sockets and /dev/full.
 #include "ApoioCli.h"
 #include "BalancaPty.h"
+#include "ServidorTcp.h"
 
 #include <QDir>
 #include <QFile>
@@ -262,6 +263,49 @@ TEST(VornbalMonitor, LongDurationsNeitherOverflowNorWrap) {
         EXPECT_TRUE(r.err.contains(QStringLiteral("--duration takes a whole number of seconds from 0 to "
                                                   "31536000 (365 days)")))
             << r.err.toStdString();
+    }
+}
+
+TEST(VornbalMonitor, APortThatFailsEndsItWithExit1NamingThePort) {
+    const QByteArray quadro("\x02 001250 000000000000\r"); // Toledo layout A, 1.25 kg
+    enum TFim { Desligar, Fechar, Reiniciar };
+    for (const TFim fim : {Desligar, Fechar, Reiniciar}) {
+        SCOPED_TRACE(fim == Desligar ? "pseudo-terminal hung up"
+                     : fim == Fechar ? "TCP closed"
+                                     : "TCP reset");
+        std::unique_ptr<TBalancaPty> pty;
+        std::unique_ptr<TServidorTcp> tcp;
+        QString porta;
+        if (fim == Desligar) {
+            pty = std::make_unique<TBalancaPty>();
+            porta = pty->Caminho();
+        } else {
+            tcp = std::make_unique<TServidorTcp>(QList<TServidorTcp::TPasso>{
+                TServidorTcp::Pausa(300), TServidorTcp::Envia(quadro), TServidorTcp::Pausa(600),
+                fim == Fechar ? TServidorTcp::Fecha() : TServidorTcp::Reinicia()});
+            porta = QStringLiteral("TCP:127.0.0.1:%1").arg(tcp->Porta());
+        }
+        QProcess monitor;
+        monitor.start(QStringLiteral(VORNBAL_EXE), {"monitor", "--model", "balToledo", "--port", porta,
+                                                    "--interval", "50", "--duration", "60"});
+        ASSERT_TRUE(monitor.waitForStarted());
+        if (pty) {
+            QThread::msleep(300);
+            pty->Enviar(quadro);
+        }
+        while (!monitor.canReadLine() && monitor.waitForReadyRead(10000)) {
+        }
+        EXPECT_TRUE(monitor.readLine().startsWith("1.250\t"));
+        if (pty) pty->Desligar();
+        ASSERT_TRUE(monitor.waitForFinished(10000));
+        EXPECT_EQ(monitor.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(monitor.exitCode(), 1);
+        // Nothing more after the reading: no -9 per tick.
+        EXPECT_EQ(monitor.readAllStandardOutput(), QByteArray());
+        const QString erros = QString::fromUtf8(monitor.readAllStandardError());
+        EXPECT_TRUE(erros.startsWith(QStringLiteral("vornbal: port '%1' failed").arg(porta)))
+            << erros.toStdString();
+        EXPECT_EQ(erros.count(QLatin1Char('\n')), 1) << erros.toStdString();
     }
 }
 
