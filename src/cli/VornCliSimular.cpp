@@ -8,6 +8,7 @@
 #include "VornSimQuadros.h"
 #include "VornUtil.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -61,7 +62,9 @@ int ComandoSimulate(const QStringList& argumentos) {
         QStringLiteral("Plays a scale of MODEL.  Prints the port to read from as the first line (a\n"
                        "pseudo-terminal path, or TCP:HOST:PORT with the port bound), then serves until\n"
                        "SIGINT or SIGTERM.  Each request the model sends (ENQ; \"P\" for Magna; \"W\" for\n"
-                       "Magellan) is answered with the next reply, the last one repeating."));
+                       "Magellan) is answered with the next reply, the last one repeating.  A client keeps\n"
+                       "at most %1 replies pending; beyond them the oldest not yet begun is dropped.")
+            .arg(RespostasPendentesMaximas));
     p.addOptions({
         {QStringLiteral("model"), QStringLiteral("Scale model: enum name (balToledo) or ordinal 0-17."),
          QStringLiteral("MODEL")},
@@ -135,7 +138,8 @@ int ComandoSimulate(const QStringList& argumentos) {
         if (!ok) throw EUso(QStringLiteral("--weight takes a number of kg, not '%1'").arg(p.value("weight")));
         const int instaveis = LerInteiroOpcional(p, QStringLiteral("unstable"), 0, 0);
         try {
-            config.Respostas = ConstruirRespostas(modelo, peso, instaveis, SeparadorDecimal());
+            config.Respostas = ConstruirRespostas(modelo, peso, instaveis > 0, SeparadorDecimal());
+            config.VezesDaPrimeira = std::max(instaveis, 1);
         } catch (const std::invalid_argument& e) {
             throw EUso(NomeModelo(modelo) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
         }

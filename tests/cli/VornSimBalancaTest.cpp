@@ -6,6 +6,7 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <climits>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -229,6 +230,64 @@ TEST(SimuladorPty, PlayingASpeedItStreamsOnlyWhileTheReaderIsAtThatSpeed) {
     cfsetspeed(&t, B19200);
     ::tcsetattr(l.Fd(), TCSANOW, &t);
     EXPECT_EQ(l.Juntar(2, 2000), QByteArray("R;"));
+}
+
+TEST(SimuladorPty, TheFirstReplyAnswersAsManyReadingsAsAskedWithoutCopies) {
+    TConfigSimulador c = Config({"U;", "S;"});
+    c.VezesDaPrimeira = 3;
+    Simulador s(c);
+    const Leitor l = Leitor::AbrirPty(s.Pty());
+    QByteArray recebido;
+    for (int i = 0; i < 5; ++i) {
+        l.Enviar(QByteArray(1, ENQ));
+        recebido += l.Juntar(2, 2000);
+    }
+    EXPECT_EQ(recebido, QByteArray("U;U;U;S;S;"));
+
+    // As many unstable readings as an int holds: nothing is built up front.
+    TConfigSimulador muitas = Config({"U;", "S;"});
+    muitas.VezesDaPrimeira = INT_MAX;
+    Simulador m(muitas);
+    const Leitor lm = Leitor::AbrirPty(m.Pty());
+    lm.Enviar(QByteArray(3, ENQ));
+    EXPECT_EQ(lm.Juntar(6, 2000), QByteArray("U;U;U;"));
+}
+
+TEST(SimuladorTcp, AFloodOfRequestsKeepsOnlyTheNewestRepliesPending) {
+    // 200,000 requests from a client that reads nothing meanwhile: answered in full they
+    // would be 4 MB.  The first half are answered "a", the second half "b".
+    constexpr int pedidos = 200000;
+    const QByteArray a = QByteArray(19, 'a') + ';', b = QByteArray(19, 'b') + ';';
+    TConfigSimulador c = Config({a, b});
+    c.VezesDaPrimeira = pedidos / 2;
+    Simulador s(c);
+    const QString nome = s.Tcp();
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int pequeno = 4096;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &pequeno, sizeof pequeno);
+    struct sockaddr_in endereco {};
+    endereco.sin_family = AF_INET;
+    endereco.sin_port = htons(uint16_t(nome.section(QLatin1Char(':'), 2).toInt()));
+    endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco), 0);
+    const Leitor l(fd);
+    l.Enviar(QByteArray(pedidos, ENQ));
+    const auto limite = Relogio::now() + std::chrono::seconds(20);
+    while (s.Sim().PedidosRecebidos() < pedidos && Relogio::now() < limite)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(s.Sim().PedidosRecebidos(), pedidos);
+
+    QByteArray recebido;
+    for (QByteArray pacote = l.Pacote(1000); !pacote.isEmpty(); pacote = l.Pacote(1000))
+        recebido += pacote;
+    // What the system buffered and a bounded rest; the newest replies were kept.
+    EXPECT_LT(recebido.size(), 1 << 20);
+    ASSERT_GE(recebido.size(), RespostasPendentesMaximas * b.size());
+    EXPECT_TRUE(recebido.endsWith(b.repeated(RespostasPendentesMaximas)));
+    EXPECT_EQ(recebido.size() % a.size(), 0);
+    // The client is still served.
+    l.Enviar(QByteArray(1, ENQ));
+    EXPECT_EQ(l.Juntar(b.size(), 2000), b);
 }
 
 TEST(SimuladorTcp, ListensOnAFreePortAndAnswersEveryClient) {
