@@ -22,7 +22,8 @@ void PararSimulador() {
     if (Simulador) Simulador->Parar();
 }
 
-// "pty", or "TCP:HOST:PORT" (the host may hold colons; the port follows the last).
+// "pty", or "TCP:HOST:PORT" (the port follows the last colon; an IPv6 host may be
+// written in brackets, TCP:[::1]:4001, as readers write it).
 struct TPontoCli {
     bool pty = true;
     QString host;
@@ -36,6 +37,9 @@ TPontoCli LerPonto(const QString& texto) {
     ponto.pty = false;
     ponto.host = texto.mid(4, dois - 4);
     ponto.porta = texto.mid(dois + 1).toInt(&ok);
+    if (ponto.host.size() > 2 && ponto.host.startsWith(QLatin1Char('[')) &&
+        ponto.host.endsWith(QLatin1Char(']')))
+        ponto.host = ponto.host.mid(1, ponto.host.size() - 2);
     if (!texto.startsWith(QStringLiteral("TCP:"), Qt::CaseInsensitive) || dois < 4 || ponto.host.isEmpty() ||
         !ok || ponto.porta < 0 || ponto.porta > 65535)
         throw EUso(QStringLiteral("--port takes pty or TCP:HOST:PORT, not '%1'").arg(texto));
@@ -68,7 +72,8 @@ int ComandoSimulate(const QStringList& argumentos) {
     p.addOptions({
         {QStringLiteral("model"), QStringLiteral("Scale model: enum name (balToledo) or ordinal 0-17."),
          QStringLiteral("MODEL")},
-        {QStringLiteral("port"), QStringLiteral("pty (default) or TCP:HOST:PORT (port 0 picks a free one)."),
+        {QStringLiteral("port"),
+         QStringLiteral("pty (default) or TCP:HOST:PORT (port 0 picks a free one; IPv6: TCP:[::1]:0)."),
          QStringLiteral("PORT")},
         {QStringLiteral("weight"), QStringLiteral("Build valid replies of the model for this weight in kg."),
          QStringLiteral("KG")},

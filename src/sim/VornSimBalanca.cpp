@@ -30,6 +30,12 @@ std::runtime_error ErroDoSistema(const QString& oque, int erro) {
         (oque + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(erro))).toStdString());
 }
 
+// "TCP:host:port", an IPv6 address in brackets so its colons do not end the host.
+QString NomeTcp(const QString& host, int porta) {
+    const QString h = host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
+    return QStringLiteral("TCP:") + h + QLatin1Char(':') + QString::number(porta);
+}
+
 void NaoBloqueante(int fd) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
@@ -70,7 +76,7 @@ QString TSimuladorBalanca::AbrirPty() {
 }
 
 QString TSimuladorBalanca::EscutarTcp(const QString& host, int porta) {
-    const QString nome = host + QLatin1Char(':') + QString::number(porta);
+    const QString nome = NomeTcp(host, porta);
     struct addrinfo dica {};
     dica.ai_family = AF_UNSPEC;
     dica.ai_socktype = SOCK_STREAM;
@@ -106,7 +112,7 @@ QString TSimuladorBalanca::EscutarTcp(const QString& host, int porta) {
     ::getsockname(fEscuta, reinterpret_cast<sockaddr*>(&local), &tamanho);
     const int ligada = ntohs(local.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&local)->sin6_port
                                                          : reinterpret_cast<sockaddr_in*>(&local)->sin_port);
-    return QStringLiteral("TCP:") + host + QLatin1Char(':') + QString::number(ligada);
+    return NomeTcp(host, ligada);
 }
 
 void TSimuladorBalanca::Parar() {

@@ -41,7 +41,7 @@ public:
     // Creates the pseudo-terminal; returns the path a reader opens (/dev/pts/N).
     QString AbrirPty();
     // Listens on host:porta; returns "TCP:host:port" with the port actually bound
-    // (so a porta of 0 picks a free one).
+    // (so a porta of 0 picks a free one), an IPv6 host in brackets: "TCP:[::1]:4001".
     QString EscutarTcp(const QString& host, int porta);
 
     // Serves until Parar.  Failures to open raise std::runtime_error with the

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -34,8 +36,8 @@ public:
         Iniciar();
         return caminho;
     }
-    QString Tcp() {
-        const QString nome = fSim.EscutarTcp(QStringLiteral("127.0.0.1"), 0);
+    QString Tcp(const QString& host = QStringLiteral("127.0.0.1")) {
+        const QString nome = fSim.EscutarTcp(host, 0);
         Iniciar();
         return nome;
     }
@@ -305,6 +307,23 @@ TEST(SimuladorTcp, ListensOnAFreePortAndAnswersEveryClient) {
     EXPECT_EQ(b.Juntar(2, 2000), QByteArray("B2"));
     a.Enviar(QByteArray(1, ENQ));
     EXPECT_EQ(a.Juntar(2, 2000), QByteArray("B2"));
+}
+
+TEST(SimuladorTcp, ListensOnAnIPv6AddressAndNamesItInBrackets) {
+    Simulador s(Config({"A1"}));
+    const QString nome = s.Tcp(QStringLiteral("::1"));
+    ASSERT_TRUE(nome.startsWith(QStringLiteral("TCP:[::1]:"))) << nome.toStdString();
+    const int porta = nome.mid(nome.lastIndexOf(QLatin1Char(':')) + 1).toInt();
+    ASSERT_GT(porta, 0);
+    const int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    struct sockaddr_in6 a {};
+    a.sin6_family = AF_INET6;
+    a.sin6_port = htons(uint16_t(porta));
+    a.sin6_addr = in6addr_loopback;
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << std::strerror(errno);
+    const Leitor l(fd);
+    l.Enviar(QByteArray(1, ENQ));
+    EXPECT_EQ(l.Juntar(2, 2000), QByteArray("A1"));
 }
 
 TEST(SimuladorTcp, ABusyPortIsAnErrorWithTheSystemsMessage) {
