@@ -168,7 +168,8 @@ int ComandoMonitor(const QStringList& argumentos) {
     p.setApplicationDescription(
         QStringLiteral("Monitors the scale: activates with MonitorarBalanca on and prints every reading the\n"
                        "scale sends by itself (no request is sent), until --count readings, --duration\n"
-                       "seconds, SIGINT or SIGTERM.  elapsed_ms counts from the activation."));
+                       "seconds, SIGINT or SIGTERM.  elapsed_ms counts from the activation.  A port that\n"
+                       "fails (a hang-up, a peer that closed the connection) ends it with exit 1."));
     OpcoesDaBalanca(p);
     p.addOptions({
         {QStringLiteral("interval"), QStringLiteral("Monitor interval in ms (default 200)."),
@@ -198,6 +199,17 @@ int ComandoMonitor(const QStringList& argumentos) {
     int lidas = 0;
     bal.OnLePeso = [&](double Peso, QByteArray Resposta) {
         if (quantas && lidas >= *quantas) return;
+        // A port that failed (a hang-up, a peer that closed) only ever reads -9 again:
+        // the monitor ends there and says so.
+        if (Peso == VornCodigo::Erro)
+            if (const std::optional<QString> falha = FalhaDaPorta(*bal.Device())) {
+                EscreverErro(
+                    QStringLiteral("port '%1' failed%2")
+                        .arg(bal.Porta(), falha->isEmpty() ? QString() : QStringLiteral(": ") + *falha));
+                bal.SetMonitorarBalanca(false);
+                QCoreApplication::exit(SaidaErro);
+                return;
+            }
         saidaLeituras.Mostrar(Peso, Resposta, double(relogio.nsecsElapsed()) / 1e6);
         if (quantas && ++lidas >= *quantas) {
             bal.SetMonitorarBalanca(false);

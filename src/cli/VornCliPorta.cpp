@@ -3,6 +3,7 @@
 #include "VornCliApoio.h"
 
 #include "VornDevice.h"
+#include "VornErros.h"
 #include "VornSaidaArquivo.h"
 
 #include <QFile>
@@ -53,6 +54,17 @@ void RecusarArquivoExistente(const TVornDevice& device) {
                               "give --overwrite-file to let it")
                    .arg(device.Porta(), caminho)
                    .arg(qint64(info.st_size)));
+}
+
+std::optional<QString> FalhaDaPorta(TVornDevice& device) {
+    if (!device.PortaFalhou()) return std::nullopt;
+    // A failed port raises its error again when asked what waits.
+    try {
+        device.BytesParaLer();
+    } catch (const std::exception& e) {
+        return MensagemDe(e);
+    }
+    return QString();
 }
 
 QString SugestaoDeDispositivo(const QString& porta) {

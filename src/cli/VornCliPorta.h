@@ -2,6 +2,8 @@
 // The port names the tool refuses before it opens anything.
 #include <QString>
 
+#include <optional>
+
 class TVornDevice;
 
 // Raises EUso for a port the tool cannot read: an empty name, or a name of the
@@ -19,6 +21,10 @@ void RecusarArquivoExistente(const TVornDevice& device);
 // terminal alive (the scale's side of a pseudo-terminal) it would lock out every
 // later user of the port.  The signal still ends a read at once, as callers expect.
 void SoltarPortaNosSinais(const TVornDevice* device);
+
+// The failure of the open port, in the words of its layer (empty when it has none);
+// nothing while the port works.
+std::optional<QString> FalhaDaPorta(TVornDevice& device);
 
 // " (did you mean /dev/ttyUSB0?)" for a name that looks like a serial device
 // without its folder (ttyUSB0, USB0, ttyS0, ttyACM0); empty otherwise.

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -29,7 +30,8 @@ void PararSimulador() {
     if (Simulador) Simulador->Parar();
 }
 
-// "pty", or "TCP:HOST:PORT" (the host may hold colons; the port follows the last).
+// "pty", or "TCP:HOST:PORT" (the port follows the last colon; an IPv6 host may be
+// written in brackets, TCP:[::1]:4001, as readers write it).
 struct TPontoCli {
     bool pty = true;
     QString host;
@@ -43,6 +45,9 @@ TPontoCli LerPonto(const QString& texto) {
     ponto.pty = false;
     ponto.host = texto.mid(4, dois - 4);
     ponto.porta = texto.mid(dois + 1).toInt(&ok);
+    if (ponto.host.size() > 2 && ponto.host.startsWith(QLatin1Char('[')) &&
+        ponto.host.endsWith(QLatin1Char(']')))
+        ponto.host = ponto.host.mid(1, ponto.host.size() - 2);
     if (!texto.startsWith(QStringLiteral("TCP:"), Qt::CaseInsensitive) || dois < 4 || ponto.host.isEmpty() ||
         !ok || ponto.porta < 0 || ponto.porta > 65535)
         throw EUso(QStringLiteral("--port takes pty or TCP:HOST:PORT, not '%1'").arg(texto));
@@ -90,15 +95,19 @@ int VelocidadeDosParametros(const QString& parametros) {
 
 int ComandoSimulate(const QStringList& argumentos) {
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral(
-        "Plays a scale of MODEL.  Prints the port to read from as the first line (a\n"
-        "pseudo-terminal path, the --link path, or TCP:HOST:PORT with the port bound), then serves until\n"
-        "SIGINT or SIGTERM.  Each request the model sends (ENQ; \"P\" for Magna; \"W\" for\n"
-        "Magellan) is answered with the next reply, the last one repeating."));
+    p.setApplicationDescription(
+        QStringLiteral("Plays a scale of MODEL.  Prints the port to read from as the first line (a\n"
+                       "pseudo-terminal path, the --link path, or TCP:HOST:PORT with the port bound), then "
+                       "serves until\n"
+                       "SIGINT or SIGTERM.  Each request the model sends (ENQ; \"P\" for Magna; \"W\" for\n"
+                       "Magellan) is answered with the next reply, the last one repeating.  A client keeps\n"
+                       "at most %1 replies pending; beyond them the oldest not yet begun is dropped.")
+            .arg(RespostasPendentesMaximas));
     p.addOptions({
         {QStringLiteral("model"), QStringLiteral("Scale model: enum name (balToledo) or ordinal 0-17."),
          QStringLiteral("MODEL")},
-        {QStringLiteral("port"), QStringLiteral("pty (default) or TCP:HOST:PORT (port 0 picks a free one)."),
+        {QStringLiteral("port"),
+         QStringLiteral("pty (default) or TCP:HOST:PORT (port 0 picks a free one; IPv6: TCP:[::1]:0)."),
          QStringLiteral("PORT")},
         {QStringLiteral("weight"), QStringLiteral("Build valid replies of the model for this weight in kg."),
          QStringLiteral("KG")},
@@ -172,7 +181,8 @@ int ComandoSimulate(const QStringList& argumentos) {
         if (!ok) throw EUso(QStringLiteral("--weight takes a number of kg, not '%1'").arg(p.value("weight")));
         const int instaveis = LerInteiroOpcional(p, QStringLiteral("unstable"), 0, 0);
         try {
-            config.Respostas = ConstruirRespostas(modelo, peso, instaveis, SeparadorDecimal());
+            config.Respostas = ConstruirRespostas(modelo, peso, instaveis > 0, SeparadorDecimal());
+            config.VezesDaPrimeira = std::max(instaveis, 1);
         } catch (const std::invalid_argument& e) {
             throw EUso(NomeModelo(modelo) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
         }

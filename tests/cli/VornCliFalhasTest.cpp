@@ -3,6 +3,7 @@
 // processes on real pseudo-terminals, loopback sockets and /dev/full.
 #include "ApoioCli.h"
 #include "BalancaPty.h"
+#include "ServidorTcp.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,12 @@
 #include <csignal>
 #include <cstring>
 #include <memory>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -263,6 +269,147 @@ TEST(VornbalMonitor, LongDurationsNeitherOverflowNorWrap) {
                                                   "31536000 (365 days)")))
             << r.err.toStdString();
     }
+}
+
+TEST(VornbalMonitor, APortThatFailsEndsItWithExit1NamingThePort) {
+    const QByteArray quadro("\x02 001250 000000000000\r"); // Toledo layout A, 1.25 kg
+    enum TFim { Desligar, Fechar, Reiniciar };
+    for (const TFim fim : {Desligar, Fechar, Reiniciar}) {
+        SCOPED_TRACE(fim == Desligar ? "pseudo-terminal hung up"
+                     : fim == Fechar ? "TCP closed"
+                                     : "TCP reset");
+        std::unique_ptr<TBalancaPty> pty;
+        std::unique_ptr<TServidorTcp> tcp;
+        QString porta;
+        if (fim == Desligar) {
+            pty = std::make_unique<TBalancaPty>();
+            porta = pty->Caminho();
+        } else {
+            tcp = std::make_unique<TServidorTcp>(QList<TServidorTcp::TPasso>{
+                TServidorTcp::Pausa(300), TServidorTcp::Envia(quadro), TServidorTcp::Pausa(600),
+                fim == Fechar ? TServidorTcp::Fecha() : TServidorTcp::Reinicia()});
+            porta = QStringLiteral("TCP:127.0.0.1:%1").arg(tcp->Porta());
+        }
+        QProcess monitor;
+        monitor.start(QStringLiteral(VORNBAL_EXE), {"monitor", "--model", "balToledo", "--port", porta,
+                                                    "--interval", "50", "--duration", "60"});
+        ASSERT_TRUE(monitor.waitForStarted());
+        if (pty) {
+            QThread::msleep(300);
+            pty->Enviar(quadro);
+        }
+        while (!monitor.canReadLine() && monitor.waitForReadyRead(10000)) {
+        }
+        EXPECT_TRUE(monitor.readLine().startsWith("1.250\t"));
+        if (pty) pty->Desligar();
+        ASSERT_TRUE(monitor.waitForFinished(10000));
+        EXPECT_EQ(monitor.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(monitor.exitCode(), 1);
+        // Nothing more after the reading: no -9 per tick.
+        EXPECT_EQ(monitor.readAllStandardOutput(), QByteArray());
+        const QString erros = QString::fromUtf8(monitor.readAllStandardError());
+        EXPECT_TRUE(erros.startsWith(QStringLiteral("vornbal: port '%1' failed").arg(porta)))
+            << erros.toStdString();
+        EXPECT_EQ(erros.count(QLatin1Char('\n')), 1) << erros.toStdString();
+    }
+}
+
+TEST(VornbalSimulate, AsManyUnstableReadingsAsAnIntHolds) {
+    TSimuladorCli sim({"--model", "balToledo", "--weight", "1.25", "--unstable", "2147483647"});
+    ASSERT_TRUE(sim.Porta().startsWith(QStringLiteral("/dev/"))) << sim.Erros().toStdString();
+    const TResultadoCli r = Vornbal({"read", "--model", "balToledo", "--port", sim.Porta(), "--repeat", "2"});
+    EXPECT_EQ(r.saida, 0) << r.err.toStdString();
+    EXPECT_EQ(r.Linhas().size(), 2);
+    for (const QString& l : r.Linhas())
+        EXPECT_TRUE(l.startsWith(QStringLiteral("-1.000\t"))) << l.toStdString();
+    EXPECT_EQ(sim.Parar(), 0);
+}
+
+// A loopback client of a simulator's TCP port.
+class TClienteTcp {
+public:
+    explicit TClienteTcp(int porta) : fFd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        struct sockaddr_in a {};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(uint16_t(porta));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fFd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            ::close(fFd);
+            fFd = -1;
+        }
+    }
+    ~TClienteTcp() {
+        if (fFd >= 0) ::close(fFd);
+    }
+    TClienteTcp(const TClienteTcp&) = delete;
+    TClienteTcp& operator=(const TClienteTcp&) = delete;
+    bool Conectado() const { return fFd >= 0; }
+    void Pedir() const { (void)!::write(fFd, "\x05", 1); }
+    // The first bytes that come within `ms`.
+    QByteArray Resposta(int ms) const {
+        struct pollfd p {
+            fFd, POLLIN, 0
+        };
+        if (::poll(&p, 1, ms) <= 0) return QByteArray();
+        char buffer[256];
+        const ssize_t n = ::read(fFd, buffer, sizeof buffer);
+        return n > 0 ? QByteArray(buffer, n) : QByteArray();
+    }
+
+private:
+    int fFd;
+};
+
+// Processor time a process has used, in clock ticks.
+long long TempoDeProcessador(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    // The fields after the command's closing parenthesis; utime and stime are the 12th
+    // and 13th of them.
+    const QByteArray linha = f.readAll();
+    const QList<QByteArray> campos = linha.mid(linha.lastIndexOf(')') + 2).split(' ');
+    return campos.size() > 12 ? campos[11].toLongLong() + campos[12].toLongLong() : -1;
+}
+
+TEST(VornbalSimulate, OutOfDescriptorsItPausesAcceptingAndServesOnceOneIsFree) {
+    QProcess sim;
+    sim.setChildProcessModifier([] {
+        const struct rlimit limite { 32, 32 };
+        ::setrlimit(RLIMIT_NOFILE, &limite);
+    });
+    sim.start(QStringLiteral(VORNBAL_EXE),
+              {"simulate", "--model", "balToledo", "--reply-hex", "41", "--port", "TCP:127.0.0.1:0"});
+    ASSERT_TRUE(sim.waitForReadyRead(10000));
+    const int porta = QString::fromUtf8(sim.readLine()).trimmed().section(QLatin1Char(':'), 2).toInt();
+    ASSERT_GT(porta, 0);
+
+    // Clients until one is left in the queue: the simulator has no descriptor for it.
+    std::vector<std::unique_ptr<TClienteTcp>> atendidos;
+    std::unique_ptr<TClienteTcp> naFila;
+    while (!naFila && atendidos.size() < 40) {
+        auto c = std::make_unique<TClienteTcp>(porta);
+        ASSERT_TRUE(c->Conectado());
+        c->Pedir();
+        if (c->Resposta(1000) == "A")
+            atendidos.push_back(std::move(c));
+        else
+            naFila = std::move(c);
+    }
+    ASSERT_TRUE(naFila) << "every client was served";
+    ASSERT_FALSE(atendidos.empty());
+
+    // Meanwhile it sleeps instead of asking for the queued connection again and again:
+    // a loop that asks gets a good share of a processor even on a busy machine.
+    const long long antes = TempoDeProcessador(sim.processId());
+    QThread::msleep(2000);
+    const long long gasto = TempoDeProcessador(sim.processId()) - antes;
+    EXPECT_LE(gasto, sysconf(_SC_CLK_TCK) / 20) << "processor ticks in two seconds";
+
+    // A descriptor freed: the queued client is taken and answered.
+    atendidos.pop_back();
+    EXPECT_EQ(naFila->Resposta(5000), QByteArray("A"));
+    sim.terminate();
+    EXPECT_TRUE(sim.waitForFinished(5000));
 }
 
 // The terminal's exclusive flag as any descriptor of it reads it.

@@ -145,6 +145,14 @@ TEST(VornbalRead, OverTcpToASimulatorOnAFreeLoopbackPort) {
     EXPECT_GE(o.value("elapsed_ms").toDouble(), 200.0);
 }
 
+TEST(VornbalRead, OverIPv6ToASimulatorOnTheLoopback) {
+    TSimuladorCli sim({"--model", "balFilizola", "--weight", "12.5", "--port", "TCP:[::1]:0"});
+    ASSERT_TRUE(sim.Porta().startsWith(QStringLiteral("TCP:[::1]:"))) << sim.Porta().toStdString();
+    const TResultadoCli r = Vornbal({"read", "--model", "balFilizola", "--port", sim.Porta()});
+    ASSERT_EQ(r.saida, 0) << r.err.toStdString();
+    EXPECT_EQ(Campos(r.out.trimmed()).mid(0, 2), (QStringList{"12.500", Ok}));
+}
+
 TEST(VornbalRead, APortThatCannotBeOpenedExitsWith3) {
     const TResultadoCli r = Vornbal({"read", "--model", "balToledo", "--port", "/dev/vornbal-no-such-port"});
     EXPECT_EQ(r.saida, 3);
