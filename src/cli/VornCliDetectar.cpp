@@ -424,8 +424,7 @@ int ComandoDetect(const QStringList& argumentos) {
         "Prints the estimate first, then the candidates best first, one per line, separated by\n"
         "tabs: rank, model, line settings (--params), what it read, the request ((unasked) when\n"
         "heard unasked) and the reply, with control bytes spelled out; then the ties that cannot\n"
-        "be told apart and the command line to use.  Never runs past its estimate.\n"
-        "Exit: 0 a candidate found, 2 usage error, 3 the port could not be opened, 4 no candidate."));
+        "be told apart and the command line to use.  Never runs past its estimate."));
     p.addOptions({
         {QStringLiteral("port"), QStringLiteral("Port: /dev/ttyUSB0, COM1 (= /dev/ttyS0), TCP:host[:port]."),
          QStringLiteral("PORT")},
