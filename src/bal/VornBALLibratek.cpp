@@ -6,7 +6,16 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 using namespace VornTexto;
+
+namespace {
+// The shortest a try that brought nothing may take, in ms.
+constexpr qint64 PausaSemDados = 10;
+} // namespace
 
 TLeituraLibratek InterpretarLibratek(const QByteArray& resposta, int posIni, int posFim, char separador) {
     TLeituraLibratek leitura;
@@ -50,8 +59,17 @@ double TVornBALLibratek::LePeso(int MillisecTimeOut) {
     double resultado = 0;
     for (qint64 resta = MillisecTimeOut; resultado <= 0 && resta > 0;
          resta = MillisecTimeOut - relogio.elapsed()) {
+        const qint64 inicio = relogio.elapsed();
         LeSerial(int(resta));
         resultado = fpUltimoPesoLido;
+        // A read that brings nothing returns without waiting only where nothing can
+        // come (a hung-up or closed port, a file): each such try takes 10 ms, not a
+        // full core and thousands of log lines a second.
+        if (fpUltimaResposta.isEmpty()) {
+            const qint64 pausa =
+                std::min<qint64>(inicio + PausaSemDados, MillisecTimeOut) - relogio.elapsed();
+            if (pausa > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pausa));
+        }
     }
     return resultado;
 }

@@ -1,6 +1,7 @@
 #include "VornCliEscuta.h"
 
 #include "VornCliApoio.h"
+#include "VornCliPorta.h"
 
 #include "VornDevice.h"
 #include "VornErros.h"
@@ -14,9 +15,10 @@ void PrepararEscuta(TVornDevice& device, const QString& porta, const QString& pa
     } catch (const std::exception& e) {
         throw EUso(MensagemDe(e));
     }
+    RecusarPortaInutil(device);
     if (!device.IsSerialPort() && !device.IsTCPPort())
-        throw EUso(QStringLiteral("'%1' is no port that can be read: give a serial port or TCP:HOST:PORT")
-                       .arg(porta));
+        throw EUso(QStringLiteral("'%1' is no port that can be read: give a serial port or TCP:HOST:PORT%2")
+                       .arg(porta, SugestaoDeDispositivo(porta)));
 }
 
 bool AbrirEscuta(TVornDevice& device) {
@@ -24,7 +26,7 @@ bool AbrirEscuta(TVornDevice& device) {
         device.Ativar();
         return true;
     } catch (const std::exception& e) {
-        EscreverErro(MensagemDe(e));
+        EscreverErro(MensagemDe(e) + SugestaoDeDispositivo(device.Porta()));
         return false;
     }
 }

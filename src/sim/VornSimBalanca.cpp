@@ -19,12 +19,21 @@ namespace {
 
 // Longest wait between two looks at the pseudo-terminal's exclusive flag.
 constexpr int EsperaMaximaMs = 200;
-// A TCP reader that stops reading loses what would pile up beyond this.
-constexpr qsizetype SaidaMaxima = 1 << 20;
+// Bytes kept for a client beyond what the system buffers; what comes after waits
+// among the pending replies.
+constexpr qsizetype SaidaMaxima = 1 << 16;
+// Reads from one client per turn, so a client that floods does not starve the others.
+constexpr int LeiturasPorVez = 16;
 
 std::runtime_error ErroDoSistema(const QString& oque, int erro) {
     return std::runtime_error(
         (oque + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(erro))).toStdString());
+}
+
+// "TCP:host:port", an IPv6 address in brackets so its colons do not end the host.
+QString NomeTcp(const QString& host, int porta) {
+    const QString h = host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
+    return QStringLiteral("TCP:") + h + QLatin1Char(':') + QString::number(porta);
 }
 
 void NaoBloqueante(int fd) {
@@ -67,7 +76,7 @@ QString TSimuladorBalanca::AbrirPty() {
 }
 
 QString TSimuladorBalanca::EscutarTcp(const QString& host, int porta) {
-    const QString nome = host + QLatin1Char(':') + QString::number(porta);
+    const QString nome = NomeTcp(host, porta);
     struct addrinfo dica {};
     dica.ai_family = AF_UNSPEC;
     dica.ai_socktype = SOCK_STREAM;
@@ -103,7 +112,7 @@ QString TSimuladorBalanca::EscutarTcp(const QString& host, int porta) {
     ::getsockname(fEscuta, reinterpret_cast<sockaddr*>(&local), &tamanho);
     const int ligada = ntohs(local.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&local)->sin6_port
                                                          : reinterpret_cast<sockaddr_in*>(&local)->sin_port);
-    return QStringLiteral("TCP:") + host + QLatin1Char(':') + QString::number(ligada);
+    return NomeTcp(host, ligada);
 }
 
 void TSimuladorBalanca::Parar() {
@@ -113,8 +122,11 @@ void TSimuladorBalanca::Parar() {
 }
 
 QByteArray TSimuladorBalanca::ProximaResposta() {
-    const int i = std::min<int>(fProxima, int(fConfig.Respostas.size()) - 1);
-    if (fProxima < fConfig.Respostas.size()) ++fProxima;
+    // The first reply answers VezesDaPrimeira readings, each later one a reading, the
+    // last all the rest: counted, never copied, so any number of readings costs nothing.
+    const qint64 depois = fRespondidas - std::max(fConfig.VezesDaPrimeira, 1) + 1;
+    const qsizetype i = depois <= 0 ? 0 : qsizetype(std::min<qint64>(depois, fConfig.Respostas.size() - 1));
+    if (i < fConfig.Respostas.size() - 1) ++fRespondidas;
     return fConfig.Respostas[i];
 }
 
@@ -123,18 +135,32 @@ bool TSimuladorBalanca::OuveNaVelocidade(const Conexao& c) const {
 }
 
 void TSimuladorBalanca::Agendar(Conexao& c, const QByteArray& resposta, Relogio::time_point quando) const {
-    const qsizetype pedaco = fConfig.Pedaco > 0 ? fConfig.Pedaco : std::max<qsizetype>(resposta.size(), 1);
-    for (qsizetype pos = 0, k = 0; pos < resposta.size(); pos += pedaco, ++k) {
-        auto hora = quando + std::chrono::milliseconds(k * IntervaloPedacoMs);
-        // A reply never overtakes the one before it.
-        if (!c.agenda.empty()) hora = std::max(hora, c.agenda.back().first);
-        c.agenda.emplace_back(hora, resposta.mid(pos, pedaco));
+    if (resposta.isEmpty()) return;
+    c.agenda.push_back({quando, resposta, 0});
+    if (c.agenda.size() <= size_t(RespostasPendentesMaximas)) return;
+    // The oldest reply not yet begun goes: one half sent would garble the line.
+    c.agenda.erase(c.agenda.begin() + (c.agenda.front().enviados > 0 ? 1 : 0));
+}
+
+TSimuladorBalanca::Relogio::time_point TSimuladorBalanca::Vencer(Conexao& c,
+                                                                 Relogio::time_point agora) const {
+    // Replies go out in order, each piece of one IntervaloPedacoMs after the one before.
+    while (!c.agenda.empty() && c.saida.size() < SaidaMaxima) {
+        Pendente& p = c.agenda.front();
+        const qsizetype pedaco = fConfig.Pedaco > 0 ? fConfig.Pedaco : p.resposta.size();
+        const auto hora = p.quando + std::chrono::milliseconds(p.enviados / pedaco * IntervaloPedacoMs);
+        if (hora > agora) return hora;
+        c.saida +=
+            QByteArrayView(p.resposta).sliced(p.enviados, std::min(pedaco, p.resposta.size() - p.enviados));
+        p.enviados += pedaco;
+        if (p.enviados >= p.resposta.size()) c.agenda.pop_front();
     }
+    return Relogio::time_point::max();
 }
 
 void TSimuladorBalanca::Ler(Conexao& c, Relogio::time_point agora) {
     char buffer[4096];
-    for (;;) {
+    for (int vez = 0; vez < LeiturasPorVez; ++vez) {
         const ssize_t n = ::read(c.fd, buffer, sizeof buffer);
         if (n <= 0) {
             if (n == 0 && !c.pty) {
@@ -169,11 +195,9 @@ bool TSimuladorBalanca::Escrever(Conexao& c) {
             c.saida.clear();
             return true;
         }
-        if (n < 0 && errno == EAGAIN) {
-            if (c.saida.size() > SaidaMaxima) c.saida.clear();
-            return true;
-        }
-        return false;
+        // A reader that stops reading keeps at most SaidaMaxima bytes and the pending
+        // replies waiting.
+        return n < 0 && errno == EAGAIN;
     }
     return true;
 }
@@ -181,7 +205,14 @@ bool TSimuladorBalanca::Escrever(Conexao& c) {
 void TSimuladorBalanca::Aceitar() {
     for (;;) {
         const int fd = ::accept4(fEscuta, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) return;
+        if (fd < 0 && errno == ECONNABORTED) continue;
+        if (fd < 0) {
+            // Out of descriptors (or memory) the connection stays queued and the socket
+            // stays readable: a pause, instead of asking again at full speed.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                fAceitarApos = Relogio::now() + std::chrono::milliseconds(PausaSemDescritoresMs);
+            return;
+        }
         Conexao c;
         c.fd = fd;
         fConexoes.push_back(std::move(c));
@@ -203,12 +234,10 @@ void TSimuladorBalanca::Executar() {
         }
         auto acordar = agora + std::chrono::milliseconds(EsperaMaximaMs);
         if (fConfig.FluxoMs > 0) acordar = std::min(acordar, proximoFluxo);
+        const bool aceitar = fEscuta >= 0 && agora >= fAceitarApos;
+        if (fEscuta >= 0 && !aceitar) acordar = std::min(acordar, fAceitarApos);
         for (Conexao& c : fConexoes) {
-            while (!c.agenda.empty() && c.agenda.front().first <= agora) {
-                c.saida += c.agenda.front().second;
-                c.agenda.pop_front();
-            }
-            if (!c.agenda.empty()) acordar = std::min(acordar, c.agenda.front().first);
+            acordar = std::min(acordar, Vencer(c, agora));
             if (!Escrever(c)) {
                 ::close(c.fd);
                 c.fd = -1;
@@ -220,7 +249,7 @@ void TSimuladorBalanca::Executar() {
 
         fds.clear();
         fds.push_back({fAcordar[0], POLLIN, 0});
-        if (fEscuta >= 0) fds.push_back({fEscuta, POLLIN, 0});
+        if (aceitar) fds.push_back({fEscuta, POLLIN, 0});
         const size_t primeira = fds.size();
         for (const Conexao& c : fConexoes)
             fds.push_back({c.fd, short(POLLIN | (c.saida.isEmpty() ? 0 : POLLOUT)), 0});
@@ -235,7 +264,7 @@ void TSimuladorBalanca::Executar() {
         agora = Relogio::now();
         for (size_t i = 0; i < fConexoes.size(); ++i)
             if (fds[primeira + i].revents & (POLLIN | POLLHUP | POLLERR)) Ler(fConexoes[i], agora);
-        if (fEscuta >= 0 && (fds[1].revents & POLLIN)) Aceitar();
+        if (aceitar && (fds[1].revents & POLLIN)) Aceitar();
         // A reader killed while it held exclusive mode leaves the flag on the line (the
         // master keeps the pseudo-terminal alive), which would lock every later reader
         // out; the next reader takes exclusive access again when it opens.

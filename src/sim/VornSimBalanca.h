@@ -14,6 +14,7 @@
 
 struct TConfigSimulador {
     QList<QByteArray> Respostas; // in order; the last one repeats
+    int VezesDaPrimeira = 1;     // readings the first reply answers before the next one comes
     QByteArray Pedidos;          // each of these bytes that arrives is one request
     int FluxoMs = 0;             // > 0: the next reply goes out every FluxoMs ms, requests are not answered
     int AtrasoMs = 0;            // wait before answering a request
@@ -23,6 +24,12 @@ struct TConfigSimulador {
 
 // Pause between two pieces of a reply sent in pieces.
 constexpr int IntervaloPedacoMs = 20;
+// Replies a client may have pending (asked for, or streamed, and not yet written):
+// beyond them the oldest not yet begun is dropped, so a flood of requests, or a reader
+// that stops reading, costs no more memory than this.
+constexpr int RespostasPendentesMaximas = 64;
+// Pause in accepting connections when the process is out of descriptors.
+constexpr int PausaSemDescritoresMs = 100;
 
 class TSimuladorBalanca {
 public:
@@ -34,7 +41,7 @@ public:
     // Creates the pseudo-terminal; returns the path a reader opens (/dev/pts/N).
     QString AbrirPty();
     // Listens on host:porta; returns "TCP:host:port" with the port actually bound
-    // (so a porta of 0 picks a free one).
+    // (so a porta of 0 picks a free one), an IPv6 host in brackets: "TCP:[::1]:4001".
     QString EscutarTcp(const QString& host, int porta);
 
     // Serves until Parar.  Failures to open raise std::runtime_error with the
@@ -47,17 +54,24 @@ public:
 
 private:
     using Relogio = std::chrono::steady_clock;
+    struct Pendente {
+        Relogio::time_point quando; // when its first piece is due
+        QByteArray resposta;
+        qsizetype enviados = 0; // bytes already moved to the output
+    };
     struct Conexao {
         int fd = -1;
         bool pty = false;
-        std::deque<std::pair<Relogio::time_point, QByteArray>> agenda; // pieces not yet due
-        QByteArray saida;                                              // due, not yet written
+        std::deque<Pendente> agenda; // oldest first, at most RespostasPendentesMaximas
+        QByteArray saida;            // due, not yet written
     };
 
     QByteArray ProximaResposta();
     // A real line at the wrong speed carries nothing the other side can read.
     bool OuveNaVelocidade(const Conexao& c) const;
     void Agendar(Conexao& c, const QByteArray& resposta, Relogio::time_point quando) const;
+    // Moves the pieces that are due to the output; returns when the next one is due.
+    Relogio::time_point Vencer(Conexao& c, Relogio::time_point agora) const;
     void Ler(Conexao& c, Relogio::time_point agora);
     bool Escrever(Conexao& c);
     void Aceitar();
@@ -67,7 +81,8 @@ private:
     int fEscuta = -1;
     int fEscravo = -1; // kept open: the line stays up between readers
     int fAcordar[2] = {-1, -1};
-    int fProxima = 0;
+    qint64 fRespondidas = 0;
+    Relogio::time_point fAceitarApos; // accepting is paused until then
     std::atomic<bool> fParar{false};
     std::atomic<int> fPedidos{0};
 };

@@ -259,18 +259,17 @@ double PesoRepresentado(TVornBALModelo modelo, double peso) {
     return double(std::llround(peso * escala)) / escala;
 }
 
-QList<QByteArray> ConstruirRespostas(TVornBALModelo modelo, double peso, int instaveis, char separador) {
+QList<QByteArray> ConstruirRespostas(TVornBALModelo modelo, double peso, bool instavel, char separador) {
     const Modelo& m = Linha(modelo);
     if (!std::isfinite(peso) || peso < 0)
         throw std::invalid_argument("the weight must be a number of 0 kg or more");
     if (peso > m.maximo)
         throw std::invalid_argument(
             QStringLiteral("this model sends at most %1 kg").arg(m.maximo, 0, 'f', m.casas).toStdString());
-    if (instaveis > 0 && !m.instavel) throw std::invalid_argument("this model has no unstable reply");
+    if (instavel && !m.instavel) throw std::invalid_argument("this model has no unstable reply");
     const double p = PesoRepresentado(modelo, peso);
     QList<QByteArray> respostas;
-    for (int i = 0; i < instaveis; ++i)
-        respostas << m.instavel(p, m.maximo, separador);
+    if (instavel) respostas << m.instavel(p, m.maximo, separador);
     respostas << m.estavel(p, m.maximo, separador);
     return respostas;
 }

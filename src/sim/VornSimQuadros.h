@@ -14,11 +14,12 @@ QByteArray PedidoDoModelo(TVornBALModelo modelo);
 // (one decimal for Toledo 2180, four for Libratek, three for the others).
 double PesoRepresentado(TVornBALModelo modelo, double peso);
 
-// The replies of `instaveis` unstable readings followed by one stable reading of
-// `peso` kg.  A reply is everything the scale sends for one reading: the five lines
+// The reply of an unstable reading (when `instavel`) followed by that of a stable
+// reading of `peso` kg; a simulator repeats the first for as many unstable readings
+// as it plays.  A reply is everything the scale sends for one reading: the five lines
 // of a Toledo 2180 reading, the four of a LucasTec reading, one frame for the
 // others.  `separador` is the decimal mark a Saturno scale uses (it must match the
 // reader's).  Raises std::invalid_argument for a weight the model cannot carry
 // (negative, not finite, above the model's largest) and for unstable readings of a
 // model that has no unstable reply (Toledo 2090, Magna).
-QList<QByteArray> ConstruirRespostas(TVornBALModelo modelo, double peso, int instaveis, char separador);
+QList<QByteArray> ConstruirRespostas(TVornBALModelo modelo, double peso, bool instavel, char separador);

@@ -2,6 +2,24 @@
 // output that cannot be written, signals and ports that fail while in use.  Real
 // processes on real pseudo-terminals, loopback sockets and /dev/full.
 #include "ApoioCli.h"
+#include "BalancaPty.h"
+#include "ServidorTcp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+#include <cstring>
+#include <memory>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -21,6 +39,36 @@ std::pair<int, QString> VornbalComSaidaEm(const QString& arquivo, const QStringL
     }
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             QString::fromUtf8(p.readAllStandardError())};
+}
+
+// `vornbal argumentos` run in `pasta`.
+TResultadoCli VornbalEm(const QString& pasta, const QStringList& argumentos) {
+    QProcess p;
+    p.setWorkingDirectory(pasta);
+    p.start(QStringLiteral(VORNBAL_EXE), argumentos);
+    p.closeWriteChannel();
+    TResultadoCli r;
+    if (!p.waitForFinished(20000)) {
+        p.kill();
+        p.waitForFinished();
+        ADD_FAILURE() << "vornbal " << argumentos.join(' ').toStdString() << " did not finish";
+        return r;
+    }
+    r.saida = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QByteArray Conteudo(const QString& caminho) {
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void Gravar(const QString& caminho, const QByteArray& dados) {
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(dados), dados.size());
 }
 
 // weight <TAB> message <TAB> reply
@@ -65,8 +113,11 @@ TEST(VornbalHelp, EveryCommandShowsTheOneTableOfExitCodes) {
                                           "  1  error while running: a port that failed, a write error\n"
                                           "  2  usage error, also a configuration the tool refuses\n"
                                           "  3  the port could not be opened (simulate: created)\n"
-                                          "  4  nothing found: read whose last reading is -9");
-    for (const char* comando : {"models", "ports", "interpret", "read", "monitor", "simulate"}) {
+                                          "  4  nothing found: read whose last reading is -9 (no "
+                                          "answer, a read error), detect\n"
+                                          "     without a candidate;");
+    for (const char* comando :
+         {"models", "ports", "interpret", "read", "monitor", "simulate", "sniff", "detect"}) {
         const TResultadoCli r = Vornbal({comando, "--help"});
         EXPECT_EQ(r.saida, 0) << comando;
         EXPECT_TRUE(r.out.contains(tabela)) << comando << "\n" << r.out.toStdString();
@@ -139,6 +190,257 @@ TEST(VornbalPort, ADeviceNameWithoutItsFolderGetsTheFolderSuggested) {
         else
             EXPECT_TRUE(r.err.endsWith(QStringLiteral(" (did you mean %1?)\n").arg(c[1])))
                 << r.err.toStdString();
+    }
+}
+
+TEST(VornbalPort, AnExistingNonEmptyFileIsOnlyReplacedWhenTheUserSaysSo) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral("dados")));
+    const QByteArray notas("the user's notes\n");
+    // Port name, the file it writes (relative to the folder the tool runs in).
+    const QStringList casos[] = {
+        {"notes.txt", "notes.txt"},
+        {"FILE:notes.bin", "notes.bin"},
+        {"dados/pesos.csv", "dados/pesos.csv"},
+        {"LPT0", "LPT0"},
+    };
+    for (const char* comando : {"read", "monitor"})
+        for (const QStringList& c : casos) {
+            SCOPED_TRACE(std::string(comando) + " --port " + c[0].toStdString());
+            const QString arquivo = pasta.filePath(c[1]);
+            Gravar(arquivo, notas);
+            // Each command ends at once: read after its time-out, monitor after 0 s.
+            const QStringList base = QStringList{comando, "--model", "balToledo", "--port", c[0]} +
+                                     (QByteArray(comando) == "read" ? QStringList{"--timeout", "100"}
+                                                                    : QStringList{"--duration", "0"});
+            const TResultadoCli recusado = VornbalEm(pasta.path(), base);
+            EXPECT_EQ(recusado.saida, 2);
+            EXPECT_EQ(
+                recusado.err.toStdString(),
+                QStringLiteral("vornbal: port '%1' would replace the existing file '%2' (17 bytes); give "
+                               "--overwrite-file to let it (see: vornbal %3 --help)\n")
+                    .arg(c[0], c[1], QString::fromLatin1(comando))
+                    .toStdString());
+            EXPECT_EQ(Conteudo(arquivo), notas);
+
+            const TResultadoCli aceito = VornbalEm(pasta.path(), base + QStringList{"--overwrite-file"});
+            EXPECT_NE(aceito.saida, 2) << aceito.err.toStdString();
+            EXPECT_NE(Conteudo(arquivo), notas);
+        }
+    // An empty file and a missing one are the port's own to create.
+    for (const char* nome : {"vazio.txt", "novo.txt"}) {
+        if (QByteArray(nome) == "vazio.txt") Gravar(pasta.filePath(nome), QByteArray());
+        const TResultadoCli r =
+            VornbalEm(pasta.path(), {"read", "--model", "balToledo", "--port", nome, "--timeout", "100"});
+        EXPECT_EQ(r.saida, 0) << nome << r.err.toStdString();
+        EXPECT_EQ(Conteudo(pasta.filePath(nome)), QByteArray("\x05")) << nome; // the request
+    }
+}
+
+TEST(VornbalMonitor, LongDurationsNeitherOverflowNorWrap) {
+    // 2147484 s is past INT_MAX ms; 4294968 s wraps to 0.7 s in 32 bits; the last is
+    // the largest accepted.
+    // A scale for each: a pseudo-terminal serves one reader at a time.
+    std::vector<std::unique_ptr<TSimuladorCli>> balancas;
+    std::vector<std::unique_ptr<QProcess>> monitores;
+    for (const char* segundos : {"2147484", "4294968", "31536000"}) {
+        const auto& sim = balancas.emplace_back(std::make_unique<TSimuladorCli>(
+            QStringList{"--model", "balToledo", "--weight", "1.25", "--stream", "100"}));
+        auto& m = monitores.emplace_back(std::make_unique<QProcess>());
+        m->start(QStringLiteral(VORNBAL_EXE),
+                 {"monitor", "--model", "balToledo", "--port", sim->Porta(), "--duration", segundos});
+        ASSERT_TRUE(m->waitForStarted());
+    }
+    QThread::msleep(1500);
+    for (auto& m : monitores) {
+        SCOPED_TRACE(m->arguments().last().toStdString());
+        EXPECT_EQ(m->state(), QProcess::Running) << m->readAllStandardError().toStdString();
+        m->terminate();
+        ASSERT_TRUE(m->waitForFinished(5000));
+        EXPECT_EQ(m->exitCode(), 0);
+        EXPECT_TRUE(m->readAllStandardOutput().startsWith("1.250\t"));
+    }
+    for (const char* segundos : {"31536001", "99999999999999999999", "-1", "1.5"}) {
+        const TResultadoCli r =
+            Vornbal({"monitor", "--model", "balToledo", "--port", "/dev/null", "--duration", segundos});
+        EXPECT_EQ(r.saida, 2) << segundos;
+        EXPECT_TRUE(r.err.contains(QStringLiteral("--duration takes a whole number of seconds from 0 to "
+                                                  "31536000 (365 days)")))
+            << r.err.toStdString();
+    }
+}
+
+TEST(VornbalMonitor, APortThatFailsEndsItWithExit1NamingThePort) {
+    const QByteArray quadro("\x02 001250 000000000000\r"); // Toledo layout A, 1.25 kg
+    enum TFim { Desligar, Fechar, Reiniciar };
+    for (const TFim fim : {Desligar, Fechar, Reiniciar}) {
+        SCOPED_TRACE(fim == Desligar ? "pseudo-terminal hung up"
+                     : fim == Fechar ? "TCP closed"
+                                     : "TCP reset");
+        std::unique_ptr<TBalancaPty> pty;
+        std::unique_ptr<TServidorTcp> tcp;
+        QString porta;
+        if (fim == Desligar) {
+            pty = std::make_unique<TBalancaPty>();
+            porta = pty->Caminho();
+        } else {
+            tcp = std::make_unique<TServidorTcp>(QList<TServidorTcp::TPasso>{
+                TServidorTcp::Pausa(300), TServidorTcp::Envia(quadro), TServidorTcp::Pausa(600),
+                fim == Fechar ? TServidorTcp::Fecha() : TServidorTcp::Reinicia()});
+            porta = QStringLiteral("TCP:127.0.0.1:%1").arg(tcp->Porta());
+        }
+        QProcess monitor;
+        monitor.start(QStringLiteral(VORNBAL_EXE), {"monitor", "--model", "balToledo", "--port", porta,
+                                                    "--interval", "50", "--duration", "60"});
+        ASSERT_TRUE(monitor.waitForStarted());
+        if (pty) {
+            QThread::msleep(300);
+            pty->Enviar(quadro);
+        }
+        while (!monitor.canReadLine() && monitor.waitForReadyRead(10000)) {
+        }
+        EXPECT_TRUE(monitor.readLine().startsWith("1.250\t"));
+        if (pty) pty->Desligar();
+        ASSERT_TRUE(monitor.waitForFinished(10000));
+        EXPECT_EQ(monitor.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(monitor.exitCode(), 1);
+        // Nothing more after the reading: no -9 per tick.
+        EXPECT_EQ(monitor.readAllStandardOutput(), QByteArray());
+        const QString erros = QString::fromUtf8(monitor.readAllStandardError());
+        EXPECT_TRUE(erros.startsWith(QStringLiteral("vornbal: port '%1' failed").arg(porta)))
+            << erros.toStdString();
+        EXPECT_EQ(erros.count(QLatin1Char('\n')), 1) << erros.toStdString();
+    }
+}
+
+TEST(VornbalSimulate, AsManyUnstableReadingsAsAnIntHolds) {
+    TSimuladorCli sim({"--model", "balToledo", "--weight", "1.25", "--unstable", "2147483647"});
+    ASSERT_TRUE(sim.Porta().startsWith(QStringLiteral("/dev/"))) << sim.Erros().toStdString();
+    const TResultadoCli r = Vornbal({"read", "--model", "balToledo", "--port", sim.Porta(), "--repeat", "2"});
+    EXPECT_EQ(r.saida, 0) << r.err.toStdString();
+    EXPECT_EQ(r.Linhas().size(), 2);
+    for (const QString& l : r.Linhas())
+        EXPECT_TRUE(l.startsWith(QStringLiteral("-1.000\t"))) << l.toStdString();
+    EXPECT_EQ(sim.Parar(), 0);
+}
+
+// A loopback client of a simulator's TCP port.
+class TClienteTcp {
+public:
+    explicit TClienteTcp(int porta) : fFd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        struct sockaddr_in a {};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(uint16_t(porta));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fFd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            ::close(fFd);
+            fFd = -1;
+        }
+    }
+    ~TClienteTcp() {
+        if (fFd >= 0) ::close(fFd);
+    }
+    TClienteTcp(const TClienteTcp&) = delete;
+    TClienteTcp& operator=(const TClienteTcp&) = delete;
+    bool Conectado() const { return fFd >= 0; }
+    void Pedir() const { (void)!::write(fFd, "\x05", 1); }
+    // The first bytes that come within `ms`.
+    QByteArray Resposta(int ms) const {
+        struct pollfd p {
+            fFd, POLLIN, 0
+        };
+        if (::poll(&p, 1, ms) <= 0) return QByteArray();
+        char buffer[256];
+        const ssize_t n = ::read(fFd, buffer, sizeof buffer);
+        return n > 0 ? QByteArray(buffer, n) : QByteArray();
+    }
+
+private:
+    int fFd;
+};
+
+// Processor time a process has used, in clock ticks.
+long long TempoDeProcessador(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    // The fields after the command's closing parenthesis; utime and stime are the 12th
+    // and 13th of them.
+    const QByteArray linha = f.readAll();
+    const QList<QByteArray> campos = linha.mid(linha.lastIndexOf(')') + 2).split(' ');
+    return campos.size() > 12 ? campos[11].toLongLong() + campos[12].toLongLong() : -1;
+}
+
+TEST(VornbalSimulate, OutOfDescriptorsItPausesAcceptingAndServesOnceOneIsFree) {
+    QProcess sim;
+    sim.setChildProcessModifier([] {
+        const struct rlimit limite { 32, 32 };
+        ::setrlimit(RLIMIT_NOFILE, &limite);
+    });
+    sim.start(QStringLiteral(VORNBAL_EXE),
+              {"simulate", "--model", "balToledo", "--reply-hex", "41", "--port", "TCP:127.0.0.1:0"});
+    ASSERT_TRUE(sim.waitForReadyRead(10000));
+    const int porta = QString::fromUtf8(sim.readLine()).trimmed().section(QLatin1Char(':'), 2).toInt();
+    ASSERT_GT(porta, 0);
+
+    // Clients until one is left in the queue: the simulator has no descriptor for it.
+    std::vector<std::unique_ptr<TClienteTcp>> atendidos;
+    std::unique_ptr<TClienteTcp> naFila;
+    while (!naFila && atendidos.size() < 40) {
+        auto c = std::make_unique<TClienteTcp>(porta);
+        ASSERT_TRUE(c->Conectado());
+        c->Pedir();
+        if (c->Resposta(1000) == "A")
+            atendidos.push_back(std::move(c));
+        else
+            naFila = std::move(c);
+    }
+    ASSERT_TRUE(naFila) << "every client was served";
+    ASSERT_FALSE(atendidos.empty());
+
+    // Meanwhile it sleeps instead of asking for the queued connection again and again:
+    // a loop that asks gets a good share of a processor even on a busy machine.
+    const long long antes = TempoDeProcessador(sim.processId());
+    QThread::msleep(2000);
+    const long long gasto = TempoDeProcessador(sim.processId()) - antes;
+    EXPECT_LE(gasto, sysconf(_SC_CLK_TCK) / 20) << "processor ticks in two seconds";
+
+    // A descriptor freed: the queued client is taken and answered.
+    atendidos.pop_back();
+    EXPECT_EQ(naFila->Resposta(5000), QByteArray("A"));
+    sim.terminate();
+    EXPECT_TRUE(sim.waitForFinished(5000));
+}
+
+// The terminal's exclusive flag as any descriptor of it reads it.
+int Exclusivo(int fd) {
+    int exclusivo = -1;
+    return ::ioctl(fd, TIOCGEXCL, &exclusivo) == 0 ? exclusivo : -1;
+}
+
+TEST(VornbalRead, ASignalMidReadReleasesThePortAndStillEndsTheProgram) {
+    for (const int sinal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(sinal));
+        // A scale that never answers: the read sits in its 20 s wait.
+        TBalancaPty balanca;
+        QProcess leitura;
+        leitura.start(QStringLiteral(VORNBAL_EXE),
+                      {"read", "--model", "balToledo", "--port", balanca.Caminho(), "--timeout", "20000"});
+        ASSERT_TRUE(leitura.waitForStarted());
+        ASSERT_TRUE(balanca.EsperarRecebido(1, 10000)); // the request: the port is open
+        EXPECT_EQ(Exclusivo(balanca.DescritorEscravo()), 1);
+        ::kill(pid_t(leitura.processId()), sinal);
+        ASSERT_TRUE(leitura.waitForFinished(10000));
+        // Ended by the signal, as before: a shell loop stops on Ctrl-C.
+        EXPECT_EQ(leitura.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(leitura.exitCode(), sinal);
+        EXPECT_EQ(Exclusivo(balanca.DescritorEscravo()), 0);
+
+        // The next reader gets the port.
+        balanca.Responder(0x05, {"\x02 001250 000000000000\r"}); // Toledo layout A, 1.25 kg
+        const TResultadoCli r = Vornbal({"read", "--model", "balToledo", "--port", balanca.Caminho()});
+        EXPECT_EQ(r.saida, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("1.250\t"))) << r.out.toStdString();
     }
 }
 

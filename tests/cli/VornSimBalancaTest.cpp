@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -33,8 +36,8 @@ public:
         Iniciar();
         return caminho;
     }
-    QString Tcp() {
-        const QString nome = fSim.EscutarTcp(QStringLiteral("127.0.0.1"), 0);
+    QString Tcp(const QString& host = QStringLiteral("127.0.0.1")) {
+        const QString nome = fSim.EscutarTcp(host, 0);
         Iniciar();
         return nome;
     }
@@ -231,6 +234,64 @@ TEST(SimuladorPty, PlayingASpeedItStreamsOnlyWhileTheReaderIsAtThatSpeed) {
     EXPECT_EQ(l.Juntar(2, 2000), QByteArray("R;"));
 }
 
+TEST(SimuladorPty, TheFirstReplyAnswersAsManyReadingsAsAskedWithoutCopies) {
+    TConfigSimulador c = Config({"U;", "S;"});
+    c.VezesDaPrimeira = 3;
+    Simulador s(c);
+    const Leitor l = Leitor::AbrirPty(s.Pty());
+    QByteArray recebido;
+    for (int i = 0; i < 5; ++i) {
+        l.Enviar(QByteArray(1, ENQ));
+        recebido += l.Juntar(2, 2000);
+    }
+    EXPECT_EQ(recebido, QByteArray("U;U;U;S;S;"));
+
+    // As many unstable readings as an int holds: nothing is built up front.
+    TConfigSimulador muitas = Config({"U;", "S;"});
+    muitas.VezesDaPrimeira = INT_MAX;
+    Simulador m(muitas);
+    const Leitor lm = Leitor::AbrirPty(m.Pty());
+    lm.Enviar(QByteArray(3, ENQ));
+    EXPECT_EQ(lm.Juntar(6, 2000), QByteArray("U;U;U;"));
+}
+
+TEST(SimuladorTcp, AFloodOfRequestsKeepsOnlyTheNewestRepliesPending) {
+    // 200,000 requests from a client that reads nothing meanwhile: answered in full they
+    // would be 4 MB.  The first half are answered "a", the second half "b".
+    constexpr int pedidos = 200000;
+    const QByteArray a = QByteArray(19, 'a') + ';', b = QByteArray(19, 'b') + ';';
+    TConfigSimulador c = Config({a, b});
+    c.VezesDaPrimeira = pedidos / 2;
+    Simulador s(c);
+    const QString nome = s.Tcp();
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int pequeno = 4096;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &pequeno, sizeof pequeno);
+    struct sockaddr_in endereco {};
+    endereco.sin_family = AF_INET;
+    endereco.sin_port = htons(uint16_t(nome.section(QLatin1Char(':'), 2).toInt()));
+    endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco), 0);
+    const Leitor l(fd);
+    l.Enviar(QByteArray(pedidos, ENQ));
+    const auto limite = Relogio::now() + std::chrono::seconds(20);
+    while (s.Sim().PedidosRecebidos() < pedidos && Relogio::now() < limite)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(s.Sim().PedidosRecebidos(), pedidos);
+
+    QByteArray recebido;
+    for (QByteArray pacote = l.Pacote(1000); !pacote.isEmpty(); pacote = l.Pacote(1000))
+        recebido += pacote;
+    // What the system buffered and a bounded rest; the newest replies were kept.
+    EXPECT_LT(recebido.size(), 1 << 20);
+    ASSERT_GE(recebido.size(), RespostasPendentesMaximas * b.size());
+    EXPECT_TRUE(recebido.endsWith(b.repeated(RespostasPendentesMaximas)));
+    EXPECT_EQ(recebido.size() % a.size(), 0);
+    // The client is still served.
+    l.Enviar(QByteArray(1, ENQ));
+    EXPECT_EQ(l.Juntar(b.size(), 2000), b);
+}
+
 TEST(SimuladorTcp, ListensOnAFreePortAndAnswersEveryClient) {
     Simulador s(Config({"A1", "B2"}));
     const QString nome = s.Tcp();
@@ -246,6 +307,23 @@ TEST(SimuladorTcp, ListensOnAFreePortAndAnswersEveryClient) {
     EXPECT_EQ(b.Juntar(2, 2000), QByteArray("B2"));
     a.Enviar(QByteArray(1, ENQ));
     EXPECT_EQ(a.Juntar(2, 2000), QByteArray("B2"));
+}
+
+TEST(SimuladorTcp, ListensOnAnIPv6AddressAndNamesItInBrackets) {
+    Simulador s(Config({"A1"}));
+    const QString nome = s.Tcp(QStringLiteral("::1"));
+    ASSERT_TRUE(nome.startsWith(QStringLiteral("TCP:[::1]:"))) << nome.toStdString();
+    const int porta = nome.mid(nome.lastIndexOf(QLatin1Char(':')) + 1).toInt();
+    ASSERT_GT(porta, 0);
+    const int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    struct sockaddr_in6 a {};
+    a.sin6_family = AF_INET6;
+    a.sin6_port = htons(uint16_t(porta));
+    a.sin6_addr = in6addr_loopback;
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << std::strerror(errno);
+    const Leitor l(fd);
+    l.Enviar(QByteArray(1, ENQ));
+    EXPECT_EQ(l.Juntar(2, 2000), QByteArray("A1"));
 }
 
 TEST(SimuladorTcp, ABusyPortIsAnErrorWithTheSystemsMessage) {

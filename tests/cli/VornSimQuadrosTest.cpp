@@ -15,7 +15,7 @@ QByteArray Hex(const char* hex) {
 struct CasoQuadro {
     TVornBALModelo modelo;
     double peso;
-    int instaveis;
+    bool instavel;
     char separador;
     QList<QByteArray> esperado;
 };
@@ -26,7 +26,7 @@ TEST(ConstruirRespostas, FramesFollowEachModelsLayout) {
         // Generic: STX, "001.250", ETX; the unstable field starts with I.
         {balNenhum,
          1.25,
-         1,
+         true,
          '.',
          {Hex("02494949494949490"
               "3"),
@@ -38,7 +38,7 @@ TEST(ConstruirRespostas, FramesFollowEachModelsLayout) {
         // Toledo 2090: CR LF, then STX "0" "x" "0" "0001250" "00000", CR LF.
         {balToledo2090,
          1.25,
-         0,
+         false,
          '.',
          {Hex("0d0a"
               "02307830"
@@ -48,7 +48,7 @@ TEST(ConstruirRespostas, FramesFollowEachModelsLayout) {
         // Toledo 2180: five lines P ` 000125 CR (tenths); unstable: line 4 differs.
         {balToledo2180,
          12.5,
-         1,
+         true,
          '.',
          {Hex("50603030303132350d") + Hex("50603030303132350d") + Hex("50603030303132350d") +
               Hex("50603030303132360d") + Hex("50603030303132350d"),
@@ -74,7 +74,7 @@ TEST(ConstruirRespostas, FramesFollowEachModelsLayout) {
         // AFTS: STX, "001.250" backwards, ETX; unstable: the last byte of 2-8 is I.
         {balAFTS,
          1.25,
-         1,
+         true,
          '.',
          {Hex("0220202020202049"
               "03"),
@@ -82,12 +82,12 @@ TEST(ConstruirRespostas, FramesFollowEachModelsLayout) {
         // Libratek: "ST" or "US", ",GS,", "+001.2500" in bytes 7-15, "kg" CR LF.
         {balLibratek,
          1.25,
-         1,
+         true,
          '.',
          {QByteArray("US,GS,+001.2500kg\r\n"), QByteArray("ST,GS,+001.2500kg\r\n")}},
     };
     for (const CasoQuadro& c : casos) {
-        const QList<QByteArray> obtido = ConstruirRespostas(c.modelo, c.peso, c.instaveis, c.separador);
+        const QList<QByteArray> obtido = ConstruirRespostas(c.modelo, c.peso, c.instavel, c.separador);
         ASSERT_EQ(obtido.size(), c.esperado.size()) << c.modelo;
         for (qsizetype i = 0; i < obtido.size(); ++i)
             EXPECT_EQ(obtido[i].toHex().toStdString(), c.esperado[i].toHex().toStdString())
@@ -98,30 +98,30 @@ TEST(ConstruirRespostas, FramesFollowEachModelsLayout) {
 TEST(ConstruirRespostas, LucasTecSendsFourLinesOfNetTareGross) {
     const QByteArray linha = QByteArray("\x02Liq 1.250 kg L Tara 0.000 kg T Bruto 1.250 kg B \r");
     const QByteArray outra = QByteArray("\x02Liq 1.251 kg L Tara 0.000 kg T Bruto 1.251 kg B \r");
-    EXPECT_EQ(ConstruirRespostas(balLucasTec, 1.25, 0, '.'),
+    EXPECT_EQ(ConstruirRespostas(balLucasTec, 1.25, false, '.'),
               QList<QByteArray>{linha + linha + linha + linha});
     // Unstable: lines 2 to 4 disagree.
-    EXPECT_EQ(ConstruirRespostas(balLucasTec, 1.25, 1, '.').first(), linha + linha + outra + linha);
+    EXPECT_EQ(ConstruirRespostas(balLucasTec, 1.25, true, '.').first(), linha + linha + outra + linha);
 }
 
 TEST(ConstruirRespostas, WeightsAreRoundedToTheModelsResolution) {
     EXPECT_DOUBLE_EQ(PesoRepresentado(balToledo2180, 1.25), 1.3);
     EXPECT_DOUBLE_EQ(PesoRepresentado(balToledo, 1.2346), 1.235);
     EXPECT_DOUBLE_EQ(PesoRepresentado(balLibratek, 1.23456), 1.2346);
-    EXPECT_EQ(ConstruirRespostas(balFilizola, 0.0004, 0, '.').first(), Hex("0230303030303003"));
+    EXPECT_EQ(ConstruirRespostas(balFilizola, 0.0004, false, '.').first(), Hex("0230303030303003"));
     // At the top of the range the unstable line steps down instead of up.
-    EXPECT_TRUE(ConstruirRespostas(balToledo2180, 99999.9, 1, '.').first().contains("P`999998\r"));
+    EXPECT_TRUE(ConstruirRespostas(balToledo2180, 99999.9, true, '.').first().contains("P`999998\r"));
 }
 
 TEST(ConstruirRespostas, RefusesWhatTheModelCannotSend) {
-    EXPECT_THROW(ConstruirRespostas(balToledo, -1, 0, '.'), std::invalid_argument);
-    EXPECT_THROW(ConstruirRespostas(balToledo, std::nan(""), 0, '.'), std::invalid_argument);
-    EXPECT_THROW(ConstruirRespostas(balToledo, 1000, 0, '.'), std::invalid_argument);
-    EXPECT_THROW(ConstruirRespostas(balUranoPOP, 100, 0, '.'), std::invalid_argument);
-    EXPECT_THROW(ConstruirRespostas(balMagna, 1, 1, '.'), std::invalid_argument);
-    EXPECT_THROW(ConstruirRespostas(balToledo2090, 1, 2, '.'), std::invalid_argument);
-    EXPECT_NO_THROW(ConstruirRespostas(balMagna, 1, 0, '.'));
-    EXPECT_NO_THROW(ConstruirRespostas(balUranoPOP, 99.999, 0, '.'));
+    EXPECT_THROW(ConstruirRespostas(balToledo, -1, false, '.'), std::invalid_argument);
+    EXPECT_THROW(ConstruirRespostas(balToledo, std::nan(""), false, '.'), std::invalid_argument);
+    EXPECT_THROW(ConstruirRespostas(balToledo, 1000, false, '.'), std::invalid_argument);
+    EXPECT_THROW(ConstruirRespostas(balUranoPOP, 100, false, '.'), std::invalid_argument);
+    EXPECT_THROW(ConstruirRespostas(balMagna, 1, true, '.'), std::invalid_argument);
+    EXPECT_THROW(ConstruirRespostas(balToledo2090, 1, true, '.'), std::invalid_argument);
+    EXPECT_NO_THROW(ConstruirRespostas(balMagna, 1, false, '.'));
+    EXPECT_NO_THROW(ConstruirRespostas(balUranoPOP, 99.999, false, '.'));
 }
 
 TEST(PedidoDoModelo, EnqPOrWOrNothing) {

@@ -1,0 +1,64 @@
+#include "VornServico.h"
+
+#include "VornAoVivo.h"
+#include "VornApi.h"
+#include "VornCentral.h"
+#include "VornMqtt.h"
+#include "VornServidorHttp.h"
+
+#include <QWebSocket>
+
+#include <stdexcept>
+
+TVornServico::TVornServico(TVornConfigServico config, QObject* parent)
+    : QObject(parent), fConfig(std::move(config)), fAcesso(fConfig.Acesso),
+      fCentral(std::make_unique<TVornCentral>(fConfig.Balancas)),
+      fAoVivo(std::make_unique<TVornAoVivo>(*fCentral)),
+      fApi(std::make_unique<TVornApi>(*fCentral, fAcesso, *fAoVivo)) {
+    fHttp = std::make_unique<TVornServidorHttp>(
+        [this](const TVornPedidoHttp& p, std::shared_ptr<TVornRespostaHttp> r) { fApi->Atender(p, r); },
+        [this](const TVornPedidoHttp& p, std::unique_ptr<QWebSocket> ws) {
+            fApi->AbrirWebSocket(p, std::move(ws));
+        });
+}
+
+TVornServico::~TVornServico() {
+    Encerrar();
+}
+
+quint16 TVornServico::Iniciar() {
+    const quint16 porta = fHttp->Escutar(fConfig.Endereco, fConfig.Porta);
+    if (porta == 0)
+        throw std::runtime_error(QStringLiteral("cannot listen on %1 port %2")
+                                     .arg(fConfig.Endereco.toString())
+                                     .arg(fConfig.Porta)
+                                     .toStdString());
+    if (fConfig.Mqtt) IniciarMqtt();
+    fCentral->Iniciar();
+    return porta;
+}
+
+// The publisher hears of the same changes the live clients get, and asks the hub for
+// the present when it has to publish everything again.
+void TVornServico::IniciarMqtt() {
+    TVornCentral* central = fCentral.get();
+    fMqtt = std::make_unique<TVornMqtt>(*fConfig.Mqtt, [central] {
+        QList<TVornMqtt::TBalanca> balancas;
+        for (const QString& id : central->Ids()) {
+            const TVornCentral::TEstado* e = central->Estado(id);
+            balancas.append({id, e->Online, e->Ultima});
+        }
+        return balancas;
+    });
+    connect(central, &TVornCentral::LeituraMudou, fMqtt.get(), &TVornMqtt::PublicarLeitura);
+    connect(central, &TVornCentral::EstadoMudou, fMqtt.get(), &TVornMqtt::PublicarOnline);
+    connect(fMqtt.get(), &TVornMqtt::Registro, this, &RegistrarServico);
+    fMqtt->Iniciar();
+}
+
+void TVornServico::Encerrar() {
+    fAoVivo->Encerrar();
+    fCentral->Encerrar();
+    // Last, so the service's goodbye follows whatever closing the scales published.
+    fMqtt.reset();
+}
