@@ -44,6 +44,26 @@ bool AnalisarComando(QCommandLineParser& parser, const QString& comando, const Q
     return true;
 }
 
+QCommandLineOption OpcaoModelo() {
+    return {QStringLiteral("model"), QStringLiteral("Scale model: enum name (balToledo) or ordinal 0-17."),
+            QStringLiteral("MODEL")};
+}
+
+QList<QCommandLineOption> OpcoesPosicoes() {
+    return {
+        {QStringLiteral("pos-ini"), QStringLiteral("Weight field start (PosIni)."), QStringLiteral("N")},
+        {QStringLiteral("pos-fim"), QStringLiteral("Weight field length (PosFim)."), QStringLiteral("N")}};
+}
+
+QCommandLineOption OpcaoSeparadorDecimal(const QString& descricao) {
+    return {QStringLiteral("decimal-separator"), descricao, QStringLiteral("C")};
+}
+
+void SemArgumentos(const QCommandLineParser& parser) {
+    if (!parser.positionalArguments().isEmpty())
+        throw EUso(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
+}
+
 TVornBALModelo LerModelo(const QString& texto) {
     const QString t = texto.trimmed();
     bool numero = !t.isEmpty();

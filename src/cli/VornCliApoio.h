@@ -31,6 +31,17 @@ public:
 bool AnalisarComando(QCommandLineParser& parser, const QString& comando, const QStringList& argumentos,
                      const QString& detalhes);
 
+// Options several commands take, defined once: --model, --pos-ini and --pos-fim,
+// --decimal-separator (whose meaning a command may word its own way).
+QCommandLineOption OpcaoModelo();
+QList<QCommandLineOption> OpcoesPosicoes();
+QCommandLineOption
+OpcaoSeparadorDecimal(const QString& descricao = QStringLiteral(
+                          "The system's decimal separator for this run (default: the locale's)."));
+
+// A command that takes no positional argument raises EUso for the first one given.
+void SemArgumentos(const QCommandLineParser& parser);
+
 // A model as the enumeration's name (any letter case) or as its ordinal 0-17.
 TVornBALModelo LerModelo(const QString& texto);
 // The --model option, which every command that takes it requires.

@@ -440,15 +440,12 @@ int ComandoDetect(const QStringList& argumentos) {
          QStringLiteral("How long to listen, and to wait for each reply, in ms (default %1).")
              .arg(EsperaPadraoMs),
          QStringLiteral("MS")},
-        {QStringLiteral("decimal-separator"),
-         QStringLiteral("The system's decimal separator for this run (default: the locale's)."),
-         QStringLiteral("C")},
+        OpcaoSeparadorDecimal(),
         {QStringLiteral("json"),
          QStringLiteral("One JSON object with the estimate, the candidates and the notes.")},
     });
     if (!AnalisarComando(p, QStringLiteral("detect"), argumentos, QString())) return SaidaOk;
-    if (!p.positionalArguments().isEmpty())
-        throw EUso(QStringLiteral("unexpected argument '%1'").arg(p.positionalArguments().first()));
+    SemArgumentos(p);
     if (!p.isSet(QStringLiteral("port"))) throw EUso(QStringLiteral("--port is required"));
     const QString porta = p.value(QStringLiteral("port"));
 

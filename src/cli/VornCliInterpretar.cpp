@@ -46,14 +46,10 @@ int ComandoInterpret(const QStringList& argumentos) {
                        "carries over); --fresh gives each reply a new one.\n"
                        "Toledo 2180 and LucasTec read several CR-ended lines per reading: give each line,\n"
                        "without its CR, as one reply.  Libratek replies are read by status and field."));
+    p.addOption(OpcaoModelo());
+    p.addOptions(OpcoesPosicoes());
     p.addOptions({
-        {QStringLiteral("model"), QStringLiteral("Scale model: enum name (balToledo) or ordinal 0-17."),
-         QStringLiteral("MODEL")},
-        {QStringLiteral("pos-ini"), QStringLiteral("Weight field start (PosIni)."), QStringLiteral("N")},
-        {QStringLiteral("pos-fim"), QStringLiteral("Weight field length (PosFim)."), QStringLiteral("N")},
-        {QStringLiteral("decimal-separator"),
-         QStringLiteral("The system's decimal separator for this run (default: the locale's)."),
-         QStringLiteral("C")},
+        OpcaoSeparadorDecimal(),
         {QStringLiteral("fresh"), QStringLiteral("A new model object for every reply.")},
     });
     p.addPositionalArgument(QStringLiteral("REPLY"),

@@ -34,8 +34,7 @@ const QString DetalhesSaida = QStringLiteral(
 
 void OpcoesDaBalanca(QCommandLineParser& p) {
     p.addOptions({
-        {QStringLiteral("model"), QStringLiteral("Scale model: enum name (balToledo) or ordinal 0-17."),
-         QStringLiteral("MODEL")},
+        OpcaoModelo(),
         {QStringLiteral("port"),
          QStringLiteral("Port: /dev/ttyUSB0, COM1 (= /dev/ttyS0), TCP:host[:port], a file, ..."),
          QStringLiteral("PORT")},
@@ -43,11 +42,10 @@ void OpcoesDaBalanca(QCommandLineParser& p) {
          QStringLiteral("Line settings, e.g. \"BAUD=19200 DATA=7 PARITY=E STOP=1 HANDSHAKE=RTS/CTS\"."),
          QStringLiteral("STRING")},
         {QStringLiteral("log"), QStringLiteral("Communication log file (appended)."), QStringLiteral("FILE")},
-        {QStringLiteral("pos-ini"), QStringLiteral("Weight field start (PosIni)."), QStringLiteral("N")},
-        {QStringLiteral("pos-fim"), QStringLiteral("Weight field length (PosFim)."), QStringLiteral("N")},
-        {QStringLiteral("decimal-separator"),
-         QStringLiteral("The system's decimal separator for this run (default: the locale's)."),
-         QStringLiteral("C")},
+    });
+    p.addOptions(OpcoesPosicoes());
+    p.addOptions({
+        OpcaoSeparadorDecimal(),
         {QStringLiteral("json"), QStringLiteral("One JSON object per reading.")},
         {QStringLiteral("overwrite-file"),
          QStringLiteral("Let a file port replace an existing non-empty file (refused otherwise).")},
@@ -125,8 +123,7 @@ int ComandoRead(const QStringList& argumentos) {
         {QStringLiteral("repeat"), QStringLiteral("Number of readings (default 1)."), QStringLiteral("N")},
     });
     if (!AnalisarComando(p, QStringLiteral("read"), argumentos, DetalhesSaida)) return SaidaOk;
-    if (!p.positionalArguments().isEmpty())
-        throw EUso(QStringLiteral("unexpected argument '%1'").arg(p.positionalArguments().first()));
+    SemArgumentos(p);
     // Some models take a time-out of 0 as nothing to wait for: they send nothing, read
     // nothing and give a weight of 0 that no scale sent.
     const int tempo = LerInteiroOpcional(p, QStringLiteral("timeout"), 1, 2000);
@@ -181,8 +178,7 @@ int ComandoMonitor(const QStringList& argumentos) {
          QStringLiteral("S")},
     });
     if (!AnalisarComando(p, QStringLiteral("monitor"), argumentos, DetalhesSaida)) return SaidaOk;
-    if (!p.positionalArguments().isEmpty())
-        throw EUso(QStringLiteral("unexpected argument '%1'").arg(p.positionalArguments().first()));
+    SemArgumentos(p);
     const int intervalo = LerInteiroOpcional(p, QStringLiteral("interval"), 1, 200);
     const std::optional<int> quantas = LerInteiroSeDado(p, QStringLiteral("count"), 1);
     const std::optional<qint64> duracao = LerDuracaoMs(p, QStringLiteral("duration"));

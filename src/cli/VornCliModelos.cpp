@@ -10,8 +10,7 @@ int ComandoModels(const QStringList& argumentos) {
         "Lists the scale models, one per line: ordinal, enum name and model name (ModeloStr),\n"
         "separated by tabs."));
     if (!AnalisarComando(p, QStringLiteral("models"), argumentos, QString())) return SaidaOk;
-    if (!p.positionalArguments().isEmpty())
-        throw EUso(QStringLiteral("unexpected argument '%1'").arg(p.positionalArguments().first()));
+    SemArgumentos(p);
     for (int i = 0; i < QuantidadeModelos; ++i) {
         const TFichaModelo& ficha = FichaModelo(TVornBALModelo(i));
         EscreverLinha(QString::number(i) + QLatin1Char('\t') + QLatin1String(ficha.Nome) + QLatin1Char('\t') +

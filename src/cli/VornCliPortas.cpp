@@ -11,8 +11,7 @@ int ComandoPorts(const QStringList& argumentos) {
                        "separated by a tab.  No port is opened.  Pseudo-terminals (such as a\n"
                        "simulator's) are not listed."));
     if (!AnalisarComando(p, QStringLiteral("ports"), argumentos, QString())) return SaidaOk;
-    if (!p.positionalArguments().isEmpty())
-        throw EUso(QStringLiteral("unexpected argument '%1'").arg(p.positionalArguments().first()));
+    SemArgumentos(p);
     for (const TPortaSerialLinux& porta : ListarPortasSeriaisLinux())
         EscreverLinha(porta.Caminho + QLatin1Char('\t') + porta.Descricao);
     return SaidaOk;

@@ -125,8 +125,7 @@ int ComandoServe(const QStringList& argumentos) {
         "Exit: 0 stopped by SIGINT or SIGTERM, 1 the address could not be bound, 2 usage error\n"
         "(also a refused configuration)."));
     p.addOptions({
-        {QStringLiteral("model"), QStringLiteral("Scale model: enum name (balToledo) or ordinal 0-17."),
-         QStringLiteral("MODEL")},
+        OpcaoModelo(),
         {QStringLiteral("port"),
          QStringLiteral("Serial port (any path, e.g. /dev/serial/by-id/...) or TCP:host:port."),
          QStringLiteral("PORT")},
@@ -139,8 +138,9 @@ int ComandoServe(const QStringList& argumentos) {
         {QStringLiteral("id"), QStringLiteral("The scale's id in the API (default scale1)."),
          QStringLiteral("ID")},
         {QStringLiteral("log"), QStringLiteral("Communication log file (appended)."), QStringLiteral("FILE")},
-        {QStringLiteral("pos-ini"), QStringLiteral("Weight field start (PosIni)."), QStringLiteral("N")},
-        {QStringLiteral("pos-fim"), QStringLiteral("Weight field length (PosFim)."), QStringLiteral("N")},
+    });
+    p.addOptions(OpcoesPosicoes());
+    p.addOptions({
         {QStringLiteral("config"), QStringLiteral("INI file with one section per scale."),
          QStringLiteral("FILE")},
         {QStringLiteral("listen"), QStringLiteral("ADDRESS[:PORT] to listen on (default 127.0.0.1:8765)."),
@@ -152,9 +152,7 @@ int ComandoServe(const QStringList& argumentos) {
          QStringLiteral("File whose first line is the token every request must carry (required to listen "
                         "on anything but loopback)."),
          QStringLiteral("FILE")},
-        {QStringLiteral("decimal-separator"),
-         QStringLiteral("The system's decimal separator for this run (default: the locale's)."),
-         QStringLiteral("C")},
+        OpcaoSeparadorDecimal(),
     });
     for (const TOpcaoMqtt& o : OpcoesMqtt)
         p.addOption({QLatin1String(o.Opcao), QLatin1String(o.Descricao), QLatin1String(o.Valor)});
@@ -164,8 +162,7 @@ int ComandoServe(const QStringList& argumentos) {
                            "file (url, ca, prefix, service_id, qos, user, password_file);\n"
                            "the command line wins.\n")))
         return SaidaOk;
-    if (!p.positionalArguments().isEmpty())
-        throw EUso(QStringLiteral("unexpected argument '%1'").arg(p.positionalArguments().first()));
+    SemArgumentos(p);
 
     TVornConfigServico config;
     if (p.isSet(QStringLiteral("config"))) {

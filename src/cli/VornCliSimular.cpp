@@ -104,8 +104,7 @@ int ComandoSimulate(const QStringList& argumentos) {
                        "at most %1 replies pending; beyond them the oldest not yet begun is dropped.")
             .arg(RespostasPendentesMaximas));
     p.addOptions({
-        {QStringLiteral("model"), QStringLiteral("Scale model: enum name (balToledo) or ordinal 0-17."),
-         QStringLiteral("MODEL")},
+        OpcaoModelo(),
         {QStringLiteral("port"),
          QStringLiteral("pty (default) or TCP:HOST:PORT (port 0 picks a free one; IPv6: TCP:[::1]:0)."),
          QStringLiteral("PORT")},
@@ -133,10 +132,8 @@ int ComandoSimulate(const QStringList& argumentos) {
          QStringLiteral("Line settings the scale plays, e.g. \"BAUD=4800 DATA=7 PARITY=E\" (pty only): a "
                         "reader at another speed gets no answer."),
          QStringLiteral("STRING")},
-        {QStringLiteral("decimal-separator"),
-         QStringLiteral("The decimal mark of Saturno replies, which must match the reader's (default: the "
-                        "locale's)."),
-         QStringLiteral("C")},
+        OpcaoSeparadorDecimal(QStringLiteral(
+            "The decimal mark of Saturno replies, which must match the reader's (default: the locale's).")),
     });
     p.addPositionalArgument(QStringLiteral("HEX"), QStringLiteral("More literal replies, after --reply-hex."),
                             QStringLiteral("[HEX...]"));

@@ -63,8 +63,7 @@ int ComandoSniff(const QStringList& argumentos) {
          QStringLiteral("One JSON object per chunk: {\"elapsed_ms\", \"bytes\", \"text\", \"hex\"}.")},
     });
     if (!AnalisarComando(p, QStringLiteral("sniff"), argumentos, QString())) return SaidaOk;
-    if (!p.positionalArguments().isEmpty())
-        throw EUso(QStringLiteral("unexpected argument '%1'").arg(p.positionalArguments().first()));
+    SemArgumentos(p);
     if (!p.isSet(QStringLiteral("port"))) throw EUso(QStringLiteral("--port is required"));
     std::optional<QByteArray> pedido;
     if (p.isSet(QStringLiteral("send"))) {
