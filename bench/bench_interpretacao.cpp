@@ -1,7 +1,10 @@
 // Interpretation throughput of every scale model: one realistic reply read over and
 // over, and a rotating set of garbage replies (what a line at the wrong baud rate
-// delivers).  Items per second is replies per second on one core.
+// delivers).  Items per second is replies per second on one core.  Two plain
+// parsers written for one frame shape each (Filizola, Toledo layout A) run on the
+// same replies as the yardstick.
 #include "VornBALModelo.h"
+#include "VornCodigos.h"
 #include "VornErros.h"
 
 #include <benchmark/benchmark.h>
@@ -112,6 +115,51 @@ void BM_LixoQueFalha(benchmark::State& estado, const TModeloBench* m) {
     }
 }
 
+// ---- Yardstick ---------------------------------------------------------------------
+// What one would write for a single scale of one frame shape: no shared rules, no
+// status letters, no other layouts; anything else is -9.
+
+// Filizola: STX, whole grams, ETX.
+double FilizolaAMao(QByteArrayView r) {
+    if (r.size() < 3 || r.size() > 12 || r.front() != VornControle::STX || r.back() != VornControle::ETX)
+        return VornCodigo::Erro;
+    int gramas = 0;
+    for (const char c : r.sliced(1, r.size() - 2)) {
+        if (c < '0' || c > '9') return VornCodigo::Erro;
+        gramas = gramas * 10 + (c - '0');
+    }
+    return gramas / 1000.0;
+}
+
+// Toledo layout A: 22 bytes from STX to CR, six digits from byte 3, and the status
+// byte 9, whose bit 3 means two implied decimals.
+double ToledoAAMao(QByteArrayView r) {
+    if (r.size() != 22 || r[0] != VornControle::STX || r[21] != VornControle::CR) return VornCodigo::Erro;
+    int valor = 0;
+    for (const char c : r.sliced(2, 6)) {
+        if (c < '0' || c > '9') return VornCodigo::Erro;
+        valor = valor * 10 + (c - '0');
+    }
+    return valor / ((r[8] & 0x08) ? 100.0 : 1000.0);
+}
+
+using TAMao = double (*)(QByteArrayView);
+
+void BM_RealistaAMao(benchmark::State& estado, TAMao ler, const TModeloBench* m) {
+    const QByteArray resposta = m->realista;
+    for (auto _ : estado)
+        benchmark::DoNotOptimize(ler(resposta));
+    estado.SetItemsProcessed(estado.iterations());
+}
+
+void BM_LixoAMao(benchmark::State& estado, TAMao ler) {
+    const std::vector<QByteArray>& lixo = Lixo();
+    size_t i = 0;
+    for (auto _ : estado)
+        benchmark::DoNotOptimize(ler(lixo[i++ & 255]));
+    estado.SetItemsProcessed(estado.iterations());
+}
+
 const bool registrados = [] {
     for (const TModeloBench& m : Modelos()) {
         const std::string nome = NomeModelo(m.modelo).toStdString();
@@ -119,6 +167,15 @@ const bool registrados = [] {
         benchmark::RegisterBenchmark(("Interpretar/lixo/" + nome).c_str(), BM_Lixo, &m);
         benchmark::RegisterBenchmark(("Interpretar/lixo_falhas/" + nome).c_str(), BM_LixoQueFalha, &m)
             ->Iterations(1);
+    }
+    for (const TModeloBench& m : Modelos()) {
+        const TAMao ler = m.modelo == balFilizola ? FilizolaAMao
+                          : m.modelo == balToledo ? ToledoAAMao
+                                                  : nullptr;
+        if (!ler) continue;
+        const std::string nome = NomeModelo(m.modelo).toStdString();
+        benchmark::RegisterBenchmark(("AMao/realista/" + nome).c_str(), BM_RealistaAMao, ler, &m);
+        benchmark::RegisterBenchmark(("AMao/lixo/" + nome).c_str(), BM_LixoAMao, ler);
     }
     return true;
 }();
