@@ -5,7 +5,6 @@
 // same replies as the yardstick.
 #include "VornBALModelo.h"
 #include "VornCodigos.h"
-#include "VornErros.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,116 +65,80 @@ const std::vector<QByteArray>& Lixo() {
     return lixo;
 }
 
-// One reply through the model's interpretation; Toledo and Magellan carry their
-// state from one reply to the next, as their objects do.
-double Interpretar(const TModeloBench& m, const QByteArray& r, TEstadoModelo& estado) {
-    return FichaModelo(m.modelo).Interpretar(r, m.posIni, m.posFim, '.', estado);
-}
-
-// An unreadable weight field raises; a read turns that into -9, so it is part of
-// the cost of garbage.
-double Ler(const TModeloBench& m, const QByteArray& r, TEstadoModelo& estado) {
-    try {
-        return Interpretar(m, r, estado);
-    } catch (const EVornErro&) {
-        return -9;
-    }
-}
-
-void BM_Realista(benchmark::State& estado, const TModeloBench* m) {
+// Every reply goes through the same call a read makes: a row's interpretation (or a
+// yardstick with the same signature), with the bench row's positions; Toledo and
+// Magellan carry their state from one reply to the next, as their objects do.
+void BM_Realista(benchmark::State& estado, TLerModelo ler, const TModeloBench* m) {
     const QByteArray resposta = m->realista;
     TEstadoModelo memoria;
     for (auto _ : estado)
-        benchmark::DoNotOptimize(Ler(*m, resposta, memoria));
+        benchmark::DoNotOptimize(ler(resposta, m->posIni, m->posFim, '.', memoria));
     estado.SetItemsProcessed(estado.iterations());
 }
 
-void BM_Lixo(benchmark::State& estado, const TModeloBench* m) {
+void BM_Lixo(benchmark::State& estado, TLerModelo ler, const TModeloBench* m) {
     const std::vector<QByteArray>& lixo = Lixo();
     TEstadoModelo memoria;
     size_t i = 0;
     for (auto _ : estado)
-        benchmark::DoNotOptimize(Ler(*m, lixo[i++ & 255], memoria));
+        benchmark::DoNotOptimize(ler(lixo[i++ & 255], m->posIni, m->posFim, '.', memoria));
     estado.SetItemsProcessed(estado.iterations());
 }
 
-// How many garbage replies of the set raise (reported once per model as a counter).
-void BM_LixoQueFalha(benchmark::State& estado, const TModeloBench* m) {
+// How many garbage replies of the set read as a failure, -9 (reported once per model
+// as a counter).
+void BM_LixoQueFalha(benchmark::State& estado, TLerModelo ler, const TModeloBench* m) {
     TEstadoModelo memoria;
     for (auto _ : estado) {
         int falhas = 0;
-        for (const QByteArray& r : Lixo()) {
-            try {
-                benchmark::DoNotOptimize(Interpretar(*m, r, memoria));
-            } catch (const EVornErro&) {
-                ++falhas;
-            }
-        }
+        for (const QByteArray& r : Lixo())
+            falhas += ler(r, m->posIni, m->posFim, '.', memoria).Falha != nullptr;
         estado.counters["falhas_de_256"] = falhas;
     }
 }
 
 // ---- Yardstick ---------------------------------------------------------------------
 // What one would write for a single scale of one frame shape: no shared rules, no
-// status letters, no other layouts; anything else is -9.
+// status letters, no other layouts; anything else fails.  Called as the rows are.
 
 // Filizola: STX, whole grams, ETX.
-double FilizolaAMao(QByteArrayView r) {
+VornTexto::TPeso FilizolaAMao(QByteArrayView r, int, int, char, TEstadoModelo&) {
     if (r.size() < 3 || r.size() > 12 || r.front() != VornControle::STX || r.back() != VornControle::ETX)
-        return VornCodigo::Erro;
+        return {0, "frame"};
     int gramas = 0;
     for (const char c : r.sliced(1, r.size() - 2)) {
-        if (c < '0' || c > '9') return VornCodigo::Erro;
+        if (c < '0' || c > '9') return {0, "digit"};
         gramas = gramas * 10 + (c - '0');
     }
-    return gramas / 1000.0;
+    return {gramas / 1000.0};
 }
 
 // Toledo layout A: 22 bytes from STX to CR, six digits from byte 3, and the status
 // byte 9, whose bit 3 means two implied decimals.
-double ToledoAAMao(QByteArrayView r) {
-    if (r.size() != 22 || r[0] != VornControle::STX || r[21] != VornControle::CR) return VornCodigo::Erro;
+VornTexto::TPeso ToledoAAMao(QByteArrayView r, int, int, char, TEstadoModelo&) {
+    if (r.size() != 22 || r[0] != VornControle::STX || r[21] != VornControle::CR) return {0, "frame"};
     int valor = 0;
     for (const char c : r.sliced(2, 6)) {
-        if (c < '0' || c > '9') return VornCodigo::Erro;
+        if (c < '0' || c > '9') return {0, "digit"};
         valor = valor * 10 + (c - '0');
     }
-    return valor / ((r[8] & 0x08) ? 100.0 : 1000.0);
-}
-
-using TAMao = double (*)(QByteArrayView);
-
-void BM_RealistaAMao(benchmark::State& estado, TAMao ler, const TModeloBench* m) {
-    const QByteArray resposta = m->realista;
-    for (auto _ : estado)
-        benchmark::DoNotOptimize(ler(resposta));
-    estado.SetItemsProcessed(estado.iterations());
-}
-
-void BM_LixoAMao(benchmark::State& estado, TAMao ler) {
-    const std::vector<QByteArray>& lixo = Lixo();
-    size_t i = 0;
-    for (auto _ : estado)
-        benchmark::DoNotOptimize(ler(lixo[i++ & 255]));
-    estado.SetItemsProcessed(estado.iterations());
+    return {valor / ((r[8] & 0x08) ? 100.0 : 1000.0)};
 }
 
 const bool registrados = [] {
     for (const TModeloBench& m : Modelos()) {
         const std::string nome = NomeModelo(m.modelo).toStdString();
-        benchmark::RegisterBenchmark(("Interpretar/realista/" + nome).c_str(), BM_Realista, &m);
-        benchmark::RegisterBenchmark(("Interpretar/lixo/" + nome).c_str(), BM_Lixo, &m);
-        benchmark::RegisterBenchmark(("Interpretar/lixo_falhas/" + nome).c_str(), BM_LixoQueFalha, &m)
+        const TLerModelo ler = FichaModelo(m.modelo).Ler;
+        benchmark::RegisterBenchmark(("Interpretar/realista/" + nome).c_str(), BM_Realista, ler, &m);
+        benchmark::RegisterBenchmark(("Interpretar/lixo/" + nome).c_str(), BM_Lixo, ler, &m);
+        benchmark::RegisterBenchmark(("Interpretar/lixo_falhas/" + nome).c_str(), BM_LixoQueFalha, ler, &m)
             ->Iterations(1);
-    }
-    for (const TModeloBench& m : Modelos()) {
-        const TAMao ler = m.modelo == balFilizola ? FilizolaAMao
-                          : m.modelo == balToledo ? ToledoAAMao
-                                                  : nullptr;
-        if (!ler) continue;
-        const std::string nome = NomeModelo(m.modelo).toStdString();
-        benchmark::RegisterBenchmark(("AMao/realista/" + nome).c_str(), BM_RealistaAMao, ler, &m);
-        benchmark::RegisterBenchmark(("AMao/lixo/" + nome).c_str(), BM_LixoAMao, ler);
+        const TLerModelo aMao = m.modelo == balFilizola ? FilizolaAMao
+                                : m.modelo == balToledo ? ToledoAAMao
+                                                        : nullptr;
+        if (!aMao) continue;
+        benchmark::RegisterBenchmark(("AMao/realista/" + nome).c_str(), BM_Realista, aMao, &m);
+        benchmark::RegisterBenchmark(("AMao/lixo/" + nome).c_str(), BM_Lixo, aMao, &m);
     }
     return true;
 }();

@@ -1,22 +1,34 @@
 #!/usr/bin/env bash
-# Interpretation throughput per model, each model in a process of its own (the
-# allocator state a long run leaves behind slows the allocation-heavy models), as
-# the table of bench/README.md: millions of replies per second on one core, and the
-# ratio to the 5 M/s target.  Build first: cmake --build --preset release --target vornbal_bench
+# Interpretation throughput per model, as the table of bench/README.md: millions of
+# replies per second on one core for a realistic reply and for garbage, the ratio to
+# the 10 M/s target, how many of the 256 garbage replies fail, and for Filizola and
+# Toledo the ratio to the hand-written yardstick parser on the same reply.  Each
+# model runs in a process of its own, REPS times; the machine is shared, so the
+# best run (the least disturbed) is kept.
+# Build first: cmake --build --preset release --target vornbal_bench
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=build/release/bench/vornbal_bench
-echo "| Model | real M/s | x target | garbage M/s | x target | garbage that raises (of 256) |"
-echo "|---|---|---|---|---|---|"
+reps=${REPS:-5}
+echo "| Model | real M/s | x target | garbage M/s | x target | garbage that fails (of 256) | real, x hand-written |"
+echo "|---|---|---|---|---|---|---|"
 for m in balNenhum balGenerica balToledo balToledo2090 balToledo2180 balFilizola balUrano balUranoPOP \
          balMagna balMagellan balLucasTec balLider balLibratek balSaturno balAFTS balDigitron balRinnert balMuller; do
-  "$bin" --benchmark_filter="Interpretar/(realista|lixo|lixo_falhas)/$m(/iterations:1)?\$" --benchmark_min_time=0.3 \
-    --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null |
-    awk -v m="$m" '
-      function mps(t) { sub("items_per_second=", "", t); if (t ~ /k\/s$/) { sub("k/s", "", t); return t / 1000 }
-                        sub("M/s", "", t); return t + 0 }
-      /_median/ && /realista/ { r = mps($NF) }
-      /_median/ && /lixo\// { l = mps($NF) }
-      /lixo_falhas/ && /_median/ { f = $NF; sub("falhas_de_256=", "", f) }
-      END { printf "| %s | %.1f | %.2f | %.2f | %.2f | %s |\n", m, r, r / 5, l, l / 5, f }'
+  "$bin" --benchmark_filter="(Interpretar|AMao)/(realista|lixo|lixo_falhas)/$m(/iterations:1)?\$" \
+    --benchmark_min_time=0.2 --benchmark_repetitions="$reps" --benchmark_format=json 2>/dev/null |
+    python3 -c '
+import json, sys
+m = sys.argv[1]
+best, falhas = {}, "-"
+for b in json.load(sys.stdin)["benchmarks"]:
+    if b.get("run_type") != "iteration": continue
+    nome = b["run_name"]
+    if "lixo_falhas" in nome:
+        falhas = int(b["falhas_de_256"]); continue
+    best[nome] = max(best.get(nome, 0), b["items_per_second"] / 1e6)
+r, l = best["Interpretar/realista/" + m], best["Interpretar/lixo/" + m]
+mao = best.get("AMao/realista/" + m)
+extra = "%.2f (%.1f vs %.1f)" % (r / mao, r, mao) if mao else "-"
+print("| %s | %.1f | %.2f | %.1f | %.2f | %s | %s |" % (m, r, r / 10, l, l / 10, falhas, extra))
+' "$m"
 done

@@ -1,24 +1,20 @@
 #include "VornBALAFTS.h"
 
 #include "VornBALPassos.h"
-#include "VornTexto.h"
-#include "VornUtil.h"
 
 #include <algorithm>
 
 using namespace VornTexto;
 
-double InterpretarAFTS(const QByteArray& resposta, char separador) {
-    if (resposta.isEmpty()) return 0;
-    QByteArray campo = VornPassos::CampoBytes2a8(resposta);
-    std::reverse(campo.begin(), campo.end());
-    campo = TrocarSeparadores(campo, separador);
-    if (const auto peso = ConverterDecimal(campo, separador)) return *peso;
-    return CodigoDoTexto(campo);
+TPeso InterpretarAFTS(QByteArrayView resposta, char separador) {
+    if (resposta.isEmpty()) return {0};
+    // The field is at most seven bytes: reversed on the stack.
+    const QByteArrayView campo = VornPassos::CampoBytes2a8(resposta);
+    char invertido[7];
+    std::reverse_copy(campo.begin(), campo.end(), invertido);
+    const QByteArrayView texto(invertido, campo.size());
+    if (const auto peso = ConverterDecimal(texto, separador, TMarcas::TambemPontoEVirgula)) return {*peso};
+    return CodigoDoTexto(texto, separador, TMarcas::TambemPontoEVirgula);
 }
 
 TVornBALAFTS::TVornBALAFTS(QObject* AOwner) : TVornBALClass(AOwner, balAFTS) {}
-
-double TVornBALAFTS::InterpretarRepostaPeso(const QByteArray& aResposta) {
-    return InterpretarAFTS(aResposta, SeparadorDecimal());
-}

@@ -4,12 +4,10 @@
 #include "VornBALClass.h"
 
 // Bytes 2 to 8, trimmed and read backwards, as a decimal number in whole units;
-// raises EVornErro when they are missing or blank.
-double InterpretarAFTS(const QByteArray& resposta, char separador);
+// fails when they are missing or blank.
+VornTexto::TPeso InterpretarAFTS(QByteArrayView resposta, char separador);
 
 class TVornBALAFTS : public TVornBALClass {
 public:
     explicit TVornBALAFTS(QObject* AOwner);
-
-    double InterpretarRepostaPeso(const QByteArray& aResposta) override;
 };

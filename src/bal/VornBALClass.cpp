@@ -17,13 +17,13 @@ const QString Generica = QStringLiteral("Generica");
 const QByteArray Tracos(80, '-');
 } // namespace
 
-double InterpretarGenerico(const QByteArray& resposta, int posIni, int posFim, char separador) {
+VornTexto::TPeso InterpretarGenerico(QByteArrayView resposta, int posIni, int posFim, char separador) {
     using namespace VornTexto;
-    if (resposta.isEmpty()) return 0;
+    if (resposta.isEmpty()) return {0};
     // No positions, no field: the generic model reads nothing until it is told where.
-    if (posIni == 0 && posFim == 0) return 0;
-    const QByteArray campo = TrocarSeparadores(Aparar(Copiar(resposta, posIni, posFim)), separador);
-    return PesoOuCodigo(campo, separador, 1000);
+    if (posIni == 0 && posFim == 0) return {0};
+    return PesoOuCodigo(Aparar(Copiar(resposta, posIni, posFim)), separador, 1000,
+                        TMarcas::TambemPontoEVirgula);
 }
 
 TVornBALClass::TVornBALClass(QObject* AOwner, TVornBALModelo modelo) : fpFicha(FichaModelo(modelo)) {
@@ -92,7 +92,7 @@ void TVornBALClass::LerPacote(int MillisecTimeOut) {
 }
 
 double TVornBALClass::LerPeso(int MillisecTimeOut) {
-    return InterpretarRepostaPeso(LerResposta(MillisecTimeOut));
+    return VornTexto::ValorOuCodigoErro(PesoDaResposta(LerResposta(MillisecTimeOut)));
 }
 
 const QByteArray& TVornBALClass::LerResposta(int MillisecTimeOut, const QByteArray& terminador) {
@@ -108,7 +108,8 @@ double TVornBALClass::LerLinhas(int MillisecTimeOut, int quantas, int concordant
     int iguais = 0; // how many lines in a row, up to the last one read, gave `peso`
     for (int linha = 0; linha < quantas; ++linha) {
         const double anterior = peso;
-        peso = InterpretarRepostaPeso(LerResposta(MillisecTimeOut, cr));
+        // A line the model cannot read ends the reading as a port error would.
+        peso = VornTexto::ValorOuErro(PesoDaResposta(LerResposta(MillisecTimeOut, cr)));
         iguais = (linha > 0 && peso == anterior) ? iguais + 1 : 1;
     }
     return iguais >= concordantes ? peso : VornCodigo::Instavel;
@@ -143,7 +144,11 @@ double TVornBALClass::EsperarPesoEstavel(int MillisecTimeOut, bool ReenviarSolic
 }
 
 double TVornBALClass::InterpretarRepostaPeso(const QByteArray& aResposta) {
-    return InterpretarGenerico(aResposta, fpPosIni, fpPosFim, SeparadorDecimal());
+    return VornTexto::ValorOuErro(PesoDaResposta(aResposta));
+}
+
+VornTexto::TPeso TVornBALClass::PesoDaResposta(const QByteArray& resposta) {
+    return fpFicha.Ler(resposta, fpPosIni, fpPosFim, SeparadorDecimal(), fpEstado);
 }
 
 void TVornBALClass::RegistrarLog(const QByteArray& Texto, bool Traduzir) {

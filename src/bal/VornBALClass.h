@@ -10,9 +10,9 @@
 
 class TVornDevice;
 
-// The generic interpretation as a pure function (bytes in, weight out); raises
-// EVornErro when the weight field is empty.
-double InterpretarGenerico(const QByteArray& resposta, int posIni, int posFim, char separador);
+// The generic interpretation as a pure function (bytes in, weight out): the field
+// at PosIni/PosFim; fails when it is empty.
+VornTexto::TPeso InterpretarGenerico(QByteArrayView resposta, int posIni, int posFim, char separador);
 
 class TVornBALClass {
 public:
@@ -41,10 +41,15 @@ public:
     virtual void SolicitarPeso();
     virtual void LeSerial(int MillisecTimeOut);
     virtual double LePeso(int MillisecTimeOut);
+    // The model's interpretation; raises EVornErro where it fails.
     virtual double InterpretarRepostaPeso(const QByteArray& aResposta);
 
 protected:
     virtual double EsperarPesoEstavel(int MillisecTimeOut, bool ReenviarSolicitacao);
+
+    // The interpretation without an exception, as a read uses it: the model's row
+    // of the table with this object's positions and state.
+    virtual VornTexto::TPeso PesoDaResposta(const QByteArray& resposta);
 
     void RegistrarLog(const QByteArray& Texto, bool Traduzir);
 
@@ -90,6 +95,7 @@ protected:
     bool fpRepetirEnquantoInstavel = false;
 
     const TFichaModelo& fpFicha;
+    TEstadoModelo fpEstado; // what one reading leaves for the next (Toledo, Magellan)
     TVornDevice* fpDevice = nullptr;
     bool fpAtivo = false;
     QString fpModeloStr;

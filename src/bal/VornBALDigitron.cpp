@@ -1,19 +1,12 @@
 #include "VornBALDigitron.h"
 
 #include "VornBALPassos.h"
-#include "VornTexto.h"
-#include "VornUtil.h"
 
 using namespace VornTexto;
 
-double InterpretarDigitron(const QByteArray& resposta, char separador) {
-    if (resposta.isEmpty()) return 0;
-    const QByteArray campo = TrocarSeparadores(VornPassos::CampoBytes2a8(resposta), separador);
-    return PesoOuCodigo(campo, separador, 100);
+TPeso InterpretarDigitron(QByteArrayView resposta, char separador) {
+    if (resposta.isEmpty()) return {0};
+    return PesoOuCodigo(VornPassos::CampoBytes2a8(resposta), separador, 100, TMarcas::TambemPontoEVirgula);
 }
 
 TVornBALDigitron::TVornBALDigitron(QObject* AOwner) : TVornBALClass(AOwner, balDigitron) {}
-
-double TVornBALDigitron::InterpretarRepostaPeso(const QByteArray& aResposta) {
-    return InterpretarDigitron(aResposta, SeparadorDecimal());
-}

@@ -3,13 +3,11 @@
 // request is repeated while the scale reports an unstable weight.
 #include "VornBALClass.h"
 
-// The weight (or weight code) of a Filizola reply.  Raises EVornErro when the text
-// between the frame bytes holds only blanks and control bytes.
-double InterpretarFilizola(const QByteArray& resposta, char separador);
+// The weight (or weight code) of a Filizola reply.  Fails when the text between the
+// frame bytes holds only blanks and control bytes.
+VornTexto::TPeso InterpretarFilizola(QByteArrayView resposta, char separador);
 
 class TVornBALFilizola : public TVornBALClass {
 public:
     explicit TVornBALFilizola(QObject* AOwner);
-
-    double InterpretarRepostaPeso(const QByteArray& aResposta) override;
 };

@@ -1,7 +1,6 @@
 #include "VornBALLibratek.h"
 
 #include "VornCodigos.h"
-#include "VornTexto.h"
 #include "VornUtil.h"
 
 #include <QElapsedTimer>
@@ -17,17 +16,20 @@ namespace {
 constexpr qint64 PausaSemDados = 10;
 } // namespace
 
-TLeituraLibratek InterpretarLibratek(const QByteArray& resposta, int posIni, int posFim, char separador) {
-    TLeituraLibratek leitura;
-    leitura.Campo = TrocarSeparadores(Aparar(Copiar(resposta, posIni, posFim)), separador);
+QByteArray CampoLibratek(QByteArrayView resposta, int posIni, int posFim, char separador) {
+    return TrocarSeparadores(Aparar(Copiar(resposta, posIni, posFim)).toByteArray(), separador);
+}
+
+TPeso InterpretarLibratek(QByteArrayView resposta, int posIni, int posFim, char separador) {
     if (resposta.startsWith("ST"))
-        leitura.Peso = ConverterDecimal(leitura.Campo, separador).value_or(VornCodigo::Erro);
-    else if (resposta.startsWith("OL"))
-        leitura.Peso =
-            (resposta.size() >= 7 && resposta[6] == '-') ? VornCodigo::Negativo : VornCodigo::Sobrepeso;
-    else if (resposta.startsWith("US"))
-        leitura.Peso = VornCodigo::Instavel;
-    return leitura;
+        return {ConverterDecimal(Aparar(Copiar(resposta, posIni, posFim)), separador,
+                                 TMarcas::TambemPontoEVirgula)
+                    .value_or(VornCodigo::Erro)};
+    if (resposta.startsWith("OL"))
+        return {double((resposta.size() >= 7 && resposta[6] == '-') ? VornCodigo::Negativo
+                                                                    : VornCodigo::Sobrepeso)};
+    if (resposta.startsWith("US")) return {VornCodigo::Instavel};
+    return {0};
 }
 
 TVornBALLibratek::TVornBALLibratek(QObject* AOwner) : TVornBALClass(AOwner, balLibratek) {
@@ -43,10 +45,15 @@ void TVornBALLibratek::LeSerial(int MillisecTimeOut) {
 }
 
 double TVornBALLibratek::LerPeso(int MillisecTimeOut) {
-    const TLeituraLibratek leitura =
-        InterpretarLibratek(LerResposta(MillisecTimeOut), fpPosIni, fpPosFim, SeparadorDecimal());
-    fpCampo = leitura.Campo;
-    return leitura.Peso;
+    const QByteArray& resposta = LerResposta(MillisecTimeOut);
+    fpCampo = CampoLibratek(resposta, fpPosIni, fpPosFim, SeparadorDecimal());
+    return InterpretarLibratek(resposta, fpPosIni, fpPosFim, SeparadorDecimal()).Valor;
+}
+
+// The operation a caller may use keeps the generic interpretation; this model's own
+// reads never use it.
+TPeso TVornBALLibratek::PesoDaResposta(const QByteArray& resposta) {
+    return InterpretarGenerico(resposta, fpPosIni, fpPosFim, SeparadorDecimal());
 }
 
 double TVornBALLibratek::LePeso(int MillisecTimeOut) {

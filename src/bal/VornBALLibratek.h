@@ -4,16 +4,13 @@
 // reading goes on until a positive weight arrives or the time is up.
 #include "VornBALClass.h"
 
-// One reply read: the weight or code, and the weight field as the result line
-// shows it (trimmed, "." and "," turned into the separator).
-struct TLeituraLibratek {
-    double Peso = 0;
-    QByteArray Campo;
-};
+// The weight field (bytes PosIni to PosIni+PosFim-1) as the result line shows it:
+// trimmed, "." and "," turned into the separator.
+QByteArray CampoLibratek(QByteArrayView resposta, int posIni, int posFim, char separador);
 
 // "ST": the field as a decimal number (-9 when it is none); "US": -1; "OL": -2 when
-// byte 7 is "-", else -10; any other status: 0.
-TLeituraLibratek InterpretarLibratek(const QByteArray& resposta, int posIni, int posFim, char separador);
+// byte 7 is "-", else -10; any other status: 0.  Never fails.
+VornTexto::TPeso InterpretarLibratek(QByteArrayView resposta, int posIni, int posFim, char separador);
 
 class TVornBALLibratek : public TVornBALClass {
 public:
@@ -24,6 +21,7 @@ public:
 
 protected:
     double LerPeso(int MillisecTimeOut) override;
+    VornTexto::TPeso PesoDaResposta(const QByteArray& resposta) override;
 
 private:
     QByteArray fpCampo; // the weight field of the last read, for its result line

@@ -1,25 +1,36 @@
 #include "VornBALLider.h"
 
 #include "VornCodigos.h"
-#include "VornTexto.h"
-#include "VornUtil.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 using namespace VornTexto;
 using VornControle::SOH;
 using VornControle::STX;
 
-int UltimaPosicaoTexto(QByteArrayView procurado, const QByteArray& texto) {
-    // The last of the forward matches is the first match from the end.
-    int ultima = 0;
-    for (int p = PosicaoSemCaixa(procurado, texto); p > 0; p = PosicaoSemCaixa(procurado, texto, p + 1))
-        ultima = p;
-    return ultima;
+namespace {
+char Dobrar(char c) {
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+} // namespace
+
+int UltimaPosicaoTexto(QByteArrayView procurado, QByteArrayView texto) {
+    // Every start from the last possible one down to 1: the first match is the last.
+    const qsizetype n = procurado.size();
+    if (n == 0) return 0;
+    for (qsizetype i = texto.size() - n; i >= 0; --i) {
+        qsizetype k = 0;
+        while (k < n && Dobrar(texto[i + k]) == Dobrar(procurado[k]))
+            ++k;
+        if (k == n) return int(i) + 1;
+    }
+    return 0;
 }
 
-double InterpretarLider(const QByteArray& resposta, char separador) {
-    if (resposta.isEmpty()) return 0;
-    // The frame is cut out of the reply as a view; only the weight is copied, to
-    // turn its blanks into zeros and its marks into the separator.
+TPeso InterpretarLider(QByteArrayView resposta, char separador) {
+    if (resposta.isEmpty()) return {0};
     QByteArrayView texto = resposta;
     static constexpr char estavel[] = {'E', STX}, instavel[] = {'I', STX};
     int fimQuadro = UltimaPosicaoTexto(QByteArrayView(estavel, 2), resposta);
@@ -30,13 +41,17 @@ double InterpretarLider(const QByteArray& resposta, char separador) {
     }
     if (texto.startsWith(SOH)) texto = texto.sliced(1);
     if (texto.endsWith(STX)) texto.chop(1);
-    if (texto.isEmpty()) return 0;
+    if (texto.isEmpty()) return {0};
     const char status = texto.back();
-    if (status != 'E' && status != 'I') return 0;
-    if (status == 'I') return VornCodigo::Instavel;
-    QByteArray peso = texto.chopped(1).toByteArray();
-    peso.replace(' ', '0');
-    return ConverterDecimal(TrocarSeparadores(std::move(peso), separador), separador).value_or(0);
+    if (status != 'E' && status != 'I') return {0};
+    if (status == 'I') return {VornCodigo::Instavel};
+    // The weight's blanks read as zeros: the text is copied, on the stack.
+    const QByteArrayView peso = texto.chopped(1);
+    QVarLengthArray<char, 64> digitos(peso.size());
+    std::replace_copy(peso.begin(), peso.end(), digitos.begin(), ' ', '0');
+    return {ConverterDecimal(QByteArrayView(digitos.data(), digitos.size()), separador,
+                             TMarcas::TambemPontoEVirgula)
+                .value_or(0)};
 }
 
 // Nothing is asked and no reply line is written; LePeso reads again while the last
@@ -45,8 +60,4 @@ TVornBALLider::TVornBALLider(QObject* AOwner) : TVornBALClass(AOwner, balLider) 
     fpLinhaResposta = TLinhaResposta::Nenhuma;
     fpSeparadorResultado = " , Resposta: ";
     fpRepetirEnquantoInstavel = true;
-}
-
-double TVornBALLider::InterpretarRepostaPeso(const QByteArray& aResposta) {
-    return InterpretarLider(aResposta, SeparadorDecimal());
 }

@@ -7,15 +7,13 @@
 // 1-based position of the last occurrence of `procurado` in `texto`, ASCII letters
 // compared without regard to case; 0 when there is none (an empty `procurado` is
 // never found).
-int UltimaPosicaoTexto(QByteArrayView procurado, const QByteArray& texto);
+int UltimaPosicaoTexto(QByteArrayView procurado, QByteArrayView texto);
 
 // The last stable frame of the reply (the last unstable one when none is stable):
-// its weight, -1 for I, 0 for anything that is no readable frame.
-double InterpretarLider(const QByteArray& resposta, char separador);
+// its weight, -1 for I, 0 for anything that is no readable frame.  Never fails.
+VornTexto::TPeso InterpretarLider(QByteArrayView resposta, char separador);
 
 class TVornBALLider : public TVornBALClass {
 public:
     explicit TVornBALLider(QObject* AOwner);
-
-    double InterpretarRepostaPeso(const QByteArray& aResposta) override;
 };

@@ -5,14 +5,12 @@
 #include "VornBALClass.h"
 
 // One line: the net weight when above 0, else the gross; -2 when the tare exceeds
-// the gross; 0 without "kg B ".
-double InterpretarLucasTec(const QByteArray& resposta, char separador);
+// the gross; 0 without "kg B ".  Never fails.
+VornTexto::TPeso InterpretarLucasTec(QByteArrayView resposta, char separador);
 
 class TVornBALLucasTec : public TVornBALClass {
 public:
     explicit TVornBALLucasTec(QObject* AOwner);
-
-    double InterpretarRepostaPeso(const QByteArray& aResposta) override;
 
 protected:
     double LerPeso(int MillisecTimeOut) override;

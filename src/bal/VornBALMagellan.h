@@ -4,18 +4,14 @@
 // up to ETX or CR.
 #include "VornBALClass.h"
 
-// The weight (or weight code) of a Magellan reply.  Only "." reads as the decimal
-// separator here; a "," stays as it came.  Never raises.
-double InterpretarMagellan(const QByteArray& resposta, char separador, TEstadoModelo& estado);
+// The weight (or weight code) of a Magellan reply; `estado` keeps the divisor, 100
+// for good once a long frame's status bit 3 was seen.  Only "." reads as the decimal
+// separator here; a "," stays as it came.  Never fails.
+VornTexto::TPeso InterpretarMagellan(QByteArrayView resposta, char separador, TEstadoModelo& estado);
 
 class TVornBALMagellan : public TVornBALClass {
 public:
     explicit TVornBALMagellan(QObject* AOwner);
 
-    double InterpretarRepostaPeso(const QByteArray& aResposta) override;
-
     int Decimais() const { return fpEstado.Decimais; }
-
-protected:
-    TEstadoModelo fpEstado; // the divisor (fpDecimais)
 };

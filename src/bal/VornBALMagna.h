@@ -3,13 +3,11 @@
 // LF with the weight between a blank and the unit's "k".
 #include "VornBALClass.h"
 
-// The weight (or weight code) of a Magna reply.  Raises EVornErro when the weight
-// piece holds only blanks and control bytes.
-double InterpretarMagna(const QByteArray& resposta, char separador);
+// The weight (or weight code) of a Magna reply.  Fails when the weight piece holds
+// only blanks and control bytes.
+VornTexto::TPeso InterpretarMagna(QByteArrayView resposta, char separador);
 
 class TVornBALMagna : public TVornBALClass {
 public:
     explicit TVornBALMagna(QObject* AOwner);
-
-    double InterpretarRepostaPeso(const QByteArray& aResposta) override;
 };

@@ -22,35 +22,31 @@
 #include <array>
 
 namespace {
+using VornTexto::TPeso;
+
 template <class T> std::unique_ptr<TVornBALClass> Criar(QObject* dono) {
     return std::make_unique<T>(dono);
 }
 
-// The reply as the interpretations take it; the bytes stay the caller's, nothing
-// is copied (no piece of it outlives the call).
-QByteArray SemCopia(QByteArrayView resposta) {
-    return QByteArray::fromRawData(resposta.data(), resposta.size());
-}
-
 // Most models read the reply and the separator alone.
-template <double (*F)(const QByteArray&, char)>
-double SoResposta(QByteArrayView resposta, int, int, char separador, TEstadoModelo&) {
-    return F(SemCopia(resposta), separador);
+template <TPeso (*F)(QByteArrayView, char)>
+TPeso SoResposta(QByteArrayView resposta, int, int, char separador, TEstadoModelo&) {
+    return F(resposta, separador);
 }
 
-double Generico(QByteArrayView resposta, int posIni, int posFim, char separador, TEstadoModelo&) {
-    return InterpretarGenerico(SemCopia(resposta), posIni, posFim, separador);
+TPeso Toledo(QByteArrayView resposta, int, int, char separador, TEstadoModelo& estado) {
+    return InterpretarToledo(resposta, separador, estado);
 }
-double Toledo(QByteArrayView resposta, int, int, char separador, TEstadoModelo& estado) {
-    return InterpretarToledo(SemCopia(resposta), separador, estado);
+TPeso Magellan(QByteArrayView resposta, int, int, char separador, TEstadoModelo& estado) {
+    return InterpretarMagellan(resposta, separador, estado);
 }
-double Magellan(QByteArrayView resposta, int, int, char separador, TEstadoModelo& estado) {
-    return InterpretarMagellan(SemCopia(resposta), separador, estado);
+TPeso Generico(QByteArrayView resposta, int posIni, int posFim, char separador, TEstadoModelo&) {
+    return InterpretarGenerico(resposta, posIni, posFim, separador);
 }
 // Libratek's read takes the status and the field itself; its class keeps the generic
 // interpretation operation, which that read never uses.
-double Libratek(QByteArrayView resposta, int posIni, int posFim, char separador, TEstadoModelo&) {
-    return InterpretarLibratek(SemCopia(resposta), posIni, posFim, separador).Peso;
+TPeso Libratek(QByteArrayView resposta, int posIni, int posFim, char separador, TEstadoModelo&) {
+    return InterpretarLibratek(resposta, posIni, posFim, separador);
 }
 
 constexpr char ENQ[] = {VornControle::ENQ, 0};

@@ -2,6 +2,8 @@
 // The 18 scale models, in ordinal order, and one row of facts per model: its names,
 // its request, its own weight-field positions, the interpretation a read applies to a
 // reply, and the class the component creates for it.
+#include "VornTexto.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QObject>
@@ -36,16 +38,15 @@ constexpr int QuantidadeModelos = 18;
 // once a long frame's status bit 3 was seen) and the name of the Toledo layout last
 // recognised.
 struct TEstadoModelo {
-    QByteArray Protocolo = QByteArray("N\xE3o Definido");
+    QByteArrayView Protocolo = "N\xE3o Definido"; // one of the layout names, literals all
     int Decimais = 1000;
 };
 
-// The weight (or weight code) a read of `resposta` gives: a pure function of the
-// reply, the weight-field positions, the decimal separator and what earlier readings
-// left in `estado`.  Raises EVornErro where the model's interpretation raises (a read
-// turns that into -9).
-using TInterpretarModelo = double (*)(QByteArrayView resposta, int posIni, int posFim, char separador,
-                                      TEstadoModelo& estado);
+// The weight (or weight code) a read of `resposta` gives, or why it gives none: a
+// pure function of the reply, the weight-field positions, the decimal separator and
+// what earlier readings left in `estado`.  A read turns a failure into -9.
+using TLerModelo = VornTexto::TPeso (*)(QByteArrayView resposta, int posIni, int posFim, char separador,
+                                        TEstadoModelo& estado);
 
 class TVornBALClass;
 
@@ -56,8 +57,14 @@ struct TFichaModelo {
     bool LimparAntes;      // the port is purged before the request (Toledo 2090 keeps what came before)
     bool SoEscuta;         // a reading never asks, it only listens (Lider, Libratek)
     int PosIni, PosFim;    // the model's own weight-field positions (0 and 0: none)
-    TInterpretarModelo Interpretar;
+    TLerModelo Ler;
     std::unique_ptr<TVornBALClass> (*Criar)(QObject* AOwner);
+
+    // The same raising EVornErro where the model's interpretation fails.
+    double Interpretar(QByteArrayView resposta, int posIni, int posFim, char separador,
+                       TEstadoModelo& estado) const {
+        return VornTexto::ValorOuErro(Ler(resposta, posIni, posFim, separador, estado));
+    }
 };
 
 // The row of `modelo`; a value outside the table gets the generic model's row.

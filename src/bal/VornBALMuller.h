@@ -5,12 +5,10 @@
 #include "VornBALClass.h"
 
 // The field after the first "+": a final ETX dropped, or else reduced to its digits;
-// raises EVornErro when a field that does not convert is blank.
-double InterpretarMuller(const QByteArray& resposta, char separador);
+// fails when a field that does not convert is blank.
+VornTexto::TPeso InterpretarMuller(QByteArrayView resposta, char separador);
 
 class TVornBALMuller : public TVornBALClass {
 public:
     explicit TVornBALMuller(QObject* AOwner);
-
-    double InterpretarRepostaPeso(const QByteArray& aResposta) override;
 };

@@ -1,57 +1,65 @@
 #include "VornBALPassos.h"
 
 #include "VornCodigos.h"
-#include "VornTexto.h"
 #include "VornUtil.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 using namespace VornTexto;
 
 namespace VornPassos {
 
-QByteArray LerQuadroLongo(const QByteArray& resposta, int inicioPeso, int& decimais) {
+QByteArrayView LerQuadroLongo(QByteArrayView resposta, int inicioPeso, int& decimais) {
     // The status byte is counted from the start of the reply, wherever its STX is.
     if (resposta.size() >= 9 && TestarBit(static_cast<unsigned char>(resposta[8]), 3)) decimais = 100;
     return Aparar(Copiar(resposta, inicioPeso, 6));
 }
 
-TTrecho TrechoAteTerminador(const QByteArray& resposta, int inicio, char terminador, int buscaDesde) {
+TTrecho TrechoAteTerminador(QByteArrayView resposta, int inicio, char terminador, int buscaDesde) {
     const int fim = Posicao(terminador, resposta, buscaDesde);
     const int corte = fim ? fim : int(resposta.size()) + 1;
     return {Aparar(Copiar(resposta, inicio + 1, corte - inicio - 1)), fim != 0};
 }
 
-QByteArray PecaAteUnidade(const QByteArray& texto, int doisPontos) {
+QByteArrayView PecaAteUnidade(QByteArrayView texto, int doisPontos) {
     if (texto.size() <= 1) return texto;
     const int g = Posicao('g', texto);
     return Copiar(texto, doisPontos + 2, g - doisPontos - 3);
 }
 
-double PassoNumero(const QByteArray& texto, char separador, const char* letras) {
-    return PesoOuCodigo(TrocarSeparadores(texto, separador), separador, 1000, letras);
+TPeso PassoNumero(QByteArrayView texto, char separador, const char* letras) {
+    return PesoOuCodigo(texto, separador, 1000, TMarcas::TambemPontoEVirgula, letras);
 }
 
-double PesoCurtoOuLongo(const QByteArray& texto, char separador, const char* letras) {
-    if (texto.size() <= 10) return PesoOuCodigo(texto, separador, 1000, letras);
-    const auto gramas = ConverterDecimal(Copiar(texto, 1, 6), separador);
-    return gramas ? *gramas / 1000 : CodigoDoTexto(texto, letras);
+TPeso PesoCurtoOuLongo(QByteArrayView texto, char separador, const char* letras) {
+    constexpr TMarcas marcas = TMarcas::TambemPontoEVirgula;
+    if (texto.size() <= 10) return PesoOuCodigo(texto, separador, 1000, marcas, letras);
+    if (const auto gramas = ConverterDecimal(Copiar(texto, 1, 6), separador, marcas)) return {*gramas / 1000};
+    return CodigoDoTexto(texto, separador, marcas, letras);
 }
 
-QByteArray CampoBytes2a8(const QByteArray& resposta) {
+QByteArrayView CampoBytes2a8(QByteArrayView resposta) {
     return Aparar(Copiar(resposta, 2, 7));
 }
 
-double InterpretarCampoMais(const QByteArray& resposta, char separador, TCampoSemETX semETX) {
-    QByteArray campo = resposta;
+TPeso InterpretarCampoMais(QByteArrayView resposta, char separador, TCampoSemETX semETX) {
+    constexpr TMarcas marcas = TMarcas::TambemPontoEVirgula;
+    QByteArrayView campo = resposta;
     if (const int mais = Posicao('+', campo)) campo = Copiar(campo, mais + 1, 7);
     // The ETX closes the field only when the reply ends within the seven bytes.
-    if (campo.endsWith(VornControle::ETX))
+    QVarLengthArray<char, 64> digitos;
+    if (campo.endsWith(VornControle::ETX)) {
         campo.chop(1);
-    else if (semETX == TCampoSemETX::ApenasDigitos)
-        campo = ApenasDigitos(campo);
-    if (campo.isEmpty()) return 0;
-    campo = TrocarSeparadores(campo, separador);
-    if (const auto peso = ConverterDecimal(campo, separador)) return *peso;
-    return CodigoDoTexto(campo);
+    } else if (semETX == TCampoSemETX::ApenasDigitos) {
+        std::copy_if(campo.begin(), campo.end(), std::back_inserter(digitos),
+                     [](char c) { return c >= '0' && c <= '9'; });
+        campo = QByteArrayView(digitos.data(), digitos.size());
+    }
+    if (campo.isEmpty()) return {0};
+    if (const auto peso = ConverterDecimal(campo, separador, marcas)) return {*peso};
+    return CodigoDoTexto(campo, separador, marcas);
 }
 
 } // namespace VornPassos

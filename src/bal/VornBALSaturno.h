@@ -5,11 +5,9 @@
 
 // The text before the first E (or, without any E, the first O), letters found
 // without regard to case, as a decimal number with the system's own decimal mark.
-double InterpretarSaturno(const QByteArray& resposta, char separador);
+VornTexto::TPeso InterpretarSaturno(QByteArrayView resposta, char separador);
 
 class TVornBALSaturno : public TVornBALClass {
 public:
     explicit TVornBALSaturno(QObject* AOwner);
-
-    double InterpretarRepostaPeso(const QByteArray& aResposta) override;
 };

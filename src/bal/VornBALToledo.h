@@ -4,23 +4,24 @@
 // status bit switches the implied decimals to two for the life of the object.
 #include "VornBALClass.h"
 
-// The weight (or weight code) of a Toledo reply.  Updates `estado` as the layout
-// readers do, also when it raises afterwards.  A layout Eth reply is cut to its frame
-// from STX up to the ETX; the cut goes to `respostaEth` when given.  Raises EVornErro
-// when a non-empty reply leaves an empty weight text.
-double InterpretarToledo(const QByteArray& resposta, char separador, TEstadoModelo& estado,
-                         QByteArray* respostaEth = nullptr);
+// The weight (or weight code) of a Toledo reply.  Updates `estado` (the layout's
+// name, the divisor) as the layout readers do, also when it fails afterwards.  A
+// layout Eth reply is cut to its frame from STX up to the ETX; the cut goes to
+// `respostaEth` when given (last, so `resposta` may be a view of it).  Fails when a
+// non-empty reply leaves an empty weight text.
+VornTexto::TPeso InterpretarToledo(QByteArrayView resposta, char separador, TEstadoModelo& estado,
+                                   QByteArray* respostaEth = nullptr);
 
 class TVornBALToledo : public TVornBALClass {
 public:
     explicit TVornBALToledo(QObject* AOwner);
 
     void LeSerial(int MillisecTimeOut) override;
-    double InterpretarRepostaPeso(const QByteArray& aResposta) override;
 
-    QByteArray Protocolo() const { return fpEstado.Protocolo; }
+    QByteArray Protocolo() const { return fpEstado.Protocolo.toByteArray(); }
     int Decimais() const { return fpEstado.Decimais; }
 
 protected:
-    TEstadoModelo fpEstado; // the protocol name (fpProtocolo) and divisor (fpDecimais)
+    // A layout Eth reply replaces the stored one with its frame.
+    VornTexto::TPeso PesoDaResposta(const QByteArray& resposta) override;
 };

@@ -1,9 +1,6 @@
 #include "VornBALToledo2090.h"
 
 #include "VornCodigos.h"
-#include "VornErros.h"
-#include "VornTexto.h"
-#include "VornUtil.h"
 
 #include <optional>
 
@@ -16,7 +13,7 @@ using VornControle::STX;
 namespace {
 // Line `n` (1-based) of a packet: CR, LF and the pair CR LF each end a line, a break
 // at the very end starts no further line, and a NUL ends the text.
-std::optional<QByteArray> Linha(const QByteArray& pacote, int n) {
+std::optional<QByteArrayView> Linha(QByteArrayView pacote, int n) {
     const qsizetype nul = pacote.indexOf(NUL);
     const qsizetype tamanho = nul < 0 ? pacote.size() : nul;
     qsizetype inicio = 0;
@@ -24,7 +21,7 @@ std::optional<QByteArray> Linha(const QByteArray& pacote, int n) {
         qsizetype fim = inicio;
         while (fim < tamanho && pacote[fim] != CR && pacote[fim] != LF)
             ++fim;
-        if (linha == n) return pacote.mid(inicio, fim - inicio);
+        if (linha == n) return pacote.sliced(inicio, fim - inicio);
         inicio = fim + 1;
         if (fim + 1 < tamanho && pacote[fim] == CR && pacote[fim + 1] == LF) ++inicio;
     }
@@ -36,27 +33,23 @@ char Minuscula(char c) {
 }
 } // namespace
 
-double InterpretarToledo2090(const QByteArray& pacote, char separador) {
-    if (pacote.isEmpty()) return 0;
+TPeso InterpretarToledo2090(QByteArrayView pacote, char separador) {
+    if (pacote.isEmpty()) return {0};
     const auto linha = Linha(pacote, 2);
-    if (!linha) throw EVornErro(QStringLiteral("Resposta sem a linha 2"));
+    if (!linha) return {0, "Resposta sem a linha 2"};
     const int tamanho = int(linha->size());
-    if ((tamanho != 16 && tamanho != 17) || ((*linha)[0] != STX && (*linha)[1] != STX)) return 0;
-    const auto peso = ConverterPeso(TrocarSeparadores(Copiar(*linha, 5, 7), separador), separador,
-                                    tamanho == 16 ? 1000 : 100);
-    if (!peso) return 0;
+    if ((tamanho != 16 && tamanho != 17) || ((*linha)[0] != STX && (*linha)[1] != STX)) return {0};
+    const auto peso = ConverterPeso(Copiar(*linha, 5, 7), separador, tamanho == 16 ? 1000 : 100,
+                                    TMarcas::TambemPontoEVirgula);
+    if (!peso) return {0};
     switch (Minuscula((*linha)[2])) {
     case 'r':
-        return -*peso;
+        return {-*peso};
     case 's':
-        return VornCodigo::Sobrepeso;
+        return {VornCodigo::Sobrepeso};
     default:
-        return *peso;
+        return {*peso};
     }
 }
 
 TVornBALToledo2090::TVornBALToledo2090(QObject* AOwner) : TVornBALClass(AOwner, balToledo2090) {}
-
-double TVornBALToledo2090::InterpretarRepostaPeso(const QByteArray& aResposta) {
-    return InterpretarToledo2090(aResposta, SeparadorDecimal());
-}

@@ -5,12 +5,10 @@
 #include "VornBALClass.h"
 
 // The weight (or weight code) of a Toledo 2090 packet; a genuinely negative weight
-// for status "r".  Raises EVornErro when the packet has no line 2.
-double InterpretarToledo2090(const QByteArray& pacote, char separador);
+// for status "r".  Fails with "Resposta sem a linha 2" when the packet has no line 2.
+VornTexto::TPeso InterpretarToledo2090(QByteArrayView pacote, char separador);
 
 class TVornBALToledo2090 : public TVornBALClass {
 public:
     explicit TVornBALToledo2090(QObject* AOwner);
-
-    double InterpretarRepostaPeso(const QByteArray& aResposta) override;
 };

@@ -1,27 +1,29 @@
 #include "VornBALToledo2180.h"
 
 #include "VornCodigos.h"
-#include "VornTexto.h"
-#include "VornUtil.h"
+
+#include <algorithm>
 
 using namespace VornTexto;
 
-double InterpretarToledo2180(const QByteArray& linha, char separador) {
-    if (linha.isEmpty()) return 0;
+TPeso InterpretarToledo2180(QByteArrayView linha, char separador) {
+    if (linha.isEmpty()) return {0};
     const int crase = Posicao('`', linha);
-    if (!crase) return VornCodigo::Instavel;
+    if (!crase) return {VornCodigo::Instavel};
     // Six digits read as five whole digits and one decimal: the point goes after the
     // fifth byte, or at the end of a shorter piece.
-    QByteArray peso = Copiar(linha, crase + 1, 6);
-    peso.insert(peso.size() < 5 ? peso.size() : 5, '.');
-    return ConverterDecimal(TrocarSeparadores(peso, separador), separador).value_or(0);
+    const QByteArrayView digitos = Copiar(linha, crase + 1, 6);
+    const qsizetype ponto = std::min<qsizetype>(digitos.size(), 5);
+    char peso[7];
+    std::copy(digitos.begin(), digitos.begin() + ponto, peso);
+    peso[ponto] = '.';
+    std::copy(digitos.begin() + ponto, digitos.end(), peso + ponto + 1);
+    return {
+        ConverterDecimal(QByteArrayView(peso, digitos.size() + 1), separador, TMarcas::TambemPontoEVirgula)
+            .value_or(0)};
 }
 
 TVornBALToledo2180::TVornBALToledo2180(QObject* AOwner) : TVornBALClass(AOwner, balToledo2180) {}
-
-double TVornBALToledo2180::InterpretarRepostaPeso(const QByteArray& aResposta) {
-    return InterpretarToledo2180(aResposta, SeparadorDecimal());
-}
 
 // The first two lines only settle the scale; the last three must agree.
 double TVornBALToledo2180::LerPeso(int MillisecTimeOut) {

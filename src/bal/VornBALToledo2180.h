@@ -5,14 +5,12 @@
 #include "VornBALClass.h"
 
 // The weight of one Toledo 2180 line (CR removed): -1 without a backquote, 0 when
-// the piece after it is no number.  Never raises.
-double InterpretarToledo2180(const QByteArray& linha, char separador);
+// the piece after it is no number.  Never fails.
+VornTexto::TPeso InterpretarToledo2180(QByteArrayView linha, char separador);
 
 class TVornBALToledo2180 : public TVornBALClass {
 public:
     explicit TVornBALToledo2180(QObject* AOwner);
-
-    double InterpretarRepostaPeso(const QByteArray& aResposta) override;
 
 protected:
     double LerPeso(int MillisecTimeOut) override;

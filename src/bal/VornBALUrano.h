@@ -4,13 +4,11 @@
 // one.  The request is repeated while the weight is unstable.
 #include "VornBALClass.h"
 
-// The weight (or weight code) of an Urano reply.  Raises EVornErro when the weight
-// piece holds only blanks and control bytes.
-double InterpretarUrano(const QByteArray& resposta, char separador);
+// The weight (or weight code) of an Urano reply.  Fails when the weight piece holds
+// only blanks and control bytes.
+VornTexto::TPeso InterpretarUrano(QByteArrayView resposta, char separador);
 
 class TVornBALUrano : public TVornBALClass {
 public:
     explicit TVornBALUrano(QObject* AOwner);
-
-    double InterpretarRepostaPeso(const QByteArray& aResposta) override;
 };

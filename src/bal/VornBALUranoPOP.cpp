@@ -2,15 +2,13 @@
 
 #include "VornBALPassos.h"
 #include "VornCodigos.h"
-#include "VornTexto.h"
-#include "VornUtil.h"
 
 using namespace VornTexto;
 
-double InterpretarUranoPOP(const QByteArray& resposta, char separador) {
-    const QByteArray texto = Copiar(resposta, Posicao("PESO L:", resposta), 16);
-    const QByteArray peso = VornPassos::PecaAteUnidade(texto, Posicao(':', texto));
-    if (peso.isEmpty()) return 0;
+TPeso InterpretarUranoPOP(QByteArrayView resposta, char separador) {
+    const QByteArrayView texto = Copiar(resposta, Posicao("PESO L:", resposta), 16);
+    const QByteArrayView peso = VornPassos::PecaAteUnidade(texto, Posicao(':', texto));
+    if (peso.isEmpty()) return {0};
     return VornPassos::PassoNumero(peso, separador, "IN");
 }
 
@@ -23,8 +21,4 @@ double TVornBALUranoPOP::LePeso(int MillisecTimeOut) {
     Pausar(600);
     LeSerial(MillisecTimeOut);
     return fpUltimoPesoLido;
-}
-
-double TVornBALUranoPOP::InterpretarRepostaPeso(const QByteArray& aResposta) {
-    return InterpretarUranoPOP(aResposta, SeparadorDecimal());
 }

@@ -3,14 +3,13 @@
 // text holding "PESO L: 1,250kg".
 #include "VornBALClass.h"
 
-// The weight (or weight code) of an Urano POP reply.  Raises EVornErro when the
-// weight piece holds only blanks and control bytes.
-double InterpretarUranoPOP(const QByteArray& resposta, char separador);
+// The weight (or weight code) of an Urano POP reply.  Fails when the weight piece
+// holds only blanks and control bytes.
+VornTexto::TPeso InterpretarUranoPOP(QByteArrayView resposta, char separador);
 
 class TVornBALUranoPOP : public TVornBALClass {
 public:
     explicit TVornBALUranoPOP(QObject* AOwner);
 
     double LePeso(int MillisecTimeOut) override;
-    double InterpretarRepostaPeso(const QByteArray& aResposta) override;
 };

@@ -3,8 +3,6 @@
 #include "VornCliComandos.h"
 
 #include "VornBALModelo.h"
-#include "VornCodigos.h"
-#include "VornErros.h"
 #include "VornUtil.h"
 
 #include <climits>
@@ -22,15 +20,13 @@ struct TInterpretacao {
     bool novoPorResposta;
     TEstadoModelo estado;
 
-    // What a read of `resposta` leaves in UltimoPesoLido.
+    // What a read of `resposta` leaves in UltimoPesoLido; why it reads as -9 goes to
+    // standard error.
     double Ler(const QByteArray& resposta) {
         if (novoPorResposta) estado = TEstadoModelo();
-        try {
-            return ficha.Interpretar(resposta, posIni, posFim, SeparadorDecimal(), estado);
-        } catch (const std::exception& e) {
-            EscreverErro(MensagemDe(e));
-            return VornCodigo::Erro;
-        }
+        const VornTexto::TPeso peso = ficha.Ler(resposta, posIni, posFim, SeparadorDecimal(), estado);
+        if (peso.Falha) EscreverErro(QString::fromUtf8(peso.Falha));
+        return VornTexto::ValorOuCodigoErro(peso);
     }
 };
 

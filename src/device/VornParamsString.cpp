@@ -17,14 +17,14 @@ std::optional<int> Inteiro(const QByteArray& valor) {
 QByteArray ValorDoParametro(const QByteArray& linha, const QByteArray& chave) {
     const int p = Posicao(chave, linha);
     if (p == 0) return {};
-    QByteArray valor = Aparar(Copiar(linha, p + int(chave.size()), LimiteValor));
+    QByteArrayView valor = Aparar(Copiar(linha, p + int(chave.size()), LimiteValor));
     if (valor.startsWith('=')) valor = Aparar(Copiar(valor, 2, LimiteValor));
     const int branco = Posicao(' ', valor);
-    return branco == 0 ? valor : valor.left(branco - 1);
+    return (branco == 0 ? valor : valor.first(branco - 1)).toByteArray();
 }
 
 TParamsString LerParamsString(const QString& texto) {
-    const QByteArray linha = Aparar(texto.toUpper().toLatin1());
+    const QByteArray linha = Aparar(texto.toUpper().toLatin1()).toByteArray();
     TParamsString r;
     r.Baud = Inteiro(ValorDoParametro(linha, "BAUD"));
 

@@ -11,18 +11,29 @@
 
 namespace VornTexto {
 
-QByteArray Copiar(const QByteArray& texto, int posicao, int tamanho) {
+const char* const FalhaCampoVazio = "Campo de peso vazio na resposta da balança";
+
+double ValorOuErro(const TPeso& peso) {
+    if (peso.Falha) throw EVornErro(QString::fromUtf8(peso.Falha));
+    return peso.Valor;
+}
+
+double ValorOuCodigoErro(const TPeso& peso) {
+    return peso.Falha ? VornCodigo::Erro : peso.Valor;
+}
+
+QByteArrayView Copiar(QByteArrayView texto, int posicao, int tamanho) {
     if (posicao < 1) posicao = 1;
     if (tamanho <= 0 || posicao > texto.size()) return {};
     const qsizetype resto = texto.size() - (posicao - 1);
-    return texto.mid(posicao - 1, tamanho < resto ? tamanho : resto);
+    return texto.sliced(posicao - 1, tamanho < resto ? tamanho : resto);
 }
 
-QByteArray CopiarDesde(const QByteArray& texto, int posicao) {
+QByteArrayView CopiarDesde(QByteArrayView texto, int posicao) {
     return Copiar(texto, posicao, INT_MAX);
 }
 
-int Posicao(QByteArrayView procurado, const QByteArray& texto, int inicio) {
+int Posicao(QByteArrayView procurado, QByteArrayView texto, int inicio) {
     if (procurado.isEmpty()) return 0;
     if (inicio < 1) inicio = 1;
     if (inicio > texto.size()) return 0;
@@ -30,22 +41,44 @@ int Posicao(QByteArrayView procurado, const QByteArray& texto, int inicio) {
     return i < 0 ? 0 : int(i) + 1;
 }
 
-int Posicao(char procurado, const QByteArray& texto, int inicio) {
+int Posicao(char procurado, QByteArrayView texto, int inicio) {
     if (inicio < 1) inicio = 1;
     if (inicio > texto.size()) return 0;
     const qsizetype i = texto.indexOf(procurado, inicio - 1);
     return i < 0 ? 0 : int(i) + 1;
 }
 
-static char Dobrar(char c) {
+namespace {
+char Dobrar(char c) {
     return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
 }
 
-int PosicaoSemCaixa(QByteArrayView procurado, const QByteArray& texto, int inicio) {
+bool Branco(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+bool Digito(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool Marca(char c, char separador, TMarcas marcas) {
+    switch (marcas) {
+    case TMarcas::SoSeparador:
+        return c == separador;
+    case TMarcas::TambemPonto:
+        return c == separador || c == '.';
+    case TMarcas::TambemPontoEVirgula:
+        return c == separador || c == '.' || c == ',';
+    }
+    return false;
+}
+} // namespace
+
+int PosicaoSemCaixa(QByteArrayView procurado, QByteArrayView texto, int inicio) {
     if (procurado.isEmpty()) return 0;
     if (inicio < 1) inicio = 1;
     const qsizetype n = procurado.size();
-    const char* t = texto.constData();
+    const char* t = texto.data();
     const char* q = procurado.data();
     const char primeiro = Dobrar(q[0]);
     // Most places fail on their first byte: only those that pass compare the rest.
@@ -59,25 +92,13 @@ int PosicaoSemCaixa(QByteArrayView procurado, const QByteArray& texto, int inici
     return 0;
 }
 
-static bool Branco(char c) {
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-QByteArrayView ApararVista(QByteArrayView texto) {
+QByteArrayView Aparar(QByteArrayView texto) {
     qsizetype ini = 0, fim = texto.size();
     while (ini < fim && Branco(texto[ini]))
         ++ini;
     while (fim > ini && Branco(texto[fim - 1]))
         --fim;
     return texto.sliced(ini, fim - ini);
-}
-
-QByteArray Aparar(const QByteArray& texto) {
-    // mid keeps sharing the bytes when nothing is trimmed.  The view is built on
-    // constData, never null, so the offset below is always a real one.
-    const QByteArrayView todo(texto.constData(), texto.size());
-    const QByteArrayView parte = ApararVista(todo);
-    return texto.mid(parte.data() - todo.data(), parte.size());
 }
 
 QByteArray TrocarSeparadores(QByteArray texto, char separador) {
@@ -91,76 +112,75 @@ QByteArray TrocarSeparadores(QByteArray texto, char separador) {
     return texto;
 }
 
-namespace {
-struct Leitor {
-    const char* p;
-    const char* fim;
-    void PularBrancos() {
-        while (p < fim && *p == ' ')
-            ++p;
-    }
-    bool Sinal() {
-        if (p < fim && (*p == '+' || *p == '-')) return *p++ == '-';
-        return false;
-    }
-};
-bool Digito(char c) {
-    return c >= '0' && c <= '9';
-}
-} // namespace
-
-std::optional<double> ConverterDecimal(const QByteArray& texto, char separador) {
-    // Validated here, then handed to from_chars with '.' in place of the
-    // separator: correctly rounded and independent of the C locale.
-    Leitor l{texto.constData(), texto.constData() + texto.size()};
-    l.PularBrancos();
-    // A weight text fits the stack; only a long run of digits goes to the heap.
-    QVarLengthArray<char, 64> numero;
-    if (l.p < l.fim && (*l.p == '+' || *l.p == '-')) {
-        if (*l.p == '-') numero.append('-');
-        ++l.p;
-    }
-    int digitos = 0;
+std::optional<double> ConverterDecimal(QByteArrayView texto, char separador, TMarcas marcas) {
+    const char* p = texto.data();
+    const char* const fim = p + texto.size();
+    while (p < fim && *p == ' ')
+        ++p;
+    bool negativo = false;
+    if (p < fim && (*p == '+' || *p == '-')) negativo = *p++ == '-';
+    // Up to 15 digits the number and the power of ten of its decimals are exact
+    // doubles, so one division rounds correctly, as from_chars does.  Longer
+    // numbers (no scale sends them) go through from_chars itself.
+    uint64_t mantissa = 0;
+    int digitos = 0, decimais = 0;
     bool separadorVisto = false;
-    for (; l.p < l.fim; ++l.p) {
-        if (Digito(*l.p)) {
-            numero.append(*l.p);
+    const char* inicioNumero = p;
+    for (; p < fim; ++p) {
+        if (Digito(*p)) {
+            if (digitos < 16) mantissa = mantissa * 10 + uint64_t(*p - '0');
             ++digitos;
-        } else if (*l.p == separador && !separadorVisto) {
-            numero.append('.');
+            if (separadorVisto) ++decimais;
+        } else if (!separadorVisto && Marca(*p, separador, marcas)) {
             separadorVisto = true;
         } else {
             break;
         }
     }
+    const char* fimNumero = p;
     if (digitos == 0) return std::nullopt;
-    l.PularBrancos();
-    if (l.p != l.fim) return std::nullopt;
-    double valor = 0;
-    const auto [fim, erro] = std::from_chars(numero.data(), numero.data() + numero.size(), valor);
-    if (erro != std::errc() || fim != numero.data() + numero.size()) return std::nullopt;
-    return valor;
+    while (p < fim && *p == ' ')
+        ++p;
+    if (p != fim) return std::nullopt;
+    double valor;
+    if (digitos <= 15) {
+        static constexpr double potencias[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        valor = double(mantissa) / potencias[decimais];
+    } else {
+        // The digits with '.' for the mark.
+        QVarLengthArray<char, 64> numero(fimNumero - inicioNumero);
+        std::transform(inicioNumero, fimNumero, numero.begin(), [](char c) { return Digito(c) ? c : '.'; });
+        const auto r = std::from_chars(numero.begin(), numero.end(), valor);
+        if (r.ec != std::errc() || r.ptr != numero.end()) return std::nullopt;
+    }
+    return negativo ? -valor : valor;
 }
 
-std::optional<int32_t> ConverterInteiro(const QByteArray& texto) {
-    Leitor l{texto.constData(), texto.constData() + texto.size()};
-    l.PularBrancos();
-    const bool negativo = l.Sinal();
+std::optional<int32_t> ConverterInteiro(QByteArrayView texto) {
+    const char* p = texto.data();
+    const char* const fim = p + texto.size();
+    while (p < fim && *p == ' ')
+        ++p;
+    bool negativo = false;
+    if (p < fim && (*p == '+' || *p == '-')) negativo = *p++ == '-';
     int64_t valor = 0;
     int digitos = 0;
-    while (l.p < l.fim && Digito(*l.p)) {
-        valor = valor * 10 + (*l.p++ - '0');
+    while (p < fim && Digito(*p)) {
+        valor = valor * 10 + (*p++ - '0');
         if (valor > int64_t(INT32_MAX) + 1) return std::nullopt;
         ++digitos;
     }
-    if (digitos == 0 || l.p != l.fim) return std::nullopt;
+    if (digitos == 0 || p != fim) return std::nullopt;
     if (negativo) valor = -valor;
     if (valor > INT32_MAX || valor < INT32_MIN) return std::nullopt;
     return int32_t(valor);
 }
 
-std::optional<double> ConverterPeso(const QByteArray& texto, char separador, int divisor) {
-    if (texto.contains(separador)) return ConverterDecimal(texto, separador);
+std::optional<double> ConverterPeso(QByteArrayView texto, char separador, int divisor, TMarcas marcas) {
+    if (std::any_of(texto.begin(), texto.end(), [&](char c) { return Marca(c, separador, marcas); }))
+        return ConverterDecimal(texto, separador, marcas);
     const auto inteiro = ConverterInteiro(texto);
     if (!inteiro) return std::nullopt;
     return double(*inteiro) / divisor;
@@ -181,18 +201,17 @@ double CodigoDaLetra(char primeiro, const char* letras) {
     return 0;
 }
 
-double CodigoDoTexto(const QByteArray& texto, const char* letras) {
+TPeso CodigoDoTexto(QByteArrayView texto, char separador, TMarcas marcas, const char* letras) {
     // The first byte of the trimmed text is the first byte above 32.
-    const char* inicio = texto.constData();
-    const char* primeiro = std::find_if_not(inicio, inicio + texto.size(), Branco);
-    if (primeiro == inicio + texto.size())
-        throw EVornErro(QStringLiteral("Campo de peso vazio na resposta da balança"));
-    return CodigoDaLetra(*primeiro, letras);
+    const char* primeiro = std::find_if_not(texto.begin(), texto.end(), Branco);
+    if (primeiro == texto.end()) return {0, FalhaCampoVazio};
+    // A mark stands where the models that swap the marks first would have the separator.
+    return {CodigoDaLetra(Marca(*primeiro, separador, marcas) ? separador : *primeiro, letras)};
 }
 
-double PesoOuCodigo(const QByteArray& texto, char separador, int divisor, const char* letras) {
-    const auto peso = ConverterPeso(texto, separador, divisor);
-    return peso ? *peso : CodigoDoTexto(texto, letras);
+TPeso PesoOuCodigo(QByteArrayView texto, char separador, int divisor, TMarcas marcas, const char* letras) {
+    if (const auto peso = ConverterPeso(texto, separador, divisor, marcas)) return {*peso};
+    return CodigoDoTexto(texto, separador, marcas, letras);
 }
 
 } // namespace VornTexto

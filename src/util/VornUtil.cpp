@@ -213,7 +213,7 @@ bool TestarBit(int32_t Valor, uint8_t Bit) {
     return (uint32_t(Valor) >> (Bit % 32)) & 1u;
 }
 
-int UltimaPosicao(const QByteArray& SubTexto, const QByteArray& Texto) {
+int UltimaPosicao(QByteArrayView SubTexto, QByteArrayView Texto) {
     if (SubTexto.isEmpty()) return 0;
     const qsizetype i = Texto.lastIndexOf(SubTexto);
     return i < 0 ? 0 : int(i) + 1;

@@ -56,7 +56,7 @@ QString DataHoraLog();
 
 // ---- Helpers ---------------------------------------------------------------------
 bool TestarBit(int32_t Valor, uint8_t Bit);
-int UltimaPosicao(const QByteArray& SubTexto, const QByteArray& Texto);
+int UltimaPosicao(QByteArrayView SubTexto, QByteArrayView Texto);
 QByteArray ApenasDigitos(const QByteArray& Texto);
 
 // Opens a file or address with the desktop's associated program (never through a

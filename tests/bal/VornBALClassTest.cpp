@@ -112,10 +112,10 @@ TEST(GenericInterpretation, TableOfRepliesUnderBothSeparators) {
         for (const auto& c : casos) {
             const QByteArray resposta = QByteArray::fromHex(c.hex);
             if (c.erro) {
-                EXPECT_THROW(InterpretarGenerico(resposta, c.posIni, c.posFim, separador), EVornErro)
+                EXPECT_TRUE(InterpretarGenerico(resposta, c.posIni, c.posFim, separador).Falha)
                     << c.hex << " sep " << separador;
             } else {
-                EXPECT_DOUBLE_EQ(InterpretarGenerico(resposta, c.posIni, c.posFim, separador), c.peso)
+                EXPECT_DOUBLE_EQ(InterpretarGenerico(resposta, c.posIni, c.posFim, separador).Valor, c.peso)
                     << c.hex << " " << c.posIni << "/" << c.posFim << " sep " << separador;
             }
         }

@@ -9,8 +9,8 @@ namespace {
 // takes them with the positions `posIni` and `posFim`.
 auto Leitura(int posIni, int posFim) {
     return [=](const QByteArray& resposta, char separador) {
-        const TLeituraLibratek l = InterpretarLibratek(resposta, posIni, posFim, separador);
-        return TComExtra<QByteArray>{l.Peso, l.Campo};
+        return TComExtra<QByteArray>{PesoSemFalha(InterpretarLibratek(resposta, posIni, posFim, separador)),
+                                     CampoLibratek(resposta, posIni, posFim, separador)};
     };
 }
 } // namespace

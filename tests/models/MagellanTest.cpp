@@ -8,7 +8,7 @@ QByteArray QuadroLongo(const char* statusHex) {
     return H("02 20 303031323530") + H(statusHex) + QByteArray(12, 'A') + H("0d");
 }
 
-double Interpretar(const QByteArray& resposta, char separador) {
+VornTexto::TPeso Interpretar(const QByteArray& resposta, char separador) {
     TEstadoModelo estado;
     return InterpretarMagellan(resposta, separador, estado);
 }
@@ -44,12 +44,12 @@ TEST(MagellanInterpretation, ReadersAndBoundariesFromAFreshState) {
 
 TEST(MagellanInterpretation, TwoDecimalsStayOnceTheStatusBitWasSeen) {
     TEstadoModelo estado;
-    EXPECT_DOUBLE_EQ(InterpretarMagellan(H("02 303031323530 0d"), '.', estado), 1.25);
-    EXPECT_DOUBLE_EQ(InterpretarMagellan(QuadroLongo("28"), '.', estado), 12.5);
+    EXPECT_DOUBLE_EQ(InterpretarMagellan(H("02 303031323530 0d"), '.', estado).Valor, 1.25);
+    EXPECT_DOUBLE_EQ(InterpretarMagellan(QuadroLongo("28"), '.', estado).Valor, 12.5);
     EXPECT_EQ(estado.Decimais, 100);
-    EXPECT_DOUBLE_EQ(InterpretarMagellan(H("02 303031323530 0d"), '.', estado), 12.5);
-    EXPECT_DOUBLE_EQ(InterpretarMagellan(QuadroLongo("20"), '.', estado), 12.5);
-    EXPECT_DOUBLE_EQ(InterpretarMagellan(H("02 312e323530 03"), '.', estado), 1.25);
+    EXPECT_DOUBLE_EQ(InterpretarMagellan(H("02 303031323530 0d"), '.', estado).Valor, 12.5);
+    EXPECT_DOUBLE_EQ(InterpretarMagellan(QuadroLongo("20"), '.', estado).Valor, 12.5);
+    EXPECT_DOUBLE_EQ(InterpretarMagellan(H("02 312e323530 03"), '.', estado).Valor, 1.25);
     EXPECT_EQ(estado.Decimais, 100);
 }
 

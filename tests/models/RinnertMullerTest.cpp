@@ -30,12 +30,8 @@ TEST(RinnertMullerInterpretation, SevenBytesAfterPlus) {
             {"empty reply", H(""), 0, {}, 0},
         },
         [](const QByteArray& resposta, char separador) {
-            std::optional<double> rinnert;
-            try {
-                rinnert = InterpretarRinnert(resposta, separador);
-            } catch (const EVornErro&) {
-            }
-            return TComExtra<double>{rinnert, InterpretarMuller(resposta, separador)};
+            return TComExtra<double>{PesoSemFalha(InterpretarRinnert(resposta, separador)),
+                                     TabelaLeituras::Peso(InterpretarMuller(resposta, separador))};
         });
 }
 

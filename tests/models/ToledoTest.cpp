@@ -105,25 +105,23 @@ TEST(ToledoInterpretation, LayoutsBoundariesAndStatusFromAFreshState) {
         [](const QByteArray& resposta, char separador) {
             TEstadoModelo estado;
             QByteArray corte = "intacta";
-            std::optional<double> peso;
-            try {
-                peso = InterpretarToledo(resposta, separador, estado, &corte);
-            } catch (const EVornErro&) {
-            }
+            const std::optional<double> peso =
+                PesoSemFalha(InterpretarToledo(resposta, separador, estado, &corte));
             return TComExtra<TLayoutToledo>{
                 peso,
-                {estado.Protocolo, estado.Decimais,
+                {estado.Protocolo.toByteArray(), estado.Decimais,
                  corte == "intacta" ? std::nullopt : std::optional<QByteArray>(corte)}};
         });
 }
 TEST(ToledoInterpretation, TwoDecimalsStayOnceTheStatusBitWasSeen) {
     TEstadoModelo estado;
-    EXPECT_DOUBLE_EQ(InterpretarToledo(H("02 303031323530 0d"), '.', estado), 1.25);
-    EXPECT_DOUBLE_EQ(InterpretarToledo(QuadroA("28"), '.', estado), 12.5);
+    EXPECT_DOUBLE_EQ(InterpretarToledo(H("02 303031323530 0d"), '.', estado).Valor, 1.25);
+    EXPECT_DOUBLE_EQ(InterpretarToledo(QuadroA("28"), '.', estado).Valor, 12.5);
     EXPECT_EQ(estado.Decimais, 100);
-    EXPECT_DOUBLE_EQ(InterpretarToledo(H("02 303031323530 0d"), '.', estado), 12.5);
-    EXPECT_DOUBLE_EQ(InterpretarToledo(QuadroA("20"), '.', estado), 12.5); // a clear bit sets nothing back
-    EXPECT_DOUBLE_EQ(InterpretarToledo(H("02 20 312e323530 03"), '.', estado),
+    EXPECT_DOUBLE_EQ(InterpretarToledo(H("02 303031323530 0d"), '.', estado).Valor, 12.5);
+    EXPECT_DOUBLE_EQ(InterpretarToledo(QuadroA("20"), '.', estado).Valor,
+                     12.5); // a clear bit sets nothing back
+    EXPECT_DOUBLE_EQ(InterpretarToledo(H("02 20 312e323530 03"), '.', estado).Valor,
                      1.25); // a point is not divided
     EXPECT_EQ(estado.Decimais, 100);
 }
@@ -134,13 +132,13 @@ TEST(ToledoInterpretation, TheLayoutNameCarriesOverWhenNoTerminatorIsFound) {
     EXPECT_EQ(estado.Protocolo.size(), 12); // the a-tilde is the one byte 0xE3
     InterpretarToledo(H("02 20 31322e353030 03"), '.', estado);
     EXPECT_EQ(estado.Protocolo, "Protocolo B");
-    EXPECT_DOUBLE_EQ(InterpretarToledo(H("02 303031323530"), '.', estado), 1.25);
+    EXPECT_DOUBLE_EQ(InterpretarToledo(H("02 303031323530"), '.', estado).Valor, 1.25);
     EXPECT_EQ(estado.Protocolo, "Protocolo B");
     InterpretarToledo(QuadroEth(), '.', estado);
     EXPECT_EQ(estado.Protocolo, "Protocolo Eth");
-    EXPECT_DOUBLE_EQ(InterpretarToledo(QByteArray(), '.', estado), 0);
+    EXPECT_DOUBLE_EQ(InterpretarToledo(QByteArray(), '.', estado).Valor, 0);
     EXPECT_EQ(estado.Protocolo, "Protocolo Eth");
-    EXPECT_THROW(InterpretarToledo(H("02 0d"), '.', estado), EVornErro);
+    EXPECT_TRUE(InterpretarToledo(H("02 0d"), '.', estado).Falha);
     EXPECT_EQ(estado.Protocolo, "Protocolo C"); // set before the empty text failed
 }
 

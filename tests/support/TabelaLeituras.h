@@ -6,6 +6,7 @@
 // layout), what that must be.
 #include "Hex.h"
 #include "VornErros.h"
+#include "VornTexto.h"
 
 #include <QByteArray>
 #include <gtest/gtest.h>
@@ -45,6 +46,12 @@ template <class TExtra> struct TComExtra {
     TExtra extra;
 };
 
+// The weight of a pure interpretation, none where it fails.
+inline std::optional<double> PesoSemFalha(const VornTexto::TPeso& peso) {
+    if (peso.Falha) return std::nullopt;
+    return peso.Valor;
+}
+
 namespace TabelaLeituras {
 template <class T> struct EhComExtra : std::false_type {};
 template <class T> struct EhComExtra<TComExtra<T>> : std::true_type {};
@@ -55,6 +62,15 @@ inline QByteArray ComSeparador(const char* texto, char separador) {
 }
 template <class T> T ComSeparador(const T& extra, char) {
     return extra;
+}
+
+// A weight as the raising interpretation gives it: the pure functions report a
+// failure beside the weight, the public operation raises it.
+inline double Peso(double peso) {
+    return peso;
+}
+inline double Peso(const VornTexto::TPeso& peso) {
+    return VornTexto::ValorOuErro(peso);
 }
 } // namespace TabelaLeituras
 
@@ -78,9 +94,9 @@ void ConferirLeituras(std::initializer_list<TLeitura<TExtra>> casos, F interpret
                 }
                 EXPECT_EQ(r.extra, ComSeparador(c.extra, separador));
             } else if (esperado.peso) {
-                EXPECT_DOUBLE_EQ(interpretar(c.resposta, separador), *esperado.peso);
+                EXPECT_DOUBLE_EQ(Peso(interpretar(c.resposta, separador)), *esperado.peso);
             } else {
-                EXPECT_THROW(interpretar(c.resposta, separador), EVornErro);
+                EXPECT_THROW(Peso(interpretar(c.resposta, separador)), EVornErro);
             }
         }
     }
