@@ -11,6 +11,7 @@
 #include "VornErros.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QSocketNotifier>
 
@@ -20,14 +21,16 @@
 
 namespace {
 
-const QString DetalhesSaida =
-    QStringLiteral("Output: one line per reading, three fields separated by tabs: the weight as the\n"
-                   "window shows it (\"##0.000\", the system's decimal separator), the window's message\n"
-                   "(a two-line message is joined by \" / \"; empty for codes without one, such as -9),\n"
-                   "and the reply with each byte as its character and a blank, control bytes and the\n"
-                   "quotes \" ' ` as \"#\" and their code.  With --json, one object per line:\n"
-                   "{\"weight\": 1.25, \"message\": ..., \"reply_hex\": \"02...\", \"reply\": \"[STX]...\",\n"
-                   " \"elapsed_ms\": ...}.\n");
+const QString DetalhesSaida = QStringLiteral(
+    "Output: one line per reading, three fields separated by tabs: the weight as the\n"
+    "window shows it (\"##0.000\", the system's decimal separator), the window's message\n"
+    "(a two-line message is joined by \" / \"; empty for codes without one, such as -9),\n"
+    "and the reply with each byte as its character and a blank, control bytes and the\n"
+    "quotes \" ' ` as \"#\" and their code.  With --json, one reading record per line:\n"
+    "{\"scale\": PORT, \"status\": \"stable\", \"weight\": 1.25 (null unless stable),\n"
+    " \"code\": 1.25, \"unit\": \"kg\", \"reply_hex\": \"02...\", \"reply\": \"#2 ...\", \"ts\": ...,\n"
+    " \"seq\": 1, \"message\": ..., \"elapsed_ms\": ...}; status is stable, unstable, zero,\n"
+    " under_zero, overload or error.\n");
 
 void OpcoesDaBalanca(QCommandLineParser& p) {
     p.addOptions({
@@ -84,9 +87,21 @@ bool Ativar(TVornBAL& bal) {
     }
 }
 
-void Mostrar(bool json, double peso, const QByteArray& resposta, double ms) {
-    EscreverLinha(json ? JsonDeLeitura(peso, resposta, ms) : LinhaDeLeitura(peso, resposta));
-}
+// The readings of one run, as lines or as records numbered from 1.
+struct TSaida {
+    bool json = false;
+    QString balanca;
+    TVornBALModelo modelo = balNenhum;
+    quint64 seq = 0;
+
+    TSaida(const QCommandLineParser& p, const TVornBAL& bal)
+        : json(p.isSet(QStringLiteral("json"))), balanca(bal.Porta()), modelo(bal.Modelo()) {}
+    void Mostrar(double peso, const QByteArray& resposta, double ms) {
+        if (!json) return EscreverLinha(LinhaDeLeitura(peso, resposta));
+        const auto agora = QDateTime::currentDateTimeUtc();
+        EscreverLinha(JsonDeLeitura(NovaLeitura(balanca, modelo, peso, resposta, agora, ++seq), ms));
+    }
+};
 
 int FdParada[2] = {-1, -1};
 void PedirParada() {
@@ -116,10 +131,10 @@ int ComandoRead(const QStringList& argumentos) {
     // nothing and give a weight of 0 that no scale sent.
     const int tempo = LerInteiroOpcional(p, QStringLiteral("timeout"), 1, 2000);
     const int vezes = LerInteiroOpcional(p, QStringLiteral("repeat"), 1, 1);
-    const bool json = p.isSet(QStringLiteral("json"));
 
     TVornBAL bal;
     Configurar(bal, p);
+    TSaida saidaLeituras(p, bal);
     double peso = 0;
     QByteArray resposta;
     bal.OnLePeso = [&](double Peso, QByteArray Resposta) {
@@ -134,7 +149,7 @@ int ComandoRead(const QStringList& argumentos) {
         relogio.start();
         try {
             bal.LePeso(tempo);
-            Mostrar(json, peso, resposta, double(relogio.nsecsElapsed()) / 1e6);
+            saidaLeituras.Mostrar(peso, resposta, double(relogio.nsecsElapsed()) / 1e6);
         } catch (const std::exception& e) {
             EscreverErro(MensagemDe(e));
             saida = SaidaErro;
@@ -171,10 +186,10 @@ int ComandoMonitor(const QStringList& argumentos) {
     const int intervalo = LerInteiroOpcional(p, QStringLiteral("interval"), 1, 200);
     const std::optional<int> quantas = LerInteiroSeDado(p, QStringLiteral("count"), 1);
     const std::optional<qint64> duracao = LerDuracaoMs(p, QStringLiteral("duration"));
-    const bool json = p.isSet(QStringLiteral("json"));
 
     TVornBAL bal;
     Configurar(bal, p);
+    TSaida saidaLeituras(p, bal);
     if (::pipe2(FdParada, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe");
     QSocketNotifier parada(FdParada[0], QSocketNotifier::Read);
     QObject::connect(&parada, &QSocketNotifier::activated, qApp, [] { QCoreApplication::exit(SaidaOk); });
@@ -195,7 +210,7 @@ int ComandoMonitor(const QStringList& argumentos) {
                 QCoreApplication::exit(SaidaErro);
                 return;
             }
-        Mostrar(json, Peso, Resposta, double(relogio.nsecsElapsed()) / 1e6);
+        saidaLeituras.Mostrar(Peso, Resposta, double(relogio.nsecsElapsed()) / 1e6);
         if (quantas && ++lidas >= *quantas) {
             bal.SetMonitorarBalanca(false);
             QCoreApplication::exit(SaidaOk);
