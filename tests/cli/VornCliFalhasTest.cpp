@@ -117,7 +117,7 @@ TEST(VornbalHelp, EveryCommandShowsTheOneTableOfExitCodes) {
                                           "answer, a read error), detect\n"
                                           "     without a candidate;");
     for (const char* comando :
-         {"models", "ports", "interpret", "read", "monitor", "simulate", "sniff", "detect"}) {
+         {"models", "ports", "interpret", "read", "monitor", "simulate", "sniff", "detect", "serve"}) {
         const TResultadoCli r = Vornbal({comando, "--help"});
         EXPECT_EQ(r.saida, 0) << comando;
         EXPECT_TRUE(r.out.contains(tabela)) << comando << "\n" << r.out.toStdString();
