@@ -62,7 +62,7 @@ def run(vornbal, n, seconds):
             s.send(filizola(tick))
         sent += 1
         time.sleep(max(0.0, t0 + tick * INTERVAL - time.perf_counter()))
-    time.sleep(0.5)
+    time.sleep(2)  # the last frames' readings on their way
     elapsed = time.perf_counter() - t0
     cpu = service.cpu_seconds() - cpu0
     rss = service.rss_kib()

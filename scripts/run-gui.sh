@@ -22,6 +22,9 @@ source scripts/simulador.sh
 cat <<TEXTO
 A simulated Toledo scale weighing 1.25 kg answers on $porta.
 In the window: Balanca "balToledo", Porta Serial "$porta" (the last in the list),
-then "Ativar" and "Ler Peso". The simulator stops when the window closes.
+then "Ativar" and "Ler Peso". The communication log goes to build/BalLog.txt.
+The simulator stops when the window closes.
 TEXTO
-VORNBAL_EXTRA_PORTS="$porta=$descricao_simulador" build/dev/src/app/vornbal-gui
+# The window writes its log in the current folder: keep it out of the sources.
+cd build
+VORNBAL_EXTRA_PORTS="$porta=$descricao_simulador" dev/src/app/vornbal-gui

@@ -10,8 +10,9 @@ cmake --preset dev >/dev/null
 cmake --build --preset dev --target vornbal vornbal-gui
 source scripts/simulador.sh
 rm -f "$arquivo"
-VORNBAL_EXTRA_PORTS="$porta=$descricao_simulador" VORNBAL_SCREENSHOT="$arquivo" \
+# The window writes its log in the current folder: keep it out of the sources.
+(cd build && VORNBAL_EXTRA_PORTS="$porta=$descricao_simulador" VORNBAL_SCREENSHOT="$arquivo" \
   VORNBAL_SCREENSHOT_MODEL=balToledo VORNBAL_SCREENSHOT_PORT="$porta" \
-  xvfb-run -a -s "-screen 0 1024x768x24" build/dev/src/app/vornbal-gui
+  xvfb-run -a -s "-screen 0 1024x768x24" dev/src/app/vornbal-gui)
 [ -s "$arquivo" ] || { echo "screenshot-gui: no picture was saved" >&2; exit 1; }
 echo "$arquivo"

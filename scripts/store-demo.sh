@@ -36,11 +36,9 @@ cleanup() {
 trap cleanup EXIT
 
 # The first port from $1 on that nothing on loopback answers.
-next_port=18830
 free_port() {
-  local p=$next_port
+  local p=$1
   while (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; do p=$((p + 1)); done
-  next_port=$((p + 1))
   echo "$p"
 }
 wait_port() {
@@ -54,8 +52,8 @@ start() {
   pids+=($!)
 }
 
-hq_port=$(free_port)
-store_port=$(free_port)
+hq_port=$(free_port 18830)
+store_port=$(free_port $((hq_port + 1)))
 me=$(id -un)
 
 # Headquarters: a broker that only receives.
@@ -88,7 +86,7 @@ echo "headquarters broker: 127.0.0.1:$hq_port    store broker: 127.0.0.1:$store_
 # What headquarters receives, as it comes.
 mosquitto_sub -h 127.0.0.1 -p "$hq_port" -t 'vornbal/#' -v >"$work/hq-view.out" 2>&1 &
 pids+=($!)
-tail -f "$work/hq-view.out" | sed 's/^/HQ  /' &
+tail -f "$work/hq-view.out" | sed -u 's/^/HQ  /' &
 pids+=($!)
 
 # N scales: Toledo scales on loopback TCP, each a few unstable readings before its
@@ -109,7 +107,7 @@ if [ "$LANES" = 1 ]; then
   # One service per lane, each with its own service id and HTTP port.
   for i in $(seq "$N"); do
     start "serve$i" "$BIN" serve --model balToledo --port "${ports[$((i - 1))]}" --mode poll --interval 300 \
-      --id scale --listen "127.0.0.1:$(free_port)" \
+      --id scale --listen 127.0.0.1:0 \
       --mqtt "mqtt://127.0.0.1:$store_port" --service-id "$STORE-lane$i"
   done
   scale_topic() { echo "vornbal/$STORE-lane$1/scale"; }
@@ -128,10 +126,12 @@ else
       echo "interval = 300"
     done
   } >"$work/store.ini"
-  start serve "$BIN" serve --config "$work/store.ini" --listen "127.0.0.1:$(free_port)"
+  start serve "$BIN" serve --config "$work/store.ini" --listen 127.0.0.1:0
   scale_topic() { echo "vornbal/$STORE/lane$1"; }
 fi
 
+sleep 1
+cat "$work"/serve*.err   # where each service's page and API are
 sleep $((RUN_S / 2))
 echo "--- unplugging the first scale"
 kill "${sims[0]}"

@@ -7,8 +7,8 @@ bool NenhumProgramaAbre(const QString& Caminho) {
     const QString tipo = QMimeDatabase().mimeTypeForFile(Caminho).name();
     QProcess consulta;
     consulta.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), tipo});
-    if (!consulta.waitForStarted(2000)) return true;
-    if (!consulta.waitForFinished(5000)) {
+    if (!consulta.waitForStarted(10000)) return true;
+    if (!consulta.waitForFinished(10000)) {
         consulta.kill();
         consulta.waitForFinished();
         return false;

@@ -5,6 +5,6 @@
 #include <QString>
 
 // True when the desktop names no program for the file's type, or has no tools to open
-// files at all.  An answer that does not come within a moment counts as "there is one":
+// files at all.  An answer that does not come within seconds counts as "there is one":
 // the opener is then left to try.
 bool NenhumProgramaAbre(const QString& Caminho);

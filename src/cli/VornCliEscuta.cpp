@@ -15,6 +15,7 @@ void PrepararEscuta(TVornDevice& device, const QString& porta, const QString& pa
     } catch (const std::exception& e) {
         throw EUso(MensagemDe(e));
     }
+    RecusarPortaInutil(device);
     if (!device.IsSerialPort() && !device.IsTCPPort())
         throw EUso(QStringLiteral("'%1' is no port that can be read: give a serial port or TCP:HOST:PORT%2")
                        .arg(porta, SugestaoDeDispositivo(porta)));
@@ -25,7 +26,7 @@ bool AbrirEscuta(TVornDevice& device) {
         device.Ativar();
         return true;
     } catch (const std::exception& e) {
-        EscreverErro(MensagemDe(e));
+        EscreverErro(MensagemDe(e) + SugestaoDeDispositivo(device.Porta()));
         return false;
     }
 }

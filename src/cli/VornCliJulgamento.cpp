@@ -1,10 +1,7 @@
 #include "VornCliJulgamento.h"
 
-#include "VornBAL.h"
-#include "VornBALLibratek.h"
 #include "VornBALLider.h"
 #include "VornCodigos.h"
-#include "VornSimQuadros.h"
 #include "VornTexto.h"
 #include "VornUtil.h"
 
@@ -20,21 +17,16 @@ namespace {
 constexpr char SOH = 0x01, STX = 0x02, ETX = 0x03, LF = 0x0a, CR = 0x0d;
 
 // ---- The models' own reads --------------------------------------------------------
-// Through the component, as `vornbal interpret` reads a reply: one model object per
-// reply, so nothing one reply leaves (Toledo's divisor) colours the next.
+// Each reply with a state of its own, so nothing one reply leaves (Toledo's divisor)
+// colours the next.
 
 double Interpretar(TVornBALModelo modelo, const QByteArray& resposta, int posIni = 0, int posFim = 0) {
-    TVornBAL bal;
-    bal.SetModelo(modelo);
+    const TFichaModelo& ficha = FichaModelo(modelo);
     // Only the generic models are told a field; the others keep their own.
-    if (posIni != 0 || posFim != 0) {
-        bal.SetPosIni(posIni);
-        bal.SetPosFim(posFim);
-    }
-    // Libratek's read takes the status and the field itself.
-    if (modelo == balLibratek)
-        return InterpretarLibratek(resposta, bal.PosIni(), bal.PosFim(), SeparadorDecimal()).Peso;
-    return bal.InterpretarRepostaPeso(resposta);
+    const bool campo = posIni != 0 || posFim != 0;
+    TEstadoModelo estado;
+    return ficha.Interpretar(resposta, campo ? posIni : ficha.PosIni, campo ? posFim : ficha.PosFim,
+                             SeparadorDecimal(), estado);
 }
 
 // ---- Shapes -------------------------------------------------------------------------
@@ -284,5 +276,6 @@ TJulgamento JulgarResposta(TVornBALModelo modelo, const QByteArray& resposta) {
 }
 
 QByteArray PedidoDeLeitura(TVornBALModelo modelo) {
-    return PedidoDoModelo(modelo);
+    const TFichaModelo& ficha = FichaModelo(modelo);
+    return ficha.SoEscuta ? QByteArray() : ficha.Pedido.toByteArray();
 }

@@ -4,10 +4,13 @@
 
 #include "VornCentral.h"
 #include "VornDevice.h"
+#include "VornErros.h"
+#include "VornMqttConfig.h"
 #include "VornServico.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSettings>
 #include <QSocketNotifier>
 #include <QUrl>
 
@@ -84,6 +87,33 @@ TVornConfigBalanca BalancaDaLinha(const QCommandLineParser& p) {
     return c;
 }
 
+// The broker from the [mqtt] section of the configuration file and the --mqtt options,
+// which win; nothing when neither names one.
+std::optional<TVornMqttConfig> LerMqtt(const QCommandLineParser& p) {
+    TVornMqttConfig config = ConfigMqttPadrao();
+    bool algum = false;
+    try {
+        if (p.isSet(QStringLiteral("config"))) {
+            QSettings ini(p.value(QStringLiteral("config")), QSettings::IniFormat);
+            ini.beginGroup(QStringLiteral("mqtt"));
+            for (const QString& chave : ini.childKeys()) {
+                DefinirOpcaoMqtt(config, chave, ini.value(chave).toStringList().join(QLatin1Char(',')));
+                algum = true;
+            }
+        }
+        for (const TOpcaoMqtt& o : OpcoesMqtt)
+            if (p.isSet(QLatin1String(o.Opcao))) {
+                DefinirOpcaoMqtt(config, QLatin1String(o.Chave), p.value(QLatin1String(o.Opcao)));
+                algum = true;
+            }
+        if (!algum) return std::nullopt;
+        ValidarConfigMqtt(config);
+    } catch (const EVornErro& e) {
+        throw EUso(e.Mensagem());
+    }
+    return config;
+}
+
 } // namespace
 
 int ComandoServe(const QStringList& argumentos) {
@@ -125,7 +155,14 @@ int ComandoServe(const QStringList& argumentos) {
          QStringLiteral("The system's decimal separator for this run (default: the locale's)."),
          QStringLiteral("C")},
     });
-    if (!AnalisarComando(p, QStringLiteral("serve"), argumentos, QString())) return SaidaOk;
+    for (const TOpcaoMqtt& o : OpcoesMqtt)
+        p.addOption({QLatin1String(o.Opcao), QLatin1String(o.Descricao), QLatin1String(o.Valor)});
+    if (!AnalisarComando(
+            p, QStringLiteral("serve"), argumentos,
+            QStringLiteral("The MQTT options can also be keys of an [mqtt] section of the --config\n"
+                           "file (url, ca, prefix, service_id, qos, user, password_file);\n"
+                           "the command line wins.\n")))
+        return SaidaOk;
     if (!p.positionalArguments().isEmpty())
         throw EUso(QStringLiteral("unexpected argument '%1'").arg(p.positionalArguments().first()));
 
@@ -159,6 +196,7 @@ int ComandoServe(const QStringList& argumentos) {
         config.Acesso.OrigensPermitidas << LerOrigem(origem);
     if (p.isSet(QStringLiteral("token-file")))
         config.Acesso.Token = LerToken(p.value(QStringLiteral("token-file")));
+    config.Mqtt = LerMqtt(p);
     if (!config.Endereco.isLoopback() && config.Acesso.Token.isEmpty())
         throw EUso(QStringLiteral("listening on %1 needs --token-file").arg(config.Endereco.toString()));
 

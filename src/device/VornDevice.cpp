@@ -178,17 +178,12 @@ void TVornDevice::AplicarConfiguracao() {
 void TVornDevice::SetPorta(const QString& valor) {
     if (valor == fsPorta) return;
     if (fsAtivo) throw EVornErro(QStringLiteral("Não é possível mudar a Porta com o Dispositivo Ativo"));
-    const bool maiusculas = valor.startsWith(QLatin1String("LPT"), Qt::CaseInsensitive) ||
-                            valor.startsWith(QLatin1String("COM"), Qt::CaseInsensitive);
-    fsPorta = maiusculas ? valor.toUpper() : valor;
+    fsPorta = NomeDaPorta(valor);
     fsDeviceType = DeduzirTipoPorta(fsPorta);
 }
 
 TVornDeviceType TVornDevice::DeduzirTipoPorta(const QString& APorta) const {
-    // The printer list can only change the outcome of a name that would otherwise be a
-    // file path (a printer listed with a backslash), so CUPS is asked only then.
-    const TVornDeviceType tipo = ::DeduzirTipoPorta(APorta, QStringList());
-    return tipo == dtFile ? ::DeduzirTipoPorta(APorta, ListarImpressoras().Nomes) : tipo;
+    return TipoDaPorta(APorta);
 }
 
 void TVornDevice::SetDeviceType(TVornDeviceType valor) {
@@ -259,7 +254,7 @@ void TVornDevice::Ativar() {
         break;
     case dtFile:
     case dtParallel:
-        IniciarSaida(CaminhoSaida(fsPorta), fsDeviceType == dtParallel);
+        IniciarSaida(fsPorta, fsDeviceType == dtParallel);
         break;
     case dtHook:
         break;
@@ -372,8 +367,7 @@ void TVornDevice::EnviaString(const QByteArray& AString) {
         break;
     case dtFile:
     case dtParallel:
-        GravarSaida(CaminhoSaida(fsPorta), AString, fsDeviceType == dtParallel, fsSendBytesCount,
-                    fsSendBytesInterval);
+        GravarSaida(fsPorta, AString, fsDeviceType == dtParallel, fsSendBytesCount, fsSendBytesInterval);
         break;
     case dtHook:
         EnviarPorHook(HookEnviaString, AString);

@@ -104,7 +104,7 @@ public:
     bool IsTCPPort() const { return fsDeviceType == dtTCP; }
     bool IsRawPort() const { return fsDeviceType == dtRawPrinter; }
 
-    // The kind a port name selects (VornPortas.h), against the system's printer list.
+    // The kind a port name selects on this system (TipoDaPorta, VornPortas.h).
     TVornDeviceType DeduzirTipoPorta(const QString& APorta) const;
     static void AcharPortasSeriais(QStringList& AStringList, int UltimaPorta);
     void ImprimePos(int Linha, int Coluna, const QByteArray& AString);

@@ -16,18 +16,23 @@ struct TImpressoras {
     int Padrao = -1;   // position of the default printer, -1 when there is none
 };
 
-// The queues of the CUPS server; an unreachable server gives an empty list.
+// The queues of the CUPS server; an unreachable server gives an empty list, and so
+// does one that does not accept the connection within 3 s or stays silent for 3 s.
 TImpressoras ListarImpressoras();
 
 // The printer name a raw port addresses: the port name without "RAW:".
 QString NomeImpressora(const QString& Porta);
+
+// Whether the port's printer name can be a CUPS queue name ("*" included): the server
+// is asked about no other name.
+bool PodeSerImpressora(const QString& Porta);
 
 // The position in `lista` of the printer the port addresses: "*" the default (else the
 // first); otherwise the name, letter case ignored, then a network printer's share name.
 // Raises "Erro Nenhuma impressora Padrão foi detectada" or "Impressora não encontrada [%s]".
 int AcharImpressora(const QString& Porta, const TImpressoras& lista);
 
-// Activation: the printer must exist now.
+// Activation: the printer must exist now (a name no queue can have never does).
 void VerificarImpressora(const QString& Porta);
 
 // One raw job with `dados` on the printer the port addresses (the printer is looked up

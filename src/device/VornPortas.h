@@ -6,7 +6,8 @@
 //   3  starts with "RAW:" (any case)                      raw printer
 //   4  ends with ".TXT" or starts with "FILE:" (any case) file
 //   5  starts with "LPT" (any case)                       parallel port
-//   6  starts with "COM" (any case), "\\.\" or "/dev/"    serial
+//   6  starts with "COM" (any case), "\\.\" or "/dev/",   serial
+//      or resolves to a character device (`Dispositivo`)
 //   7  its first three characters (all of a shorter, non-empty name) occur in the
 //      hook marker "USB|DLL" (any case)                   hook
 //   8  in `Impressoras`, the printer list (any case)      raw printer
@@ -17,4 +18,20 @@
 #include <QString>
 #include <QStringList>
 
-TVornDeviceType DeduzirTipoPorta(const QString& APorta, const QStringList& Impressoras);
+TVornDeviceType DeduzirTipoPorta(const QString& APorta, const QStringList& Impressoras,
+                                 bool Dispositivo = false);
+
+// The name as a port stores it: exactly "COM" or "LPT" and digits, in any letter case,
+// is upper-cased; any other name stays as it is (Linux file names are case-sensitive).
+QString NomeDaPorta(const QString& APorta);
+
+// The kind the device gives a name on this system: the rules above, where a name that
+// resolves to a character device is serial wherever it lives (a socat or udev link
+// such as /tmp/ttyV0).  The print server is never asked: its list only decides between
+// a printer and a path with "\" or "/", and no CUPS queue name holds either.
+TVornDeviceType TipoDaPorta(const QString& APorta);
+
+// Whether activating a port of this name would replace an existing regular file that
+// holds data (a file port empties it; a parallel port name that is a file truncates
+// it), so that a caller can ask its user first.  Cheap: a stat or two, nothing opened.
+bool PortaSubstituiArquivoComDados(const QString& APorta);

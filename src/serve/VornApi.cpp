@@ -5,9 +5,7 @@
 #include "VornAoVivo.h"
 #include "VornCentral.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -103,17 +101,13 @@ QByteArray Metricas(const TVornCentral& central) {
 }
 
 QJsonArray JsonDasPortas() {
-    // The /dev/serial/by-id names udev gives each adapter, by the device they point to.
-    QMultiHash<QString, QString> porId;
-    const QDir byId(QStringLiteral("/dev/serial/by-id"));
-    for (const QFileInfo& link : byId.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
-        porId.insert(link.canonicalFilePath(), link.absoluteFilePath());
     QJsonArray portas;
     for (const TPortaSerialLinux& p : ListarPortasSeriaisLinux()) {
         QJsonObject o;
         o.insert(QStringLiteral("path"), p.Caminho);
         o.insert(QStringLiteral("description"), p.Descricao);
-        o.insert(QStringLiteral("by_id"), QJsonArray::fromStringList(porId.values(p.Caminho)));
+        o.insert(QStringLiteral("by_id"),
+                 p.PorId.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(p.PorId));
         portas.append(o);
     }
     return portas;

@@ -12,14 +12,13 @@ struct TVornCentral::TBalanca {
     TVornTrabalhadorBalanca* Trabalhador = nullptr; // lives in Thread; deleted when it ends
 };
 
-namespace {
-// One line of the service log on standard error.
 void RegistrarServico(const QString& linha) {
     const QByteArray bytes = (QStringLiteral("vornbal serve: ") + linha + QLatin1Char('\n')).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
 }
 
+namespace {
 bool Mudou(const std::optional<TVornLeitura>& antes, const TVornLeitura& agora) {
     return !antes || antes->Estado != agora.Estado || antes->Peso() != agora.Peso();
 }

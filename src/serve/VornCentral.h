@@ -21,6 +21,9 @@
 class QThread;
 class TVornTrabalhadorBalanca;
 
+// One line of the service log on standard error.
+void RegistrarServico(const QString& linha);
+
 class TVornCentral : public QObject {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "VornAoVivo.h"
 #include "VornApi.h"
 #include "VornCentral.h"
+#include "VornMqtt.h"
 #include "VornServidorHttp.h"
 
 #include <QWebSocket>
@@ -32,11 +33,32 @@ quint16 TVornServico::Iniciar() {
                                      .arg(fConfig.Endereco.toString())
                                      .arg(fConfig.Porta)
                                      .toStdString());
+    if (fConfig.Mqtt) IniciarMqtt();
     fCentral->Iniciar();
     return porta;
+}
+
+// The publisher hears of the same changes the live clients get, and asks the hub for
+// the present when it has to publish everything again.
+void TVornServico::IniciarMqtt() {
+    TVornCentral* central = fCentral.get();
+    fMqtt = std::make_unique<TVornMqtt>(*fConfig.Mqtt, [central] {
+        QList<TVornMqtt::TBalanca> balancas;
+        for (const QString& id : central->Ids()) {
+            const TVornCentral::TEstado* e = central->Estado(id);
+            balancas.append({id, e->Online, e->Ultima});
+        }
+        return balancas;
+    });
+    connect(central, &TVornCentral::LeituraMudou, fMqtt.get(), &TVornMqtt::PublicarLeitura);
+    connect(central, &TVornCentral::EstadoMudou, fMqtt.get(), &TVornMqtt::PublicarOnline);
+    connect(fMqtt.get(), &TVornMqtt::Registro, this, &RegistrarServico);
+    fMqtt->Iniciar();
 }
 
 void TVornServico::Encerrar() {
     fAoVivo->Encerrar();
     fCentral->Encerrar();
+    // Last, so the service's goodbye follows whatever closing the scales published.
+    fMqtt.reset();
 }

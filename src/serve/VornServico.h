@@ -1,17 +1,21 @@
 #pragma once
 // TVornServico: `vornbal serve` put together: the hub with one worker per scale, the
-// access rules, the endpoints, the live clients and the HTTP server they answer on.
+// access rules, the endpoints, the live clients and the HTTP server they answer on,
+// and the MQTT publisher when a broker is configured.
 #include "VornAcesso.h"
 #include "VornConfigBalanca.h"
+#include "VornMqttConfig.h"
 
 #include <QHostAddress>
 #include <QObject>
 
 #include <memory>
+#include <optional>
 
 class TVornApi;
 class TVornAoVivo;
 class TVornCentral;
+class TVornMqtt;
 class TVornServidorHttp;
 
 struct TVornConfigServico {
@@ -19,6 +23,7 @@ struct TVornConfigServico {
     QHostAddress Endereco = QHostAddress(QHostAddress::LocalHost);
     quint16 Porta = 8765;
     TVornConfigAcesso Acesso;
+    std::optional<TVornMqttConfig> Mqtt; // publish to this broker too
 };
 
 class TVornServico : public QObject {
@@ -36,10 +41,13 @@ public:
     TVornCentral& Central() { return *fCentral; }
 
 private:
+    void IniciarMqtt();
+
     TVornConfigServico fConfig;
     TVornAcesso fAcesso;
     std::unique_ptr<TVornCentral> fCentral;
     std::unique_ptr<TVornAoVivo> fAoVivo;
     std::unique_ptr<TVornApi> fApi;
     std::unique_ptr<TVornServidorHttp> fHttp;
+    std::unique_ptr<TVornMqtt> fMqtt;
 };

@@ -6,9 +6,12 @@
 #include "VornPortas.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QSocketNotifier>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 using Relogio = std::chrono::steady_clock;
@@ -59,11 +62,20 @@ void TVornTrabalhadorBalanca::Encerrar() {
     fBal.reset();
 }
 
+QString TVornTrabalhadorBalanca::PortaPresente() const {
+    const QString& porta = fConfig.Porta;
+    if (PortaDeFluxo(DeduzirTipoPorta(porta, QStringList()))) return porta;
+    const QString destino = QFileInfo(porta).canonicalFilePath();
+    struct stat st {};
+    const bool dispositivo =
+        !destino.isEmpty() && ::stat(QFile::encodeName(destino).constData(), &st) == 0 && S_ISCHR(st.st_mode);
+    return dispositivo ? destino : QString();
+}
+
 void TVornTrabalhadorBalanca::Abrir() {
     if (fEncerrado) return;
-    // The kind by the name alone, before the component sees it: a path that is not a
-    // device now is waited for, never opened (it would be taken for a file port).
-    if (!PortaDeFluxo(DeduzirTipoPorta(fConfig.Porta, QStringList()))) {
+    const QString porta = PortaPresente();
+    if (porta.isEmpty()) {
         FicarOffline(QStringLiteral("%1 is not present").arg(fConfig.Porta));
         return;
     }
@@ -71,7 +83,7 @@ void TVornTrabalhadorBalanca::Abrir() {
         // The component derives the kind when the name is set: set it again, the
         // device behind the name may have changed since.
         fBal->SetPorta(QString());
-        fBal->SetPorta(fConfig.Porta);
+        fBal->SetPorta(porta);
         if (!PortaDeFluxo(fBal->Device()->DeviceType())) {
             FicarOffline(QStringLiteral("%1 is not present").arg(fConfig.Porta));
             return;
@@ -89,7 +101,7 @@ void TVornTrabalhadorBalanca::Abrir() {
     connect(fAviso.get(), &QSocketNotifier::activated, this, &TVornTrabalhadorBalanca::PortaLegivel);
     fOnline = true;
     fEsperaMs = EsperaInicialMs;
-    Q_EMIT EstadoMudou(true, fConfig.Porta);
+    Q_EMIT EstadoMudou(true, porta == fConfig.Porta ? porta : fConfig.Porta + QStringLiteral(" -> ") + porta);
     if (fConfig.Modo == TVornModoLeitura::Sondagem) fSondagem->start(0);
 }
 

@@ -10,7 +10,8 @@
 // at once, the watch is switched off (a hung-up descriptor is readable for ever), the
 // port is closed, and it is reopened after 0.5 s, 1 s, 2 s ... up to 10 s between
 // attempts until the scale answers again.  A serial path that is missing for the
-// moment is simply not open yet: nothing is ever created in its place.
+// moment is simply not open yet: nothing is ever created in its place, and only a
+// character device is ever opened.
 #include "VornConfigBalanca.h"
 #include "VornLeitura.h"
 
@@ -53,6 +54,10 @@ Q_SIGNALS:
     void Lido(quint64 pedido, const TVornLeitura& leitura);
 
 private:
+    // The name the component opens: the configured one; for a path outside /dev, the
+    // character device its link leads to now (another one after a replug); empty
+    // while there is none.
+    QString PortaPresente() const;
     void Abrir();
     void FicarOffline(const QString& motivo);
     // Offline when the port has failed; true while online.

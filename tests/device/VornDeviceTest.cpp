@@ -310,7 +310,16 @@ TEST(VornDevice, PortaMaiusculasTipoEAtivo) {
         {"usb", "usb", dtHook},
         {"saida.txt", "saida.txt", dtFile},
         {"tcp:host:1", "tcp:host:1", dtTCP},
-        {"comx.txt", "COMX.TXT", dtFile},
+        // Only COMn and LPTn are upper-cased: on Linux any other name would become
+        // another file.
+        {"comx.txt", "comx.txt", dtFile},
+        {"comanda.txt", "comanda.txt", dtFile},
+        {"compras/saida.txt", "compras/saida.txt", dtFile},
+        {"Com12", "COM12", dtSerial},
+        {"comX", "comX", dtSerial},
+        {"lpt0", "LPT0", dtParallel},
+        {"lptx", "lptx", dtParallel},
+        {"lpt1.csv", "lpt1.csv", dtParallel},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);

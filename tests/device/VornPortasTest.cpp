@@ -1,7 +1,15 @@
-// The port kind each form of port name selects, rule order included.
+// The port kind each form of port name selects, rule order included; the name a port
+// stores; and what the file system adds to both.
 #include "VornPortas.h"
 
+#include "BalancaPty.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 TEST(DeduzirTipoPorta, TabelaDeNomes) {
     const QStringList impressoras = {"Balcao Termica", "Etiquetas"};
@@ -28,6 +36,7 @@ TEST(DeduzirTipoPorta, TabelaDeNomes) {
         {"\\\\.\\COM10", dtSerial},
         {"/dev/ttyUSB0", dtSerial},
         {"/dev/pts/3", dtSerial},
+        {"/tmp/ttyV0", dtFile}, // unless it resolves to a character device
         {"/DEV/ttyS0", dtFile}, // Linux paths keep their case
         {"USB", dtHook},
         {"usb2", dtHook},
@@ -56,4 +65,89 @@ TEST(DeduzirTipoPorta, ListaDeImpressorasVemAntesDoCaminho) {
     EXPECT_EQ(DeduzirTipoPorta("\\\\SRV\\Etiquetas", {"\\\\srv\\etiquetas"}), dtRawPrinter);
     // The hook rule still comes first.
     EXPECT_EQ(DeduzirTipoPorta("USB", {"USB"}), dtHook);
+}
+
+TEST(DeduzirTipoPorta, ACharacterDeviceIsSerialWhereTheComRuleStands) {
+    const struct {
+        const char* nome;
+        TVornDeviceType tipo;
+    } casos[] = {
+        {"/tmp/ttyV0", dtSerial}, {"ttyV0", dtSerial},   {"/dev/serial/by-id/x", dtSerial},
+        {"USB", dtSerial},        {"saida.txt", dtFile}, {"FILE:/tmp/ttyV0", dtFile},
+        {"LPT0", dtParallel},     {"TCP:x:1", dtTCP},    {"RAW:x", dtRawPrinter},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(DeduzirTipoPorta(QString::fromLatin1(caso.nome), {}, true), caso.tipo) << caso.nome;
+}
+
+TEST(NomeDaPorta, OnlyCOMnAndLPTnAreUpperCased) {
+    const struct {
+        const char* nome;
+        const char* guardado;
+    } casos[] = {
+        {"com1", "COM1"},
+        {"Lpt2", "LPT2"},
+        {"cOm10", "COM10"},
+        {"lpt0", "LPT0"},
+        {"COM", "COM"},
+        {"comx", "comx"},
+        {"comanda.txt", "comanda.txt"},
+        {"lpt1.txt", "lpt1.txt"},
+        {"compras/saida.txt", "compras/saida.txt"},
+        {"com1 ", "com1 "},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(NomeDaPorta(QString::fromLatin1(caso.nome)), QLatin1String(caso.guardado)) << caso.nome;
+}
+
+// What a caller asks before activating: would a regular file that holds data be
+// replaced?  Real files, links and a terminal in a temporary folder.
+TEST(PortaSubstituiArquivoComDados, OnlyForAnExistingNonEmptyRegularFile) {
+    QTemporaryDir pasta;
+    const auto em = [&](const char* nome) { return pasta.filePath(QString::fromLatin1(nome)); };
+    const auto escrever = [](const QString& caminho, const QByteArray& dados) {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(dados);
+    };
+    escrever(em("dados.csv"), "1;2;3\n");
+    escrever(em("vazio.txt"), {});
+    escrever(em("LPT0"), "x");
+    ASSERT_EQ(::symlink(QFile::encodeName(em("dados.csv")).constData(),
+                        QFile::encodeName(em("link.txt")).constData()),
+              0);
+    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral("pasta")));
+    TBalancaPty terminal;
+    ASSERT_EQ(::symlink(QFile::encodeName(terminal.Caminho()).constData(),
+                        QFile::encodeName(em("ttyV0")).constData()),
+              0);
+
+    const QString antes = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(pasta.path()));
+    const struct {
+        QString porta;
+        bool substitui;
+    } casos[] = {
+        {em("dados.csv"), true},
+        {"FILE:" + em("dados.csv"), true},
+        {QStringLiteral("dados.csv"), false}, // no "/": a printer name
+        {QStringLiteral("FILE:dados.csv"), true},
+        {QStringLiteral("lpt0"), true}, // the parallel port name LPT0 is that file
+        {em("vazio.txt"), false},
+        {em("novo.txt"), false},
+        {em("link.txt"), false}, // refused at activation, never replaced
+        {em("pasta"), false},
+        {em("ttyV0"), false}, // a serial port
+        {QStringLiteral("TCP:127.0.0.1:4001"), false},
+        {QStringLiteral("COM1"), false},
+        {QStringLiteral("LPT1"), false},
+        {QString(), false},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(PortaSubstituiArquivoComDados(caso.porta), caso.substitui) << caso.porta.toStdString();
+    QDir::setCurrent(antes);
+
+    EXPECT_EQ(TipoDaPorta(em("ttyV0")), dtSerial);
+    EXPECT_EQ(TipoDaPorta(em("dados.csv")), dtFile);
+    EXPECT_EQ(TipoDaPorta(em("ttyV0.txt")), dtFile); // the .TXT rule comes first
 }

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -16,6 +17,10 @@ struct TCasoUrl {
     int porta;
     bool tls;
 };
+// Named by its text, so each case keeps one name from run to run.
+void PrintTo(const TCasoUrl& c, std::ostream* os) {
+    *os << c.url;
+}
 
 class UrlMqtt : public ::testing::TestWithParam<TCasoUrl> {};
 
@@ -61,6 +66,9 @@ struct TCasoChave {
     const char* valor;
     bool aceito;
 };
+void PrintTo(const TCasoChave& c, std::ostream* os) {
+    *os << c.chave << '=' << c.valor;
+}
 
 class ChaveMqtt : public ::testing::TestWithParam<TCasoChave> {};
 

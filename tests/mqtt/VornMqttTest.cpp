@@ -2,12 +2,11 @@
 // independent subscriber: retained topics, the service's flag, a broker that goes
 // away, one that never answers, credentials and TLS.
 #include "VornMqtt.h"
+#include "Aguardar.h"
 #include "AssinanteMqtt.h"
 #include "MosquittoPrivado.h"
 #include "ServidorTcp.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,18 +20,6 @@
 namespace {
 
 const QString Servico = QStringLiteral("vornbal/lane1");
-
-bool EsperarQue(const std::function<bool()>& condicao, int ms) {
-    QElapsedTimer relogio;
-    relogio.start();
-    while (!condicao()) {
-        if (relogio.elapsed() > ms) return false;
-        QEventLoop laco;
-        QTimer::singleShot(5, &laco, &QEventLoop::quit);
-        laco.exec();
-    }
-    return true;
-}
 
 TVornLeitura Leitura(double codigo, quint64 seq) {
     return NovaLeitura(QStringLiteral("scale1"), balToledo, codigo, QByteArrayLiteral("\x02 1.250\x03"),
@@ -61,7 +48,7 @@ protected:
     }
     std::unique_ptr<TVornMqtt> Conectado(TVornMqttConfig config) {
         auto p = Publicador(std::move(config));
-        EXPECT_TRUE(EsperarQue([&] { return p->Conectado(); }, 5000)) << registro.join('\n').toStdString();
+        EXPECT_TRUE(Aguardar([&] { return p->Conectado(); }, 5000)) << registro.join('\n').toStdString();
         return p;
     }
     std::unique_ptr<TVornMqtt> Conectado() { return Conectado(Config(broker.Url())); }
@@ -156,11 +143,11 @@ TEST_F(PublicadorMqtt, AfterTheBrokerReturnsTheLatestStateIsPublishedAgain) {
     balanca.start(20);
 
     broker.Parar();
-    ASSERT_TRUE(EsperarQue([&] { return !publicador->Conectado(); }, 5000));
+    ASSERT_TRUE(Aguardar([&] { return !publicador->Conectado(); }, 5000));
     const quint64 seqNaQueda = seq;
-    ASSERT_TRUE(EsperarQue([&] { return seq >= seqNaQueda + 25; }, 5000)) << "the event loop was held up";
+    ASSERT_TRUE(Aguardar([&] { return seq >= seqNaQueda + 25; }, 5000)) << "the event loop was held up";
     ASSERT_TRUE(broker.Iniciar());
-    ASSERT_TRUE(EsperarQue([&] { return publicador->Conectado(); }, 15000))
+    ASSERT_TRUE(Aguardar([&] { return publicador->Conectado(); }, 15000))
         << registro.join('\n').toStdString();
     balanca.stop();
     const quint64 ultimo = seq;
@@ -182,10 +169,10 @@ TEST_F(PublicadorMqtt, AfterTheBrokerReturnsTheLatestStateIsPublishedAgain) {
 TEST_F(PublicadorMqtt, ABrokerStartedLaterIsFoundWithoutHelp) {
     broker.Parar();
     auto publicador = Publicador(Config(broker.Url()));
-    EsperarQue([] { return false; }, 700);
+    Aguardar([] { return false; }, 700);
     EXPECT_FALSE(publicador->Conectado());
     ASSERT_TRUE(broker.Iniciar());
-    EXPECT_TRUE(EsperarQue([&] { return publicador->Conectado(); }, 15000))
+    EXPECT_TRUE(Aguardar([&] { return publicador->Conectado(); }, 15000))
         << registro.join('\n').toStdString();
     EXPECT_EQ(registro.filter(QStringLiteral("cannot connect")).size(), 1)
         << registro.join('\n').toStdString();
@@ -205,7 +192,7 @@ TEST_F(PublicadorMqtt, ABrokerThatNeverAnswersHoldsNothingUp) {
         publicador->PublicarLeitura(Leitura(3.0, quint64(ticks)));
     });
     tique.start(10);
-    EXPECT_TRUE(EsperarQue([&] { return ticks >= 50; }, 5000));
+    EXPECT_TRUE(Aguardar([&] { return ticks >= 50; }, 5000));
     EXPECT_FALSE(publicador->Conectado());
 }
 
@@ -270,9 +257,9 @@ TEST_F(SenhaMqtt, TheUserWithThePasswordFromItsFileIsLetIn) {
 
 TEST_F(SenhaMqtt, AWrongPasswordIsRefusedAndSaidOnce) {
     auto publicador = Publicador(ComSenha("battery staple"));
-    ASSERT_TRUE(EsperarQue([&] { return !registro.filter(QStringLiteral("refused")).isEmpty(); }, 5000))
+    ASSERT_TRUE(Aguardar([&] { return !registro.filter(QStringLiteral("refused")).isEmpty(); }, 5000))
         << registro.join('\n').toStdString();
-    EsperarQue([] { return false; }, 1500);
+    Aguardar([] { return false; }, 1500);
     EXPECT_FALSE(publicador->Conectado());
     EXPECT_EQ(registro.filter(QStringLiteral("refused")).size(), 1) << registro.join('\n').toStdString();
 }
@@ -320,8 +307,8 @@ TEST_F(TlsMqtt, ConnectsThroughTlsCheckedAgainstTheGivenAuthority) {
 
 TEST_F(TlsMqtt, ABrokerCertificateNoKnownAuthoritySignedIsRefused) {
     auto publicador = Publicador(Config(UrlSegunda("mqtts")));
-    ASSERT_TRUE(EsperarQue([&] { return !registro.isEmpty(); }, 5000));
-    EsperarQue([] { return false; }, 1000);
+    ASSERT_TRUE(Aguardar([&] { return !registro.isEmpty(); }, 5000));
+    Aguardar([] { return false; }, 1000);
     EXPECT_FALSE(publicador->Conectado());
     EXPECT_TRUE(registro.first().contains(QStringLiteral("cannot connect")))
         << registro.join('\n').toStdString();

@@ -3,18 +3,13 @@
 // uses against it: HTTP through QNetworkAccessManager, WebSocket through QWebSocket.
 #include "ApoioCli.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QRegularExpression>
-#include <QTimer>
 #include <QWebSocket>
 
-#include <functional>
 #include <memory>
 
 using TVornCabecalhosTeste = QList<QPair<QByteArray, QByteArray>>;
@@ -24,70 +19,6 @@ using TVornCabecalhosTeste = QList<QPair<QByteArray, QByteArray>>;
 inline QString QuadroFilizola(int gramas) {
     return QString::fromLatin1(("\x02" + QByteArray::number(gramas).rightJustified(6, '0') + "\x03").toHex());
 }
-
-// Runs the event loop until `pronto` holds or `ms` pass; whether it holds.
-inline bool Aguardar(const std::function<bool()>& pronto, int ms) {
-    QElapsedTimer relogio;
-    relogio.start();
-    while (!pronto()) {
-        if (relogio.elapsed() > ms) return false;
-        QEventLoop laco;
-        QTimer::singleShot(5, &laco, &QEventLoop::quit);
-        laco.exec();
-    }
-    return true;
-}
-
-// `vornbal serve ARGS --listen 127.0.0.1:0`; the address comes from its first line on
-// standard error.  Stopped with SIGTERM at the end.
-class TServicoCli {
-public:
-    explicit TServicoCli(const QStringList& argumentos, bool escutaPropria = false) {
-        QStringList todos = QStringList{QStringLiteral("serve")} + argumentos;
-        if (!escutaPropria) todos << QStringLiteral("--listen") << QStringLiteral("127.0.0.1:0");
-        fProcesso.start(QStringLiteral(VORNBAL_EXE), todos);
-        fProcesso.waitForStarted();
-        const QRegularExpression servindo(QStringLiteral("serving \\d+ scale\\(s\\) on (\\S+)"));
-        Aguardar(
-            [&] {
-                fErros += QString::fromUtf8(fProcesso.readAllStandardError());
-                const auto m = servindo.match(fErros);
-                if (m.hasMatch()) fBase = m.captured(1);
-                return !fBase.isEmpty() || fProcesso.state() == QProcess::NotRunning;
-            },
-            10000);
-    }
-    ~TServicoCli() { Parar(); }
-    // "http://127.0.0.1:PORT/", empty when the service did not start.
-    QString Base() const { return fBase; }
-    QString Url(const QString& caminho) const { return fBase.chopped(1) + caminho; }
-    QString UrlWs(const QString& caminho) const {
-        return QStringLiteral("ws") + fBase.mid(4).chopped(1) + caminho;
-    }
-    // What the service wrote on standard error so far (its log).
-    QString Erros() {
-        fErros += QString::fromUtf8(fProcesso.readAllStandardError());
-        return fErros;
-    }
-    // SIGTERM; the exit code (-1 when it had to be killed).
-    int Parar() {
-        if (fProcesso.state() != QProcess::NotRunning) {
-            fProcesso.terminate();
-            if (!fProcesso.waitForFinished(10000)) {
-                fProcesso.kill();
-                fProcesso.waitForFinished();
-                return -1;
-            }
-        }
-        Erros();
-        return fProcesso.exitStatus() == QProcess::NormalExit ? fProcesso.exitCode() : -1;
-    }
-
-private:
-    QProcess fProcesso;
-    QString fBase;
-    QString fErros;
-};
 
 struct TRespostaHttp {
     int Status = 0; // 0: no answer

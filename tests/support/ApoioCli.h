@@ -1,8 +1,11 @@
 #pragma once
-// Runs the vornbal executable as a user would: a command to completion, or a
-// simulator in the background whose first line is the port to read from.
+// Runs the vornbal executable as a user would: a command to completion, a simulator
+// in the background whose first line is the port to read from, or the service.
+#include "Aguardar.h"
+
 #include <QByteArray>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -80,4 +83,60 @@ public:
 private:
     QProcess fProcesso;
     QString fPorta;
+};
+
+// `vornbal serve ARGS --listen 127.0.0.1:0`; the address comes from its first line on
+// standard error.  Stopped with SIGTERM at the end.
+class TServicoCli {
+public:
+    explicit TServicoCli(const QStringList& argumentos, bool escutaPropria = false) {
+        QStringList todos = QStringList{QStringLiteral("serve")} + argumentos;
+        if (!escutaPropria) todos << QStringLiteral("--listen") << QStringLiteral("127.0.0.1:0");
+        fProcesso.start(QStringLiteral(VORNBAL_EXE), todos);
+        fProcesso.waitForStarted();
+        const QRegularExpression servindo(QStringLiteral("serving \\d+ scale\\(s\\) on (\\S+)"));
+        Aguardar(
+            [&] {
+                fErros += QString::fromUtf8(fProcesso.readAllStandardError());
+                const auto m = servindo.match(fErros);
+                if (m.hasMatch()) fBase = m.captured(1);
+                return !fBase.isEmpty() || fProcesso.state() == QProcess::NotRunning;
+            },
+            10000);
+    }
+    ~TServicoCli() { Parar(); }
+    // SIGKILL: the service dies without closing anything.
+    void Matar() {
+        fProcesso.kill();
+        fProcesso.waitForFinished();
+    }
+    // "http://127.0.0.1:PORT/", empty when the service did not start.
+    QString Base() const { return fBase; }
+    QString Url(const QString& caminho) const { return fBase.chopped(1) + caminho; }
+    QString UrlWs(const QString& caminho) const {
+        return QStringLiteral("ws") + fBase.mid(4).chopped(1) + caminho;
+    }
+    // What the service wrote on standard error so far (its log).
+    QString Erros() {
+        fErros += QString::fromUtf8(fProcesso.readAllStandardError());
+        return fErros;
+    }
+    // SIGTERM; the exit code (-1 when it had to be killed).
+    int Parar() {
+        if (fProcesso.state() != QProcess::NotRunning) {
+            fProcesso.terminate();
+            if (!fProcesso.waitForFinished(10000)) {
+                fProcesso.kill();
+                fProcesso.waitForFinished();
+                return -1;
+            }
+        }
+        Erros();
+        return fProcesso.exitStatus() == QProcess::NormalExit ? fProcesso.exitCode() : -1;
+    }
+
+private:
+    QProcess fProcesso;
+    QString fBase;
+    QString fErros;
 };

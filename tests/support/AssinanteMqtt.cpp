@@ -1,7 +1,6 @@
 #include "AssinanteMqtt.h"
 
-#include <QEventLoop>
-#include <QTimer>
+#include "Aguardar.h"
 
 #include <atomic>
 #include <mosquitto.h>
@@ -9,13 +8,6 @@
 
 namespace {
 std::atomic<int> gNumero{0};
-
-// Lets the caller's event loop run for a few ms.
-void RodarEventos(int ms) {
-    QEventLoop laco;
-    QTimer::singleShot(ms, &laco, &QEventLoop::quit);
-    laco.exec();
-}
 } // namespace
 
 TAssinanteMqtt::TAssinanteMqtt(int porta, const QString& filtro) : fFiltro(filtro.toUtf8()) {
@@ -73,19 +65,21 @@ std::vector<TMensagemMqtt> TAssinanteMqtt::Mensagens(const QString& topico) cons
 std::optional<TMensagemMqtt>
 TAssinanteMqtt::Esperar(const QString& topico, int ms,
                         const std::function<bool(const TMensagemMqtt&)>& condicao, size_t aPartirDe) {
-    const auto prazo = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-        const auto lista = Mensagens(topico);
-        for (size_t i = aPartirDe; i < lista.size(); ++i)
-            if (!condicao || condicao(lista[i])) return lista[i];
-        if (std::chrono::steady_clock::now() > prazo) return std::nullopt;
-        RodarEventos(5);
-    }
+    std::optional<TMensagemMqtt> achada;
+    Aguardar(
+        [&] {
+            const auto lista = Mensagens(topico);
+            for (size_t i = aPartirDe; i < lista.size() && !achada; ++i)
+                if (!condicao || condicao(lista[i])) achada = lista[i];
+            return achada.has_value();
+        },
+        ms);
+    return achada;
 }
 
 std::vector<TMensagemMqtt> TAssinanteMqtt::Durante(const QString& topico, int ms) {
     const size_t antes = Mensagens(topico).size();
-    RodarEventos(ms);
+    Aguardar([] { return false; }, ms);
     auto lista = Mensagens(topico);
     lista.erase(lista.begin(), lista.begin() + qsizetype(antes));
     return lista;
