@@ -216,12 +216,11 @@ TEST(VornbalPort, AnExistingNonEmptyFileIsOnlyReplacedWhenTheUserSaysSo) {
                                                                     : QStringList{"--duration", "0"});
             const TResultadoCli recusado = VornbalEm(pasta.path(), base);
             EXPECT_EQ(recusado.saida, 2);
-            EXPECT_EQ(
-                recusado.err.toStdString(),
-                QStringLiteral("vornbal: port '%1' would replace the existing file '%2' (17 bytes); give "
-                               "--overwrite-file to let it (see: vornbal %3 --help)\n")
-                    .arg(c[0], c[1], QString::fromLatin1(comando))
-                    .toStdString());
+            EXPECT_EQ(recusado.err.toStdString(),
+                      QStringLiteral("vornbal: port '%1' would replace the existing file '%2'; give "
+                                     "--overwrite-file to let it (see: vornbal %3 --help)\n")
+                          .arg(c[0], c[1], QString::fromLatin1(comando))
+                          .toStdString());
             EXPECT_EQ(Conteudo(arquivo), notas);
 
             const TResultadoCli aceito = VornbalEm(pasta.path(), base + QStringList{"--overwrite-file"});
