@@ -14,7 +14,11 @@ using namespace VornTexto;
 
 namespace {
 
-constexpr char SOH = 0x01, STX = 0x02, ETX = 0x03, LF = 0x0a, CR = 0x0d;
+using VornControle::CR;
+using VornControle::ETX;
+using VornControle::LF;
+using VornControle::SOH;
+using VornControle::STX;
 
 // ---- The models' own reads --------------------------------------------------------
 // Each reply with a state of its own, so nothing one reply leaves (Toledo's divisor)

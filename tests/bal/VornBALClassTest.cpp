@@ -1,7 +1,9 @@
 // The protocol base: construction, the generic interpretation and the log helpers
 // every model writes its lines with.
 #include "VornBALClass.h"
-#include "ApoioBal.h"
+
+#include "LogDeTeste.h"
+#include "RegionalDeTeste.h"
 #include "VornBAL.h"
 #include "VornDevice.h"
 #include "VornErros.h"
@@ -121,7 +123,7 @@ TEST(GenericInterpretation, TableOfRepliesUnderBothSeparators) {
 }
 
 TEST(GenericInterpretation, ModelUsesTheSystemSeparatorAndKeepsItsState) {
-    RegionalDeTeste r({',', '/', ':'});
+    TRegionalDeTeste r({',', '/', ':'});
     TVornBAL bal;
     bal.SetPosIni(1);
     bal.SetPosFim(6);

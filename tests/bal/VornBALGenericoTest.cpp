@@ -1,18 +1,12 @@
 // The generic model end to end: a scale on a real pseudo-terminal, the component
 // reading it, and the communication log compared as bytes.
-#include "ApoioBal.h"
-#include "BalancaPty.h"
-#include "VornBAL.h"
+#include "ComponentePty.h"
+#include "RegionalDeTeste.h"
 #include "VornBALClass.h"
-#include "VornDevice.h"
 
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 #include <thread>
 
 namespace {
-const char ENQ = '\x05';
 
 class TModeloDeTeste : public TVornBALClass {
 public:
@@ -22,23 +16,12 @@ public:
     using TVornBALClass::EsperarPesoEstavel;
 };
 
-class GenericoPty : public ::testing::Test {
+class GenericoPty : public TComponentePty<> {
 protected:
     void SetUp() override {
-        log = dir.filePath(QStringLiteral("balanca.log"));
-        bal.SetPorta(balanca.Caminho());
-        bal.SetArqLOG(log);
         bal.SetPosIni(1);
         bal.SetPosFim(5);
     }
-    QByteArray Porta() const { return balanca.Caminho().toLatin1(); }
-    QByteArray DeviceTexto() const { return bal.Device()->DeviceToString(false).toLatin1(); }
-    int Cabecalhos() const { return int(LerArquivo(log).count("ATIVAR - ")); }
-
-    TBalancaPty balanca; // declared first: the scale outlives the component
-    QTemporaryDir dir;
-    QString log;
-    TVornBAL bal;
 };
 } // namespace
 
@@ -84,7 +67,7 @@ TEST_F(GenericoPty, SilentScaleGivesMinusNineAndNoReplyLine) {
 }
 
 TEST_F(GenericoPty, WholeSessionInTheLogUnderOtherRegionalSettings) {
-    RegionalDeTeste r({',', '-', '.'});
+    TRegionalDeTeste r({',', '-', '.'});
     balanca.Responder(ENQ, {QByteArray::fromHex("31323334350d"), QByteArray::fromHex("02492020202003")});
     const QByteArray device = DeviceTexto();
     EXPECT_DOUBLE_EQ(bal.LePeso(3000), 12.345);

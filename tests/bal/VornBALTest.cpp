@@ -1,14 +1,12 @@
 // The scale component with a real event loop: on-demand reads, the monitor timer,
 // model changes and the state that every path restores.
 #include "VornBAL.h"
-#include "ApoioBal.h"
-#include "BalancaPty.h"
+
+#include "ComponentePty.h"
 #include "VornBALClass.h"
-#include "VornDevice.h"
 #include "VornErros.h"
 
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <climits>
@@ -20,7 +18,7 @@
 #include <vector>
 
 namespace {
-const char ENQ = '\x05';
+using VornControle::ENQ;
 
 // Counts the monitor's ticks and lets a test run one by hand.
 class TBALObservado : public TVornBAL {
@@ -35,27 +33,19 @@ protected:
     }
 };
 
-class Componente : public ::testing::Test {
+class Componente : public TComponentePty<TBALObservado> {
 protected:
     void SetUp() override {
-        log = dir.filePath(QStringLiteral("balanca.log"));
-        bal.SetPorta(balanca.Caminho());
-        bal.SetArqLOG(log);
         bal.SetPosIni(1);
         bal.SetPosFim(5);
         bal.OnLePeso = [this](double peso, QByteArray resposta) { eventos.emplace_back(peso, resposta); };
         timer = bal.findChild<QTimer*>();
         ASSERT_NE(timer, nullptr);
     }
-    int Cabecalhos() const { return int(LerArquivo(log).count("ATIVAR - ")); }
     void EsperarBytesNoDevice() {
         ASSERT_TRUE(RodarEventos(2000, [&] { return bal.Device()->BytesParaLer() > 0; }));
     }
 
-    TBalancaPty balanca;
-    QTemporaryDir dir;
-    QString log;
-    TBALObservado bal;
     QTimer* timer = nullptr;
     std::vector<std::pair<double, QByteArray>> eventos;
 };
@@ -354,31 +344,23 @@ TEST(ComponentModels, ModeloStrOfEveryModel) {
                                             "Urano",    "Lider",    "Rinnert", "Muller",      "Saturno",
                                             "AFTS",     "Generica", "Libratek"};
     TVornBAL bal;
-    QStringList pendentes;
     for (int i = QuantidadeModelos - 1; i >= 0; --i) {
         const auto modelo = TVornBALModelo(i);
         bal.SetModelo(modelo);
+        // Only the two generic values get the base class; every other has its own.
         const bool generico = typeid(*bal.BAL()) == typeid(TVornBALClass);
-        if (modelo == balNenhum || modelo == balGenerica) {
-            EXPECT_TRUE(generico) << i;
-        } else if (generico) {
-            pendentes << NomeModelo(modelo); // its class is not in the table yet
-            continue;
-        }
+        EXPECT_EQ(generico, modelo == balNenhum || modelo == balGenerica) << NomeModelo(modelo).toStdString();
         EXPECT_EQ(bal.ModeloStr(), QString::fromLatin1(nomes[i])) << NomeModelo(modelo).toStdString();
     }
     // A value outside the enumeration still gets a model object: the generic one.
     bal.SetModelo(TVornBALModelo(31));
     EXPECT_EQ(typeid(*bal.BAL()), typeid(TVornBALClass));
     EXPECT_EQ(bal.ModeloStr(), QStringLiteral("Generica"));
-    if (!pendentes.isEmpty())
-        GTEST_SKIP() << "models not registered yet: " << pendentes.join(' ').toStdString();
 }
 
 TEST(ComponentModels, ModelOwnPositionsSurviveCarriedOverZeros) {
     TVornBAL bal;
     bal.SetModelo(balLibratek);
-    if (typeid(*bal.BAL()) == typeid(TVornBALClass)) GTEST_SKIP() << "Libratek is not registered yet";
     EXPECT_EQ(bal.PosIni(), 7);
     EXPECT_EQ(bal.PosFim(), 9);
     // Positions the user set win over the model's own.

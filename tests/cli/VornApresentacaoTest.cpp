@@ -1,6 +1,7 @@
 // The three rules the window and the command-line tool share to show a reading.
 #include "VornApresentacao.h"
-#include "VornUtil.h"
+
+#include "RegionalDeTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,7 @@ namespace {
 
 class SeparadorVirgula : public ::testing::Test {
 protected:
-    void SetUp() override {
-        TConfiguracaoRegional r;
-        r.SeparadorDecimal = ',';
-        DefinirConfiguracaoRegional(r);
-    }
-    void TearDown() override { DefinirConfiguracaoRegional(TConfiguracaoRegional{}); }
+    TRegionalDeTeste regional{{',', '/', ':'}};
 };
 
 TEST(FormatarResposta, ControlBytesAndTheThreeQuotesShowAsCodes) {

@@ -15,7 +15,7 @@ struct Caso {
 
 } // namespace
 
-TEST(ConfigTermios, MapeiaAsConfiguracoesDeLinha) {
+TEST(ConfigTermios, MapsTheLineSettings) {
     const Caso casos[] = {
         // 8N1, no flow control
         {{9600, 8, 'N', 0, false, false}, CS8, PARENB | CMSPAR | CSTOPB | CRTSCTS, 0, INPCK | IXON | IXOFF},
@@ -56,7 +56,7 @@ TEST(ConfigTermios, MapeiaAsConfiguracoesDeLinha) {
     }
 }
 
-TEST(ConfigTermios, QualquerVelocidadePorBOTHER) {
+TEST(ConfigTermios, AnySpeedThroughBOTHER) {
     for (int baud : {50, 300, 9600, 14400, 56000, 115200, 4000000}) {
         SCOPED_TRACE(baud);
         struct termios2 t {};
@@ -69,7 +69,7 @@ TEST(ConfigTermios, QualquerVelocidadePorBOTHER) {
     }
 }
 
-TEST(ConfigTermios, ModoBinarioPartindoDeUmTerminalCozido) {
+TEST(ConfigTermios, RawModeStartingFromACookedTerminal) {
     // A terminal in its cooked state: echo, canonical lines, CR/NL translation,
     // output processing, hang-up on close, everything set that raw mode clears.
     struct termios2 t {};

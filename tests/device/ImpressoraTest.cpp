@@ -65,7 +65,7 @@ protected:
         sCups = nullptr;
     }
     void SetUp() override {
-        if (!sCups->Pronto()) GTEST_SKIP() << "private cupsd unavailable: " << sCups->Motivo().toStdString();
+        EXIGIR_PARTE_REAL(sCups->Pronto(), QStringLiteral("private cupsd unavailable: ") + sCups->Motivo());
         for (const QString& fila : ListarImpressoras().Nomes)
             ASSERT_EQ(sCups->RemoverFila(fila), QString());
     }

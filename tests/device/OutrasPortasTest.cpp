@@ -2,6 +2,7 @@
 // TVornDevice itself.
 #include "VornDevice.h"
 
+#include "Arquivo.h"
 #include "CupsPrivado.h"
 #include "ServidorTcp.h"
 #include "TCPBlockSocket.h"
@@ -19,11 +20,6 @@
 
 namespace {
 using S = TServidorTcp;
-
-QByteArray Conteudo(const QString& caminho) {
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
-}
 
 // The message of the exception an action raises, empty when none.
 template <typename F> QString Mensagem(F&& acao) {
@@ -186,12 +182,12 @@ TEST(OutrasPortasArquivo, ActivationEmptiesAndSendsAppendWithNothingBetween) {
         ASSERT_EQ(d.DeviceType(), dtFile);
         d.Ativar();
         EXPECT_TRUE(d.Ativo());
-        EXPECT_EQ(Conteudo(caminho), QByteArray());
+        EXPECT_EQ(LerArquivo(caminho), QByteArray());
         d.SetSendBytesCount(2);
         d.EnviaString("ABC");
         d.EnviaString(QByteArray::fromHex("0d0a00ff"));
-        EXPECT_EQ(Conteudo(caminho), QByteArray::fromHex("414243"
-                                                         "0d0a00ff"));
+        EXPECT_EQ(LerArquivo(caminho), QByteArray::fromHex("414243"
+                                                           "0d0a00ff"));
         // Nothing to read from a file.
         EXPECT_EQ(d.LeString(5000, 3, "\r"), QByteArray());
         EXPECT_EQ(d.LeByte(5000), 0);
@@ -260,11 +256,11 @@ TEST(OutrasPortasImprimePos, MovesWithLineFeedsReturnBlanksAndFormFeed) {
     for (const auto& p : passos) {
         d.ImprimePos(p.linha, p.coluna, p.texto);
         esperado += p.enviado;
-        EXPECT_EQ(Conteudo(caminho), esperado) << p.linha << "," << p.coluna;
+        EXPECT_EQ(LerArquivo(caminho), esperado) << p.linha << "," << p.coluna;
         EXPECT_EQ(d.PosImp, p.depois) << p.linha << "," << p.coluna;
     }
     d.Eject();
-    EXPECT_EQ(Conteudo(caminho), esperado + "\x0c");
+    EXPECT_EQ(LerArquivo(caminho), esperado + "\x0c");
     EXPECT_EQ(d.PosImp, QPoint(0, 6)); // the column stays
 }
 
@@ -438,7 +434,7 @@ TEST(OutrasPortasTCP, TimeOutIsKeptAsGivenOnTcpOnly) {
 
 TEST(OutrasPortasRaw, JobsGoToTheQueueTheNameSelects) {
     TCupsPrivado cups;
-    if (!cups.Pronto()) GTEST_SKIP() << "private cupsd unavailable: " << cups.Motivo().toStdString();
+    EXIGIR_PARTE_REAL(cups.Pronto(), QStringLiteral("private cupsd unavailable: ") + cups.Motivo());
     S balcao;
     ASSERT_EQ(cups.CriarFila("Balcao", balcao.Porta()), QString());
 

@@ -1,5 +1,6 @@
 #include "VornSaidaArquivo.h"
 
+#include "Arquivo.h"
 #include "VornErros.h"
 
 #include <QFile>
@@ -8,10 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QByteArray Conteudo(const QString& caminho) {
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
-}
 void Escrever(const QString& caminho, const QByteArray& dados) {
     QFile f(caminho);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -35,19 +32,19 @@ TEST(SaidaArquivo, ActivationEmptiesAndSendsAppendWithNothingBetween) {
     const QString caminho = dir.filePath("saida.txt");
     Escrever(caminho, "dados antigos\r\n");
     IniciarSaida(caminho, false);
-    EXPECT_EQ(Conteudo(caminho), QByteArray());
+    EXPECT_EQ(LerArquivo(caminho), QByteArray());
     GravarSaida(caminho, "ABC", false, 0, 0);
     GravarSaida(caminho, QByteArray::fromHex("00ff0d"), false, 2, 0);
-    EXPECT_EQ(Conteudo(caminho), QByteArray::fromHex("414243"
-                                                     "00ff0d"));
+    EXPECT_EQ(LerArquivo(caminho), QByteArray::fromHex("414243"
+                                                       "00ff0d"));
 }
 
 TEST(SaidaArquivo, ActivationCreatesAMissingFileAndSendCreatesToo) {
     QTemporaryDir dir;
     IniciarSaida(dir.filePath("novo.txt"), false);
-    EXPECT_EQ(Conteudo(dir.filePath("novo.txt")), QByteArray());
+    EXPECT_EQ(LerArquivo(dir.filePath("novo.txt")), QByteArray());
     GravarSaida(dir.filePath("outro.txt"), "x", false, 0, 0);
-    EXPECT_EQ(Conteudo(dir.filePath("outro.txt")), QByteArray("x"));
+    EXPECT_EQ(LerArquivo(dir.filePath("outro.txt")), QByteArray("x"));
 }
 
 TEST(SaidaArquivo, FailuresCarryTheSystemCodeAndText) {

@@ -28,7 +28,7 @@ void Perturbar(const TBalancaPty& balanca) {
 
 } // namespace
 
-TEST(VornDeviceLinha, AtivacaoESettersAplicamNaPortaAberta) {
+TEST(VornDeviceLinha, ActivationAndSettersApplyToTheOpenPort) {
     TBalancaPty balanca;
     TVornDevice d;
     d.SetPorta(balanca.Caminho());

@@ -57,7 +57,7 @@ ESynaSerError ErroSerial(const std::function<void()>& acao) {
 
 } // namespace
 
-TEST_F(DispositivoSerial, AtivarAbreConfiguraEDescartaOQueChegouAntes) {
+TEST_F(DispositivoSerial, ActivationOpensConfiguresAndDropsWhatCameBefore) {
     int abertas = 0;
     dispositivo.SetOnStatus([&abertas, this](TBlockSerial*, THookSerialReason motivo, const QString& valor) {
         if (motivo == HR_Connect) ++abertas;
@@ -83,7 +83,7 @@ TEST_F(DispositivoSerial, AtivarAbreConfiguraEDescartaOQueChegouAntes) {
     dispositivo.SetOnStatus(nullptr);
 }
 
-TEST_F(DispositivoSerial, LeituraSemContagemDevolveOsPrimeirosBytes) {
+TEST_F(DispositivoSerial, ReadWithoutCountReturnsTheFirstBytes) {
     // The scale sends the rest of its reply only when asked again: a read that
     // waited for more than the first bytes would sit out its whole time-out.
     balanca.Responder('?', {"ABC", "DEFGH"});
@@ -96,7 +96,7 @@ TEST_F(DispositivoSerial, LeituraSemContagemDevolveOsPrimeirosBytes) {
     EXPECT_LT(std::chrono::steady_clock::now() - antes, std::chrono::seconds(10));
 }
 
-TEST_F(DispositivoSerial, LeituraPorContagemGuardaOExcedente) {
+TEST_F(DispositivoSerial, CountedReadKeepsTheSurplus) {
     dispositivo.Ativar();
     balanca.Enviar("12345678");
     ASSERT_TRUE(EsperarBytes(8));
@@ -106,7 +106,7 @@ TEST_F(DispositivoSerial, LeituraPorContagemGuardaOExcedente) {
     EXPECT_EQ(dispositivo.LeString(1000, 0, QByteArray()), QByteArray("678"));
 }
 
-TEST_F(DispositivoSerial, LeituraPorContagemJuntaPedacos) {
+TEST_F(DispositivoSerial, CountedReadGathersPieces) {
     dispositivo.Ativar();
     balanca.Responder('?', {"abcdefg"});
     balanca.Fatiar(2, 15);
@@ -114,7 +114,7 @@ TEST_F(DispositivoSerial, LeituraPorContagemJuntaPedacos) {
     EXPECT_EQ(dispositivo.LeString(1000, 7, QByteArray()), QByteArray("abcdefg"));
 }
 
-TEST_F(DispositivoSerial, LeituraTerminadaGuardaOExcedente) {
+TEST_F(DispositivoSerial, TerminatedReadKeepsTheSurplus) {
     dispositivo.Ativar();
     balanca.Enviar(QByteArray::fromHex("31322e3334350d37")); // "12.345" CR "7"
     ASSERT_TRUE(EsperarBytes(8));
@@ -123,7 +123,7 @@ TEST_F(DispositivoSerial, LeituraTerminadaGuardaOExcedente) {
     EXPECT_EQ(dispositivo.LeByte(1000), '7');
 }
 
-TEST_F(DispositivoSerial, TerminadorDeDoisBytesPartidoEntrePedacos) {
+TEST_F(DispositivoSerial, TwoByteTerminatorSplitAcrossPieces) {
     dispositivo.Ativar();
     balanca.Responder('?', {"PESO\r\nXY"});
     balanca.Fatiar(5, 15); // "PESO\r", "\nXY": the terminator is split between pieces
@@ -132,7 +132,7 @@ TEST_F(DispositivoSerial, TerminadorDeDoisBytesPartidoEntrePedacos) {
     EXPECT_EQ(dispositivo.LeString(1000, 2, QByteArray()), QByteArray("XY"));
 }
 
-TEST_F(DispositivoSerial, LimparDescartaDriverEExcedente) {
+TEST_F(DispositivoSerial, PurgeDropsDriverBufferAndSurplus) {
     dispositivo.Ativar();
     balanca.Enviar("linha\rresto");
     ASSERT_TRUE(EsperarBytes(11));
@@ -153,7 +153,7 @@ TEST_F(DispositivoSerial, LimparDescartaDriverEExcedente) {
     EXPECT_EQ(ErroSerial([&] { dispositivo.LeString(30, 0, QByteArray()); }).ErrorCode, 9997);
 }
 
-TEST_F(DispositivoSerial, TempoEsgotadoLevanta9997EDescartaOQueJuntou) {
+TEST_F(DispositivoSerial, TimeOutRaises9997AndDropsWhatItGathered) {
     dispositivo.Ativar();
     struct Caso {
         const char* nome;
@@ -179,7 +179,7 @@ TEST_F(DispositivoSerial, TempoEsgotadoLevanta9997EDescartaOQueJuntou) {
     }
 }
 
-TEST_F(DispositivoSerial, TempoZeroEsperaOTimeOutEmSegundos) {
+TEST_F(DispositivoSerial, TimeZeroWaitsTheTimeOutInSeconds) {
     dispositivo.SetTimeOut(1);
     dispositivo.Ativar();
     balanca.Responder('\x05', {"resposta"});
@@ -188,7 +188,7 @@ TEST_F(DispositivoSerial, TempoZeroEsperaOTimeOutEmSegundos) {
     EXPECT_EQ(dispositivo.LeString(0, 8, QByteArray()), QByteArray("resposta"));
 }
 
-TEST_F(DispositivoSerial, PortaFechadaLevanta9994) {
+TEST_F(DispositivoSerial, AClosedPortRaises9994) {
     ASSERT_FALSE(dispositivo.Ativo());
     dispositivo.EnviaString(QByteArray()); // nothing to send: no error
     const std::function<void()> acoes[] = {
@@ -206,7 +206,7 @@ TEST_F(DispositivoSerial, PortaFechadaLevanta9994) {
     }
 }
 
-TEST_F(DispositivoSerial, PortaQueNaoAbreDeixaInativoEPodeSerCorrigida) {
+TEST_F(DispositivoSerial, APortThatDoesNotOpenStaysInactiveAndCanBeCorrected) {
     const struct {
         const char* nome;
         int codigo;
@@ -233,7 +233,7 @@ TEST_F(DispositivoSerial, PortaQueNaoAbreDeixaInativoEPodeSerCorrigida) {
     }
 }
 
-TEST_F(DispositivoSerial, PortaOcupadaNaoAbreDuasVezes) {
+TEST_F(DispositivoSerial, ABusyPortDoesNotOpenTwice) {
     dispositivo.Ativar();
     TVornDevice segundo;
     segundo.SetPorta(balanca.Caminho());
@@ -246,7 +246,7 @@ TEST_F(DispositivoSerial, PortaOcupadaNaoAbreDuasVezes) {
     EXPECT_TRUE(segundo.Ativo());
 }
 
-TEST_F(DispositivoSerial, EnvioEmPedacosComIntervalo) {
+TEST_F(DispositivoSerial, SendsInPiecesWithTheInterval) {
     Observar(HR_WriteCount);
     dispositivo.SetSendBytesCount(4);
     dispositivo.SetSendBytesInterval(1);
@@ -257,7 +257,7 @@ TEST_F(DispositivoSerial, EnvioEmPedacosComIntervalo) {
     EXPECT_EQ(balanca.Recebido(), QByteArray("ABCDEFGHIJ"));
 }
 
-TEST_F(DispositivoSerial, EnvioSemPedacosVaiDeUmaVez) {
+TEST_F(DispositivoSerial, WithoutPiecesSendsAllAtOnce) {
     Observar(HR_WriteCount);
     dispositivo.Ativar();
     dispositivo.EnviaString(QByteArray::fromHex("0502ff00"));
@@ -266,7 +266,7 @@ TEST_F(DispositivoSerial, EnvioSemPedacosVaiDeUmaVez) {
     EXPECT_EQ(balanca.Recebido(), QByteArray::fromHex("0502ff00"));
 }
 
-TEST_F(DispositivoSerial, EscritaPresaEstouraODeadlockTimeout) {
+TEST_F(DispositivoSerial, AStuckWriteRunsOutOfTheDeadlockTimeout) {
     dispositivo.SetTimeOut(1);
     dispositivo.Ativar();
     balanca.PararLeitura(true);
@@ -275,7 +275,7 @@ TEST_F(DispositivoSerial, EscritaPresaEstouraODeadlockTimeout) {
     balanca.PararLeitura(false);
 }
 
-TEST_F(DispositivoSerial, EmLinhaPorHandShake) {
+TEST_F(DispositivoSerial, OnLineFollowsTheHandShake) {
     // Pseudo-terminals have no modem lines: reading CTS or DSR fails with ENOTTY.
     struct Caso {
         TVornHandShake handShake;
@@ -307,7 +307,7 @@ TEST_F(DispositivoSerial, EmLinhaPorHandShake) {
     }
 }
 
-TEST_F(DispositivoSerial, LinhaSemTerminadorParaEm4096Bytes) {
+TEST_F(DispositivoSerial, LineWithoutTerminatorStopsAt4096Bytes) {
     dispositivo.Ativar();
     balanca.Enviar(QByteArray(5000, 'Z'));
     const ESynaSerError e = ErroSerial([&] { dispositivo.LeString(1000, 0, "\r"); });
@@ -315,14 +315,14 @@ TEST_F(DispositivoSerial, LinhaSemTerminadorParaEm4096Bytes) {
     EXPECT_EQ(MensagemDe(e), QStringLiteral("Communication error 9996: Line too long"));
 }
 
-TEST_F(DispositivoSerial, DesligamentoDaBalancaEhErroDoSistema) {
+TEST_F(DispositivoSerial, AScaleHangingUpIsASystemError) {
     dispositivo.Ativar();
     balanca.Desligar();
     const ESynaSerError e = ErroSerial([&] { dispositivo.LeString(1000, 0, QByteArray()); });
     EXPECT_EQ(e.ErrorCode, EIO);
 }
 
-TEST_F(DispositivoSerial, LimiteDeBandaPausaEntreTransferencias) {
+TEST_F(DispositivoSerial, BandwidthLimitPausesBetweenTransfers) {
     Observar(HR_Wait);
     dispositivo.SetMaxBandwidth(400); // 100 bytes: 250 ms before the next transfer
     EXPECT_EQ(dispositivo.MaxBandwidth(), 400);

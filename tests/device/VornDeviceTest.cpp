@@ -28,7 +28,7 @@ const QString kData = QStringLiteral("Valor deve estar na faixa de 5 a 8.\n"
 
 } // namespace
 
-TEST(VornDevice, ValoresAposConstrucao) {
+TEST(VornDevice, ValuesAfterConstruction) {
     TVornDevice d;
     EXPECT_EQ(d.Baud(), 9600);
     EXPECT_EQ(d.Data(), 8);
@@ -57,7 +57,7 @@ TEST(VornDevice, ValoresAposConstrucao) {
     EXPECT_EQ(d.ParamsString(), QString());
 }
 
-TEST(VornDevice, FaixasDeBaudEData) {
+TEST(VornDevice, BaudAndDataRanges) {
     const struct {
         int baud;
         bool aceito;
@@ -122,7 +122,7 @@ TEST(VornDevice, SendBytesIntervalIsBoundedToTenSeconds) {
     }
 }
 
-TEST(VornDevice, ParidadeEStopBits) {
+TEST(VornDevice, ParityAndStopBits) {
     const struct {
         TVornSerialParity paridade;
         char letra;
@@ -191,7 +191,7 @@ TEST(VornDevice, HandShakeHardFlowSoftFlow) {
     }
 }
 
-TEST(VornDevice, TextoDeConfiguracao) {
+TEST(VornDevice, ConfigurationText) {
     struct Caso {
         std::function<void(TVornDevice&)> ajuste;
         const char* completo;
@@ -236,7 +236,7 @@ TEST(VornDevice, TextoDeConfiguracao) {
     }
 }
 
-TEST(VornDevice, SetDefaultValuesRestauraSoALinha) {
+TEST(VornDevice, SetDefaultValuesRestoresOnlyTheLine) {
     TVornDevice d;
     d.SetBaud(4800);
     d.SetData(7);
@@ -259,7 +259,7 @@ TEST(VornDevice, SetDefaultValuesRestauraSoALinha) {
     EXPECT_EQ(d.Porta(), QStringLiteral("COM2"));
 }
 
-TEST(VornDevice, AssignCopiaLinhaRitmoBandaEGanchos) {
+TEST(VornDevice, AssignCopiesLinePaceBandwidthAndHooks) {
     TVornDevice origem;
     origem.SetBaud(2400);
     origem.SetData(7);
@@ -298,7 +298,7 @@ TEST(VornDevice, AssignCopiaLinhaRitmoBandaEGanchos) {
               QStringLiteral("Cannot assign a nil to a TVornDevice"));
 }
 
-TEST(VornDevice, PortaMaiusculasTipoEAtivo) {
+TEST(VornDevice, PortUpperCaseKindAndActive) {
     const struct {
         const char* nome;
         const char* guardado;
@@ -345,7 +345,7 @@ TEST(VornDevice, PortaMaiusculasTipoEAtivo) {
     EXPECT_EQ(d.DeviceType(), dtSerial);
 }
 
-TEST(VornDevice, TimeOutNoMinimoUmEDeadlockEmMilissegundos) {
+TEST(VornDevice, TimeOutAtLeastOneAndDeadlockInMilliseconds) {
     TVornDevice d;
     d.SetPorta("COM1");
     d.SetTimeOut(0);
@@ -359,7 +359,7 @@ TEST(VornDevice, TimeOutNoMinimoUmEDeadlockEmMilissegundos) {
     EXPECT_EQ(d.Serial->DeadlockTimeout(), std::numeric_limits<int>::max());
 }
 
-TEST(VornDevice, TiposSemLeituraRespondemVazio) {
+TEST(VornDevice, KindsWithoutReadingAnswerEmpty) {
     for (const char* nome : {"saida.txt", "LPT1", "RAW:Balcao", "USB"}) {
         SCOPED_TRACE(nome);
         TVornDevice d;

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-TEST(DeduzirTipoPorta, TabelaDeNomes) {
+TEST(DeduzirTipoPorta, NameTable) {
     const QStringList impressoras = {"Balcao Termica", "Etiquetas"};
     const struct {
         const char* nome;
@@ -60,7 +60,7 @@ TEST(DeduzirTipoPorta, TabelaDeNomes) {
     }
 }
 
-TEST(DeduzirTipoPorta, ListaDeImpressorasVemAntesDoCaminho) {
+TEST(DeduzirTipoPorta, ThePrinterListComesBeforeThePath) {
     EXPECT_EQ(DeduzirTipoPorta("\\\\SRV\\Etiquetas", {}), dtFile);
     EXPECT_EQ(DeduzirTipoPorta("\\\\SRV\\Etiquetas", {"\\\\srv\\etiquetas"}), dtRawPrinter);
     // The hook rule still comes first.

@@ -1,21 +1,15 @@
 #include "ApoioFalhas.h"
 
-#include <fcntl.h>
-#include <pty.h>
+#include "PseudoTerminal.h"
+
 #include <random>
-#include <stdexcept>
-#include <termios.h>
 #include <unistd.h>
 
 TRuidoPty::TRuidoPty(int semTerminador, int bytesPorVez, int intervaloMs) {
-    char nome[128] = {};
-    struct termios cru {};
-    cfmakeraw(&cru);
-    if (::openpty(&fMestre, &fEscravo, nome, &cru, nullptr) != 0) throw std::runtime_error("openpty failed");
-    ::fcntl(fMestre, F_SETFD, FD_CLOEXEC);
-    ::fcntl(fEscravo, F_SETFD, FD_CLOEXEC);
-    ::fcntl(fMestre, F_SETFL, ::fcntl(fMestre, F_GETFL) | O_NONBLOCK);
-    fCaminho = QString::fromLocal8Bit(nome);
+    const TPseudoTerminal pty = AbrirPseudoTerminal();
+    fMestre = pty.Mestre;
+    fEscravo = pty.Escravo;
+    fCaminho = pty.Caminho;
     // What the line cannot take is lost.
     fThread = std::thread([this, semTerminador, bytesPorVez, intervaloMs] {
         std::mt19937 gerador(4242);

@@ -18,7 +18,7 @@
 // printer as not found, and works again once the queue is back.
 TEST(FalhaImpressora, QueueRemovedAfterActivationIsNotFoundAtSend) {
     TCupsPrivado cups;
-    if (!cups.Pronto()) GTEST_SKIP() << "private cupsd unavailable: " << cups.Motivo().toStdString();
+    EXIGIR_PARTE_REAL(cups.Pronto(), QStringLiteral("private cupsd unavailable: ") + cups.Motivo());
     TServidorTcp impressora;
     ASSERT_EQ(cups.CriarFila(QStringLiteral("Balcao"), impressora.Porta()), QString());
     TVornDevice device;

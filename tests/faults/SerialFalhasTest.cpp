@@ -1,9 +1,9 @@
 // Faults on the serial line, with the whole component over real pseudo-terminals: the
 // scale hanging up in the middle of a read or while monitored, the port held by
 // another process, and random bytes from a line at the wrong baud rate.
-#include "../bal/ApoioBal.h"
 #include "ApoioFalhas.h"
 #include "BalancaPty.h"
+#include "Eventos.h"
 #include "VornBAL.h"
 #include "VornBALModelo.h"
 #include "VornDevice.h"

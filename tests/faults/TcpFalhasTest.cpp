@@ -1,7 +1,7 @@
 // Faults on TCP ports: the connection reset while a read waits or ended while idle,
 // port numbers out of range, and IPv6 addresses in a port name.
-#include "../bal/ApoioBal.h"
 #include "ApoioFalhas.h"
+#include "Eventos.h"
 #include "ServidorTcp.h"
 #include "VornBAL.h"
 #include "VornDevice.h"

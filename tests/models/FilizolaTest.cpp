@@ -1,10 +1,9 @@
-#include "ModeloPty.h"
 #include "TabelaLeituras.h"
 #include "VornBALFilizola.h"
 
 namespace {
 
-TEST(FilizolaInterpretacao, WeightBetweenStxAndEtx) {
+TEST(FilizolaInterpretation, WeightBetweenStxAndEtx) {
     ConferirLeituras(
         {
             {"STX 001250 ETX", H("02 303031323530 03"), 1.25},
@@ -34,27 +33,6 @@ TEST(FilizolaInterpretacao, WeightBetweenStxAndEtx) {
             {"control bytes only", H("02 0d0a 03"), Falha},
         },
         InterpretarFilizola);
-}
-
-class FilizolaPty : public ModeloPty {
-protected:
-    void SetUp() override { Preparar(balFilizola); }
-};
-
-TEST_F(FilizolaPty, AsksAgainWhileTheWeightIsUnstable) {
-    const QByteArray instavel = H("02 4949494949 03");
-    balanca.Responder(ENQ, {instavel, instavel, instavel, H("02 303031323530 03")});
-    EXPECT_DOUBLE_EQ(bal.LePeso(10000), 1.25);
-    EXPECT_EQ(balanca.Pedidos(), 4);
-    EXPECT_EQ(balanca.Recebido(), QByteArray(4, ENQ));
-}
-
-TEST_F(FilizolaPty, AnyOtherOutcomeEndsTheRetrying) {
-    balanca.Responder(ENQ, {H("02 5353535353 03"), H("02 303031323530 03")});
-    EXPECT_EQ(bal.LePeso(10000), -10);
-    EXPECT_EQ(balanca.Pedidos(), 1);
-    EXPECT_EQ(bal.LePeso(0), -1); // no time left: nothing asked
-    EXPECT_EQ(balanca.Pedidos(), 1);
 }
 
 } // namespace

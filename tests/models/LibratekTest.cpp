@@ -1,51 +1,74 @@
-#include "ModeloPty.h"
+#include "ComponentePty.h"
+#include "RegionalDeTeste.h"
+#include "TabelaLeituras.h"
 #include "TransmissaoContinua.h"
 #include "VornBALLibratek.h"
 
-#include <gtest/gtest.h>
-
 namespace {
-struct CasoLeitura {
-    const char* hex;
-    int posIni, posFim;
-    double peso;
-    const char* campo; // '#' stands for the system's decimal separator
-    const char* texto;
-};
-
-const CasoLeitura kLeituras[] = {
-    {"5354787878782b3030312e32333435", 7, 9, 1.2345, "+001#2345", "STxxxx+001.2345"},
-    {"5553787878782b3030312e32333435", 7, 9, -1, "+001#2345", "USxxxx+001.2345: unstable"},
-    {"4f4c787878782d3939392e39393939", 7, 9, -2, "-999#9999", "OLxxxx-999.9999: overload below zero"},
-    {"4f4c787878782b3939392e39393939", 7, 9, -10, "+999#9999", "OLxxxx+999.9999: overload"},
-    {"7374787878782b3030312e32333435", 7, 9, 0, "+001#2345", "stxxxx...: status is upper case only"},
-    {"5354787878782d3030312e32333435", 7, 9, -1.2345, "-001#2345", "STxxxx-001.2345: a negative weight"},
-    {"535478787878312c3233342e35", 7, 9, -9, "1#234#5", "STxxxx1,234.5: two decimal marks"},
-    {"535478787878202031322e3520200d0a", 7, 9, 12.5, "12#5", "field trimmed of blanks and CR"},
-    {"535478787878202020372020202020", 7, 9, 7, "7", "a whole number is kilograms"},
-    {"535478787878312032", 7, 9, -9, "1 2", "blank inside the number"},
-    {"535478787878414243", 7, 9, -9, "ABC", "letters in the field"},
-    {"5354", 7, 9, -9, "", "ST with no field"},
-    {"4f4c", 7, 9, -10, "", "OL without byte 7"},
-    {"4f4c7878782d", 7, 9, -10, "", "OL with the minus at byte 6"},
-    {"0253547878787831322e35", 7, 9, 0, "x12#5", "status not at the start"},
-    {"5553", 7, 9, -1, "", "US alone"},
-    {"", 7, 9, 0, "", "empty"},
-    {"535431322e35", 3, 4, 12.5, "12#5", "user positions 3/4"},
-    {"5354787878782b3030312e32333435", 7, 0, -9, "", "length 0: no field"},
-    {"535431322e35", 0, 6, -9, "ST12#5", "start below 1 counts as 1"},
-    {"535431322e35", 40, 6, -9, "", "start beyond the end"},
-};
+// The weight of a reply and the field its result line shows, as Libratek's read
+// takes them with the positions `posIni` and `posFim`.
+auto Leitura(int posIni, int posFim) {
+    return [=](const QByteArray& resposta, char separador) {
+        const TLeituraLibratek l = InterpretarLibratek(resposta, posIni, posFim, separador);
+        return TComExtra<QByteArray>{l.Peso, l.Campo};
+    };
+}
 } // namespace
 
-TEST(LibratekInterpretation, StatusAndFieldUnderBothSeparators) {
-    for (const char separador : {'.', ','})
-        for (const auto& c : kLeituras) {
-            const TLeituraLibratek l =
-                InterpretarLibratek(QByteArray::fromHex(c.hex), c.posIni, c.posFim, separador);
-            EXPECT_DOUBLE_EQ(l.Peso, c.peso) << c.texto << " (separator " << separador << ")";
-            EXPECT_EQ(l.Campo, QByteArray(c.campo).replace('#', separador)) << c.texto;
-        }
+// '#' in a field stands for the system's decimal separator.
+TEST(LibratekInterpretation, StatusAndFieldWithItsOwnPositions) {
+    ConferirLeituras<const char*>(
+        {
+            {"STxxxx+001.2345", H("5354787878782b3030312e32333435"), 1.2345, {}, "+001#2345"},
+            {"USxxxx+001.2345: unstable", H("5553787878782b3030312e32333435"), -1, {}, "+001#2345"},
+            {"OLxxxx-999.9999: overload below zero",
+             H("4f4c787878782d3939392e39393939"),
+             -2,
+             {},
+             "-999#9999"},
+            {"OLxxxx+999.9999: overload", H("4f4c787878782b3939392e39393939"), -10, {}, "+999#9999"},
+            {"stxxxx...: status is upper case only", H("7374787878782b3030312e32333435"), 0, {}, "+001#2345"},
+            {"STxxxx-001.2345: a negative weight",
+             H("5354787878782d3030312e32333435"),
+             -1.2345,
+             {},
+             "-001#2345"},
+            {"STxxxx1,234.5: two decimal marks", H("535478787878312c3233342e35"), -9, {}, "1#234#5"},
+            {"field trimmed of blanks and CR", H("535478787878202031322e3520200d0a"), 12.5, {}, "12#5"},
+            {"a whole number is kilograms", H("535478787878202020372020202020"), 7, {}, "7"},
+            {"blank inside the number", H("535478787878312032"), -9, {}, "1 2"},
+            {"letters in the field", H("535478787878414243"), -9, {}, "ABC"},
+            {"ST with no field", H("5354"), -9, {}, ""},
+            {"OL without byte 7", H("4f4c"), -10, {}, ""},
+            {"OL with the minus at byte 6", H("4f4c7878782d"), -10, {}, ""},
+            {"status not at the start", H("0253547878787831322e35"), 0, {}, "x12#5"},
+            {"US alone", H("5553"), -1, {}, ""},
+            {"empty", H(""), 0, {}, ""},
+        },
+        Leitura(7, 9));
+}
+
+TEST(LibratekInterpretation, FieldsAtOtherPositions) {
+    ConferirLeituras<const char*>(
+        {
+            {"user positions 3/4", H("535431322e35"), 12.5, {}, "12#5"},
+        },
+        Leitura(3, 4));
+    ConferirLeituras<const char*>(
+        {
+            {"length 0: no field", H("5354787878782b3030312e32333435"), -9, {}, ""},
+        },
+        Leitura(7, 0));
+    ConferirLeituras<const char*>(
+        {
+            {"start below 1 counts as 1", H("535431322e35"), -9, {}, "ST12#5"},
+        },
+        Leitura(0, 6));
+    ConferirLeituras<const char*>(
+        {
+            {"start beyond the end", H("535431322e35"), -9, {}, ""},
+        },
+        Leitura(40, 6));
 }
 
 TEST(LibratekModel, KeepsItsOwnPositionsUnlessTheUserSetSome) {
@@ -64,13 +87,13 @@ TEST(LibratekModel, KeepsItsOwnPositionsUnlessTheUserSetSome) {
 }
 
 namespace {
-const QByteArray kUS = QByteArray::fromHex("5553787878782b3030312e32333435");    // USxxxx+001.2345
-const QByteArray kZero = QByteArray::fromHex("5354787878782b3030302e30303030");  // STxxxx+000.0000
-const QByteArray kMenos = QByteArray::fromHex("5354787878782d3030302e35303030"); // STxxxx-000.5000
-const QByteArray kPeso = QByteArray::fromHex("5354787878782b3030312e32333435");  // STxxxx+001.2345
-const QByteArray kOutro = QByteArray::fromHex("5354787878782b3030322e30303030"); // STxxxx+002.0000
+const QByteArray kUS = H("5553787878782b3030312e32333435");    // USxxxx+001.2345
+const QByteArray kZero = H("5354787878782b3030302e30303030");  // STxxxx+000.0000
+const QByteArray kMenos = H("5354787878782d3030302e35303030"); // STxxxx-000.5000
+const QByteArray kPeso = H("5354787878782b3030312e32333435");  // STxxxx+001.2345
+const QByteArray kOutro = H("5354787878782b3030322e30303030"); // STxxxx+002.0000
 
-class LibratekPty : public ModeloPty {
+class LibratekPty : public TComponentePty<> {
 protected:
     void SetUp() override { Preparar(balLibratek); }
 };
@@ -84,7 +107,7 @@ TEST_F(LibratekPty, ReadsUntilThePositiveWeightAndSendsNothing) {
 }
 
 TEST_F(LibratekPty, ReplyLineWithoutLeadingBlankAndTheFieldInTheResult) {
-    RegionalDeTeste regional({',', '/', ':'});
+    TRegionalDeTeste regional({',', '/', ':'});
     balanca.Enviar(kPeso + "\r\n");
     ASSERT_TRUE(Aguardando(17));
     EXPECT_DOUBLE_EQ(bal.LePeso(2000), 1.2345);

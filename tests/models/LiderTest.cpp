@@ -1,45 +1,34 @@
-#include "ModeloPty.h"
+#include "ComponentePty.h"
+#include "TabelaLeituras.h"
 #include "TransmissaoContinua.h"
 #include "VornBALLider.h"
 
-#include <gtest/gtest.h>
-
-namespace {
-struct CasoQuadro {
-    const char* hex;
-    double peso;
-    const char* texto;
-};
-
 // Frames use "." or "," as the decimal mark: they read the same under both system
 // separators.
-const CasoQuadro kQuadros[] = {
-    {"012020312e3235304502", 1.25, "SOH __1.250E STX: blanks read as zeros"},
-    {"012020312e3235304902", -1, "SOH __1.250I STX: unstable"},
-    {"012020312e3235304502012020322e3030304902", 1.25, "older stable frame wins over newer unstable one"},
-    {"01312e303030450201332e3030304502", 3, "two stable frames: the last"},
-    {"0131490201324502", 2, "unstable then stable: the stable"},
-    {"7878013030322c35303045027979013030", 2.5, "bytes around the frame and a cut frame after it"},
-    {"01787801312e354502", 1.5, "the last SOH before the letter starts the frame"},
-    {"012020312e3235306502", 0, "lower-case e is located but not accepted"},
-    {"01312e30650201322e304902", 0, "a lower-case e frame still wins over an I frame"},
-    {"01312e306902", 0, "lower-case i"},
-    {"2020312e32353045", 1.25, "__1.250E without SOH/STX"},
-    {"2020312e323530450d0a", 0, "__1.250E CR LF: last byte is LF"},
-    {"31322e354502", 12.5, "12.5E STX without SOH"},
-    {"45", 0, "E alone: nothing to convert"},
-    {"013132412e354502", 0, "letter inside the weight"},
-    {"01312c3233342e354502", 0, "1,234.5: two decimal marks"},
-    {"", 0, "empty"},
-    {"fffe000d0a", 0, "garbage"},
-};
-} // namespace
-
-TEST(LiderInterpretation, FramesUnderBothSeparators) {
-    for (const char separador : {'.', ','})
-        for (const auto& c : kQuadros)
-            EXPECT_DOUBLE_EQ(InterpretarLider(QByteArray::fromHex(c.hex), separador), c.peso)
-                << c.texto << " (separator " << separador << ")";
+TEST(LiderInterpretation, TheLastStableFrame) {
+    ConferirLeituras(
+        {
+            {"SOH __1.250E STX: blanks read as zeros", H("012020312e3235304502"), 1.25},
+            {"SOH __1.250I STX: unstable", H("012020312e3235304902"), -1},
+            {"older stable frame wins over newer unstable one", H("012020312e3235304502012020322e3030304902"),
+             1.25},
+            {"two stable frames: the last", H("01312e303030450201332e3030304502"), 3},
+            {"unstable then stable: the stable", H("0131490201324502"), 2},
+            {"bytes around the frame and a cut frame after it", H("7878013030322c35303045027979013030"), 2.5},
+            {"the last SOH before the letter starts the frame", H("01787801312e354502"), 1.5},
+            {"lower-case e is located but not accepted", H("012020312e3235306502"), 0},
+            {"a lower-case e frame still wins over an I frame", H("01312e30650201322e304902"), 0},
+            {"lower-case i", H("01312e306902"), 0},
+            {"__1.250E without SOH/STX", H("2020312e32353045"), 1.25},
+            {"__1.250E CR LF: last byte is LF", H("2020312e323530450d0a"), 0},
+            {"12.5E STX without SOH", H("31322e354502"), 12.5},
+            {"E alone: nothing to convert", H("45"), 0},
+            {"letter inside the weight", H("013132412e354502"), 0},
+            {"1,234.5: two decimal marks", H("01312c3233342e354502"), 0},
+            {"empty", H(""), 0},
+            {"garbage", H("fffe000d0a"), 0},
+        },
+        InterpretarLider);
 }
 
 TEST(LiderInterpretation, LastOccurrenceIgnoresCaseOfAsciiLettersOnly) {
@@ -66,11 +55,11 @@ TEST(LiderInterpretation, LastOccurrenceIgnoresCaseOfAsciiLettersOnly) {
 }
 
 namespace {
-const QByteArray kInstavel = QByteArray::fromHex("012020312e3235304902"); // SOH __1.250I STX
-const QByteArray kEstavel2 = QByteArray::fromHex("012020322e3030304502"); // SOH __2.000E STX
-const QByteArray kEstavel9 = QByteArray::fromHex("012020392e3030304502"); // SOH __9.000E STX
+const QByteArray kInstavel = H("012020312e3235304902"); // SOH __1.250I STX
+const QByteArray kEstavel2 = H("012020322e3030304502"); // SOH __2.000E STX
+const QByteArray kEstavel9 = H("012020392e3030304502"); // SOH __9.000E STX
 
-class LiderPty : public ModeloPty {
+class LiderPty : public TComponentePty<> {
 protected:
     void SetUp() override { Preparar(balLider); }
     int Leituras() const { return int(LerArquivo(log).count("UltimoPesoLido: ")); }

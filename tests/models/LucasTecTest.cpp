@@ -1,65 +1,53 @@
-#include "ModeloPty.h"
+#include "ComponentePty.h"
+#include "TabelaLeituras.h"
 #include "VornBALLucasTec.h"
-
-#include <gtest/gtest.h>
-
-namespace {
-struct CasoLinha {
-    const char* hex;
-    double peso;
-    const char* texto; // the line as read, for failure messages
-};
 
 // Every value is written with "." or "," on purpose: the line reads the same under
 // both system separators.
-const CasoLinha kLinhas[] = {
-    {"027820312e323530206b67204c207820302e323530206b672054207820312e353030206b67204220", 1.25,
-     "STX x 1.250 kg L x 0.250 kg T x 1.500 kg B : net wins"},
-    {"022020312e323530206b67204c2020302e323530206b6720542020312e353030206b67204220", 1.5,
-     "STX   1.250 kg L ...: no word before the net, net reads 0, gross wins"},
-    {"02782030206b67204c207820322c303030206b672054207820312c353030206b67204220", -2, "tare above gross"},
-    {"02782031323530206b67204c207820323530206b67205420782031353030206b67204220", 1.25,
-     "no decimal mark: thousandths"},
-    {"027820312c323530206b67206c20782030206b672074207820312c323530206b67204220", 1.25,
-     "markers kg l / kg t found regardless of case"},
-    {"027820312c323530206b67204c20782030206b672054207820312c323530206b67206220", 0,
-     "kg b (lower case) is no gross marker"},
-    {"027820312e3235302c35206b67204c20782030206b67205420782032206b67204220", 0.002,
-     "net 1.250,5 does not convert; gross 2 thousandths"},
-    {"7820312e323530206b67204c207820302e323530206b672054207820312e353030206b67204220", 1.25,
-     "no STX: whole line"},
-    {"39206b6720422002782031206b67204c", 0, "9 kg B STX x 1 kg L: only the text after STX counts"},
-    {"7065736f20332e35206b67204220", 3.5, "peso 3.5 kg B : gross only"},
-    {"782031206b67204c207820312e303030206b672054207820312c303030206b67204220", 0.001,
-     "tare equal to gross is no negative; net 1 thousandth"},
-    {"78202d312e35206b67204c20782030206b67205420782032206b67204220", 0.002, "negative net: gross"},
-    {"782035204b47204220782031206b67204220", 0.005, "x 5 KG B x 1 kg B : gross at first marker in any case"},
-    {"7809312e35206b67204c20782030206b672054207820322e35206b67204220", 2.5,
-     "TAB is no word separator: net reads 0"},
-    {"78203939393939393939393939206b67204c20782030206b67205420782031206b67204220", 0.001,
-     "net beyond 32 bits reads 0"},
-    {"6b67204220", 0, "kg B  with nothing before it"},
-    {"", 0, "empty line"},
-    {"ff0002020d", 0, "garbage"},
-};
-} // namespace
-
-TEST(LucasTecInterpretation, LinesUnderBothSeparators) {
-    for (const char separador : {'.', ','})
-        for (const auto& c : kLinhas)
-            EXPECT_DOUBLE_EQ(InterpretarLucasTec(QByteArray::fromHex(c.hex), separador), c.peso)
-                << c.texto << " (separator " << separador << ")";
+TEST(LucasTecInterpretation, NetElseGrossOfOneLine) {
+    ConferirLeituras(
+        {
+            {"STX x 1.250 kg L x 0.250 kg T x 1.500 kg B : net wins",
+             H("027820312e323530206b67204c207820302e323530206b672054207820312e353030206b67204220"), 1.25},
+            {"STX   1.250 kg L ...: no word before the net, net reads 0, gross wins",
+             H("022020312e323530206b67204c2020302e323530206b6720542020312e353030206b67204220"), 1.5},
+            {"tare above gross",
+             H("02782030206b67204c207820322c303030206b672054207820312c353030206b67204220"), -2},
+            {"no decimal mark: thousandths",
+             H("02782031323530206b67204c207820323530206b67205420782031353030206b67204220"), 1.25},
+            {"markers kg l / kg t found regardless of case",
+             H("027820312c323530206b67206c20782030206b672074207820312c323530206b67204220"), 1.25},
+            {"kg b (lower case) is no gross marker",
+             H("027820312c323530206b67204c20782030206b672054207820312c323530206b67206220"), 0},
+            {"net 1.250,5 does not convert; gross 2 thousandths",
+             H("027820312e3235302c35206b67204c20782030206b67205420782032206b67204220"), 0.002},
+            {"no STX: whole line",
+             H("7820312e323530206b67204c207820302e323530206b672054207820312e353030206b67204220"), 1.25},
+            {"9 kg B STX x 1 kg L: only the text after STX counts", H("39206b6720422002782031206b67204c"), 0},
+            {"peso 3.5 kg B : gross only", H("7065736f20332e35206b67204220"), 3.5},
+            {"tare equal to gross is no negative; net 1 thousandth",
+             H("782031206b67204c207820312e303030206b672054207820312c303030206b67204220"), 0.001},
+            {"negative net: gross", H("78202d312e35206b67204c20782030206b67205420782032206b67204220"), 0.002},
+            {"x 5 KG B x 1 kg B : gross at first marker in any case",
+             H("782035204b47204220782031206b67204220"), 0.005},
+            {"TAB is no word separator: net reads 0",
+             H("7809312e35206b67204c20782030206b672054207820322e35206b67204220"), 2.5},
+            {"net beyond 32 bits reads 0",
+             H("78203939393939393939393939206b67204c20782030206b67205420782031206b67204220"), 0.001},
+            {"kg B  with nothing before it", H("6b67204220"), 0},
+            {"empty line", H(""), 0},
+            {"garbage", H("ff0002020d"), 0},
+        },
+        InterpretarLucasTec);
 }
 
 namespace {
 // Lines as the scale sends them, each ended by CR.
-const QByteArray kLinha9 = QByteArray::fromHex("02782039206b672042200d"); // x 9 kg B
-const QByteArray kLinha125 =
-    QByteArray::fromHex("027820312e323530206b67204c20782030206b672054207820312e323530206b672042200d");
-const QByteArray kLinha130 =
-    QByteArray::fromHex("027820312e333030206b67204c20782030206b672054207820312e333030206b672042200d");
+const QByteArray kLinha9 = H("02782039206b672042200d"); // x 9 kg B
+const QByteArray kLinha125 = H("027820312e323530206b67204c20782030206b672054207820312e323530206b672042200d");
+const QByteArray kLinha130 = H("027820312e333030206b67204c20782030206b672054207820312e333030206b672042200d");
 
-class LucasTecPty : public ModeloPty {
+class LucasTecPty : public TComponentePty<> {
 protected:
     void SetUp() override { Preparar(balLucasTec); }
 };

@@ -1,4 +1,3 @@
-#include "ModeloPty.h"
 #include "TabelaLeituras.h"
 #include "VornBALMagellan.h"
 
@@ -14,7 +13,7 @@ double Interpretar(const QByteArray& resposta, char separador) {
     return InterpretarMagellan(resposta, separador, estado);
 }
 
-TEST(MagellanInterpretacao, ReadersAndBoundariesFromAFreshState) {
+TEST(MagellanInterpretation, ReadersAndBoundariesFromAFreshState) {
     ConferirLeituras(
         {
             {"long frame, bit 3 clear", QuadroLongo("20"), 1.25},
@@ -24,6 +23,7 @@ TEST(MagellanInterpretacao, ReadersAndBoundariesFromAFreshState) {
             {"20 bytes with ETX: the short reader", H("02 312e3235 03") + QByteArray(14, 'A'), 1.25},
             {"21 bytes with the same start: fixed positions", H("02 312e3235 03") + QByteArray(15, 'A'), 0},
             {"STX 1.250 ETX", H("02 312e323530 03"), 1.25},
+            {"a comma reads only where it is the system's separator", H("02 312c323530 03"), 0, 1.25},
             {"STX 001250 CR", H("02 303031323530 0d"), 1.25},
             {"STX 001250, no terminator", H("02 303031323530"), 1.25},
             {"no STX: from byte 1", H("20 303031323530 03"), 1.25},
@@ -42,13 +42,7 @@ TEST(MagellanInterpretacao, ReadersAndBoundariesFromAFreshState) {
         Interpretar);
 }
 
-TEST(MagellanInterpretacao, TheCommaIsNotReplaced) {
-    ConferirLeituras(',', {{"1,250 with the comma system", H("02 312c323530 03"), 1.25}}, Interpretar);
-    ConferirLeituras('.', {{"1,250 with the point system", H("02 312c323530 03"), 0}}, Interpretar);
-    ConferirLeituras(',', {{"1.250 with the comma system", H("02 312e323530 03"), 1.25}}, Interpretar);
-}
-
-TEST(MagellanInterpretacao, TwoDecimalsStayOnceTheStatusBitWasSeen) {
+TEST(MagellanInterpretation, TwoDecimalsStayOnceTheStatusBitWasSeen) {
     TEstadoModelo estado;
     EXPECT_DOUBLE_EQ(InterpretarMagellan(H("02 303031323530 0d"), '.', estado), 1.25);
     EXPECT_DOUBLE_EQ(InterpretarMagellan(QuadroLongo("28"), '.', estado), 12.5);
@@ -57,34 +51,6 @@ TEST(MagellanInterpretacao, TwoDecimalsStayOnceTheStatusBitWasSeen) {
     EXPECT_DOUBLE_EQ(InterpretarMagellan(QuadroLongo("20"), '.', estado), 12.5);
     EXPECT_DOUBLE_EQ(InterpretarMagellan(H("02 312e323530 03"), '.', estado), 1.25);
     EXPECT_EQ(estado.Decimais, 100);
-}
-
-class MagellanPty : public ModeloPty {
-protected:
-    void SetUp() override { Preparar(balMagellan); }
-};
-
-TEST_F(MagellanPty, AsksWithWAfterAPurge) {
-    balanca.Responder('W', {H("02 312e323530 03")});
-    balanca.Enviar(H("02 39 03"));
-    ASSERT_TRUE(Aguardando(3));
-    EXPECT_DOUBLE_EQ(bal.LePeso(3000), 1.25);
-    EXPECT_EQ(balanca.Recebido(), QByteArray("W"));
-    EXPECT_EQ(Leitura(), (QList<QByteArray>{
-                             " - <HORA> TX -> W",
-                             " - <HORA> RX <- [STX]1.250[ETX]",
-                             "              UltimoPesoLido: 1.25 - Resposta: [STX]1.250[ETX]",
-                         }));
-}
-
-TEST_F(MagellanPty, TwoDecimalsLastUntilTheModelIsChosenAgain) {
-    balanca.Responder('W', {QuadroLongo("28"), H("02 303031323530 0d")});
-    EXPECT_DOUBLE_EQ(bal.LePeso(3000), 12.5);
-    EXPECT_DOUBLE_EQ(bal.LePeso(3000), 12.5);
-    bal.Desativar();
-    bal.SetModelo(balMagna);
-    bal.SetModelo(balMagellan);
-    EXPECT_DOUBLE_EQ(bal.InterpretarRepostaPeso(H("02 303031323530 0d")), 1.25);
 }
 
 } // namespace

@@ -1,10 +1,9 @@
-#include "ModeloPty.h"
 #include "TabelaLeituras.h"
 #include "VornBALMagna.h"
 
 namespace {
 
-TEST(MagnaInterpretacao, WeightFromTheBlankToTheUnit) {
+TEST(MagnaInterpretation, WeightFromTheBlankToTheUnit) {
     ConferirLeituras(
         {
             {"PESO 1.250kg CR LF", H("5045534f 20 312e323530 6b67 0d0a"), 1.25},
@@ -28,24 +27,6 @@ TEST(MagnaInterpretacao, WeightFromTheBlankToTheUnit) {
             {"blanks only before the k", H("5045534f 202020 6b67 0d0a"), Falha},
         },
         InterpretarMagna);
-}
-
-class MagnaPty : public ModeloPty {
-protected:
-    void SetUp() override { Preparar(balMagna); }
-};
-
-TEST_F(MagnaPty, AsksWithPAfterAPurge) {
-    balanca.Responder('P', {H("5045534f 20 312e323530 6b67 0d0a")});
-    balanca.Enviar(H("5045534f 20 39 6b67 0d0a"));
-    ASSERT_TRUE(Aguardando(9));
-    EXPECT_DOUBLE_EQ(bal.LePeso(3000), 1.25);
-    EXPECT_EQ(balanca.Recebido(), QByteArray("P"));
-    EXPECT_EQ(Leitura(), (QList<QByteArray>{
-                             " - <HORA> TX -> P",
-                             " - <HORA> RX <- PESO 1.250kg[CR][LF]",
-                             "              UltimoPesoLido: 1.25 - Resposta: PESO 1.250kg[CR][LF]",
-                         }));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "ModeloPty.h"
+#include "ComponentePty.h"
 #include "TabelaLeituras.h"
 #include "VornBALToledo2090.h"
 
@@ -12,7 +12,7 @@ QByteArray Pacote(const QByteArray& linha2) {
     return H("0d0a") + linha2 + H("0d0a");
 }
 
-TEST(Toledo2090Interpretacao, SecondLineStatusAndLength) {
+TEST(Toledo2090Interpretation, SecondLineStatusAndLength) {
     ConferirLeituras(
         {
             {"x: the weight", Pacote(Quadro("78")), 1.25},
@@ -50,7 +50,7 @@ TEST(Toledo2090Interpretacao, SecondLineStatusAndLength) {
         InterpretarToledo2090);
 }
 
-class Toledo2090Pty : public ModeloPty {
+class Toledo2090Pty : public TComponentePty<> {
 protected:
     void SetUp() override { Preparar(balToledo2090); }
 };

@@ -1,10 +1,10 @@
-#include "ModeloPty.h"
+#include "ComponentePty.h"
 #include "TabelaLeituras.h"
 #include "VornBALToledo2180.h"
 
 namespace {
 
-TEST(Toledo2180Interpretacao, WeightAfterTheBackquoteWithOneDecimal) {
+TEST(Toledo2180Interpretation, WeightAfterTheBackquoteWithOneDecimal) {
     ConferirLeituras(
         {
             {"P`000125", H("50 60 303030313235"), 12.5},
@@ -24,7 +24,7 @@ TEST(Toledo2180Interpretacao, WeightAfterTheBackquoteWithOneDecimal) {
         InterpretarToledo2180);
 }
 
-class Toledo2180Pty : public ModeloPty {
+class Toledo2180Pty : public TComponentePty<> {
 protected:
     void SetUp() override { Preparar(balToledo2180); }
     static QByteArray Linhas(std::initializer_list<const char*> pesos) {

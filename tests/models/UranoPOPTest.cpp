@@ -1,10 +1,10 @@
-#include "ModeloPty.h"
+#include "ComponentePty.h"
 #include "TabelaLeituras.h"
 #include "VornBALUranoPOP.h"
 
 namespace {
 
-TEST(UranoPOPInterpretacao, SixteenBytesFromPesoL) {
+TEST(UranoPOPInterpretation, SixteenBytesFromPesoL) {
     ConferirLeituras(
         {
             {"PESO L: 1,250kg", H("5045534f204c3a 20 312c323530 6b67"), 1.25},
@@ -27,7 +27,7 @@ TEST(UranoPOPInterpretacao, SixteenBytesFromPesoL) {
         InterpretarUranoPOP);
 }
 
-class UranoPOPPty : public ModeloPty {
+class UranoPOPPty : public TComponentePty<> {
 protected:
     void SetUp() override { Preparar(balUranoPOP); }
 };

@@ -1,10 +1,9 @@
-#include "ModeloPty.h"
 #include "TabelaLeituras.h"
 #include "VornBALUrano.h"
 
 namespace {
 
-TEST(UranoInterpretacao, WeightBetweenTheSignPlaceAndTheUnit) {
+TEST(UranoInterpretation, WeightBetweenTheSignPlaceAndTheUnit) {
     ConferirLeituras(
         {
             {"PESO: 1,250kg", H("5045534f3a 20 312c323530 6b67"), 1.25},
@@ -30,26 +29,6 @@ TEST(UranoInterpretacao, WeightBetweenTheSignPlaceAndTheUnit) {
             {"blanks in the piece", H("5045534f3a 20 202020 6b67"), Falha},
         },
         InterpretarUrano);
-}
-
-class UranoPty : public ModeloPty {
-protected:
-    void SetUp() override { Preparar(balUrano); }
-};
-
-TEST_F(UranoPty, AsksAgainWhileTheWeightIsUnstable) {
-    const QByteArray instavel = H("2020 5045534f3a 20 312c323530 6b67");
-    balanca.Responder(ENQ, {instavel, instavel, instavel, H("5045534f3a 20 312c323530 6b67")});
-    EXPECT_DOUBLE_EQ(bal.LePeso(10000), 1.25);
-    EXPECT_EQ(balanca.Pedidos(), 4);
-}
-
-TEST_F(UranoPty, ANegativeWeightEndsTheRetrying) {
-    balanca.Responder(ENQ, {H("5045534f3a 2d 312c323530 6b67")});
-    EXPECT_EQ(bal.LePeso(10000), -2);
-    EXPECT_EQ(balanca.Pedidos(), 1);
-    EXPECT_EQ(bal.LePeso(0), -1);
-    EXPECT_EQ(balanca.Pedidos(), 1);
 }
 
 } // namespace

@@ -1,24 +1,20 @@
 #include "BalancaPty.h"
 
+#include "PseudoTerminal.h"
+
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <stdexcept>
-#include <termios.h>
 #include <unistd.h>
 
 TBalancaPty::TBalancaPty() {
-    char nome[128] = {};
-    struct termios cru {};
-    cfmakeraw(&cru);
-    if (::openpty(&fMestre, &fEscravo, nome, &cru, nullptr) != 0) throw std::runtime_error("openpty failed");
-    ::fcntl(fMestre, F_SETFD, FD_CLOEXEC);
-    ::fcntl(fEscravo, F_SETFD, FD_CLOEXEC);
-    ::fcntl(fMestre, F_SETFL, ::fcntl(fMestre, F_GETFL) | O_NONBLOCK);
+    const TPseudoTerminal pty = AbrirPseudoTerminal();
+    fMestre = pty.Mestre;
+    fEscravo = pty.Escravo;
+    fCaminho = pty.Caminho;
     if (::pipe2(fAcordar, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe failed");
-    fCaminho = QString::fromLocal8Bit(nome);
     fThread = std::thread([this] { Laco(); });
 }
 

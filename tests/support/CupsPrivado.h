@@ -4,7 +4,10 @@
 // this process (and the lpadmin it runs) is pointed at it through CUPS_SERVER; the
 // destructor stops the server and points the client back at the system's default.
 //
-// When cupsd cannot run here, Pronto() is false and Motivo() says why, so tests skip.
+// When cupsd cannot run here, Pronto() is false and Motivo() says why; tests then go
+// through EXIGIR_PARTE_REAL.
+#include "ParteReal.h"
+
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>

@@ -6,7 +6,10 @@
 // file) constructs it stopped, writes its files in Pasta(), adds its configuration
 // lines and starts it.
 //
-// When mosquitto cannot run here, Pronto() is false and Motivo() says why.
+// When mosquitto cannot run here, Pronto() is false and Motivo() says why; tests
+// then go through EXIGIR_PARTE_REAL.
+#include "ParteReal.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
@@ -40,12 +43,3 @@ private:
     int fPorta = 0;
     QString fMotivo;
 };
-
-// A real part that is missing fails a test under CI and skips it elsewhere.
-#define EXIGIR_PARTE_REAL(pronto, motivo)                                                                    \
-    do {                                                                                                     \
-        if (!(pronto)) {                                                                                     \
-            if (qEnvironmentVariableIsSet("CI")) FAIL() << "missing under CI: " << (motivo).toStdString();   \
-            GTEST_SKIP() << (motivo).toStdString();                                                          \
-        }                                                                                                    \
-    } while (0)

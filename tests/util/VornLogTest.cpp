@@ -1,4 +1,5 @@
 // The communication log writer: file handling and the unprintable-byte table.
+#include "Arquivo.h"
 #include "VornErros.h"
 #include "VornUtil.h"
 
@@ -17,12 +18,6 @@
 #include <unistd.h>
 
 namespace {
-QByteArray Conteudo(const QString& nome) {
-    QFile f(nome);
-    if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
-    return f.readAll();
-}
-
 int DescritoresAbertos() {
     int n = 0;
     if (DIR* d = ::opendir("/proc/self/fd")) {
@@ -53,7 +48,7 @@ TEST_F(LogFile, TwoWritesAppendInOrderEachWithCrLf) {
     const QString nome = Nome("log.txt");
     EscreverLog(nome, "primeira", false);
     EscreverLog(nome, "segunda", false);
-    EXPECT_EQ(Conteudo(nome), QByteArray("primeira\r\nsegunda\r\n"));
+    EXPECT_EQ(LerArquivo(nome), QByteArray("primeira\r\nsegunda\r\n"));
 }
 
 TEST_F(LogFile, TranslatedAndRawLines) {
@@ -61,7 +56,7 @@ TEST_F(LogFile, TranslatedAndRawLines) {
     const QByteArray dados = QByteArray::fromHex("0231322e3503"); // STX "12.5" ETX
     EscreverLog(nome, dados, true);
     EscreverLog(nome, dados, false);
-    EXPECT_EQ(Conteudo(nome), QByteArray("[STX]12.5[ETX]\r\n") + dados + "\r\n");
+    EXPECT_EQ(LerArquivo(nome), QByteArray("[STX]12.5[ETX]\r\n") + dados + "\r\n");
 }
 
 TEST_F(LogFile, FailuresAreSwallowed) {
@@ -77,13 +72,13 @@ TEST_F(LogFile, WriterCreatesReplacesOrAppendsAndAlwaysCloses) {
     const int abertos = DescritoresAbertos();
     GravarArquivoTexto(nome, "abc", true, false); // missing file: created
     GravarArquivoTexto(nome, "def", true, true);
-    EXPECT_EQ(Conteudo(nome), QByteArray("abcdef\r\n"));
+    EXPECT_EQ(LerArquivo(nome), QByteArray("abcdef\r\n"));
     GravarArquivoTexto(nome, "xy", false, false); // replaced, even though longer before
-    EXPECT_EQ(Conteudo(nome), QByteArray("xy"));
+    EXPECT_EQ(LerArquivo(nome), QByteArray("xy"));
     GravarArquivoTexto(nome, QByteArray(), false, false);
-    EXPECT_EQ(Conteudo(nome), QByteArray());
+    EXPECT_EQ(LerArquivo(nome), QByteArray());
     GravarArquivoTexto(nome, QByteArray::fromHex("00ff0d"), true, false); // bytes pass unchanged
-    EXPECT_EQ(Conteudo(nome), QByteArray::fromHex("00ff0d"));
+    EXPECT_EQ(LerArquivo(nome), QByteArray::fromHex("00ff0d"));
 
     EXPECT_THROW(GravarArquivoTexto(Nome("nao/existe.txt"), "x", true, true), EVornErro);
     EXPECT_THROW(GravarArquivoTexto(dir.path(), "x", true, true), EVornErro);
@@ -107,7 +102,7 @@ TEST_F(LogFile, ALockHeldElsewhereCostsTheLineWithinMilliseconds) {
     ::flock(outro, LOCK_UN);
     ::close(outro);
     EscreverLog(nome, "depois", false);
-    EXPECT_EQ(Conteudo(nome), QByteArray("antes\r\noutro\r\ndepois\r\n"));
+    EXPECT_EQ(LerArquivo(nome), QByteArray("antes\r\noutro\r\ndepois\r\n"));
 }
 
 TEST_F(LogFile, AWriterThatNeverLetsGoCostsTheLineNotTheReading) {
@@ -119,7 +114,7 @@ TEST_F(LogFile, AWriterThatNeverLetsGoCostsTheLineNotTheReading) {
     EXPECT_THROW(GravarArquivoTexto(nome, "y", true, true), EVornErro);
     EXPECT_NO_THROW(EscreverLog(nome, "y", false));
     ::close(outro);
-    EXPECT_EQ(Conteudo(nome), QByteArray("x\r\n"));
+    EXPECT_EQ(LerArquivo(nome), QByteArray("x\r\n"));
 }
 
 // Where a log cannot go, the line is lost at once and the notice says why.  A FIFO is
@@ -153,7 +148,7 @@ TEST_F(LogFile, EachLostLineIsNoticedWithItsReason) {
     EscreverLog(Nome("log.txt"), "x", false);
     EscreverLog(QStringLiteral("/dev/null"), "x", true);
     EXPECT_TRUE(avisos.isEmpty());
-    EXPECT_EQ(Conteudo(Nome("log.txt")), QByteArray("x\r\n"));
+    EXPECT_EQ(LerArquivo(Nome("log.txt")), QByteArray("x\r\n"));
     DefinirAvisoFalhaLog(nullptr);
 }
 

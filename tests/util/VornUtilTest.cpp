@@ -1,26 +1,14 @@
 // Regional settings, the log's number and time formats, and the small helpers.
 #include "VornUtil.h"
 
+#include "RegionalDeTeste.h"
+
 #include <QDir>
 #include <QRegularExpression>
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
-
-namespace {
-// Switches the regional settings for one test and puts the previous ones back.
-class Regional {
-public:
-    explicit Regional(TConfiguracaoRegional c) : fAntes(ConfiguracaoRegional()) {
-        DefinirConfiguracaoRegional(c);
-    }
-    ~Regional() { DefinirConfiguracaoRegional(fAntes); }
-
-private:
-    TConfiguracaoRegional fAntes;
-};
-} // namespace
 
 TEST(WeightInLog, ShortestFormFifteenDigitsSystemSeparator) {
     struct {
@@ -41,17 +29,17 @@ TEST(WeightInLog, ShortestFormFifteenDigitsSystemSeparator) {
     };
     for (const auto& c : casos) {
         {
-            Regional r({'.', '/', ':'});
+            TRegionalDeTeste r({'.', '/', ':'});
             EXPECT_EQ(FormatarPesoLog(c.peso), QString::fromLatin1(c.ponto));
         }
-        Regional r({',', '/', ':'});
+        TRegionalDeTeste r({',', '/', ':'});
         EXPECT_EQ(FormatarPesoLog(c.peso), QString::fromLatin1(c.virgula));
     }
 }
 
 TEST(TimeStamps, PatternWithTheSystemSeparators) {
     {
-        Regional r({'.', '/', ':'});
+        TRegionalDeTeste r({'.', '/', ':'});
         EXPECT_TRUE(
             QRegularExpression(QStringLiteral(R"(^\d\d:\d\d:\d\d:\d\d\d$)")).match(HoraLog()).hasMatch())
             << HoraLog().toStdString();
@@ -60,7 +48,7 @@ TEST(TimeStamps, PatternWithTheSystemSeparators) {
                         .hasMatch())
             << DataHoraLog().toStdString();
     }
-    Regional r({',', '.', '-'});
+    TRegionalDeTeste r({',', '.', '-'});
     EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\d\d\.\d\d\.\d\d \d\d-\d\d-\d\d-\d\d\d$)"))
                     .match(DataHoraLog())
                     .hasMatch())
@@ -68,7 +56,7 @@ TEST(TimeStamps, PatternWithTheSystemSeparators) {
 }
 
 TEST(RegionalSettings, OverrideHoldsUntilReplaced) {
-    Regional r({',', '-', '.'});
+    TRegionalDeTeste r({',', '-', '.'});
     EXPECT_EQ(SeparadorDecimal(), ',');
     EXPECT_EQ(ConfiguracaoRegional().SeparadorData, QLatin1Char('-'));
     EXPECT_EQ(ConfiguracaoRegional().SeparadorHora, QLatin1Char('.'));

@@ -1,35 +1,12 @@
 #pragma once
-// Small aids shared by the component and protocol-base tests: regional settings
-// per test, the log file as lines with masked time stamps, and a real event loop
-// run for a while or until something happened.
-#include "VornUtil.h"
+// The communication log as a test compares it: lines with masked time stamps, and the
+// header every activation writes.
+#include "Arquivo.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
 #include <QList>
 #include <QRegularExpression>
-#include <QTimer>
-
-#include <functional>
-
-class RegionalDeTeste {
-public:
-    explicit RegionalDeTeste(TConfiguracaoRegional c) : fAntes(ConfiguracaoRegional()) {
-        DefinirConfiguracaoRegional(c);
-    }
-    ~RegionalDeTeste() { DefinirConfiguracaoRegional(fAntes); }
-
-private:
-    TConfiguracaoRegional fAntes;
-};
-
-inline QByteArray LerArquivo(const QString& nome) {
-    QFile f(nome);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+#include <QString>
 
 // The file split at CR LF; the piece after the last CR LF (empty for a complete
 // file) is left out.  Date-times become <DATAHORA> and times <HORA>, written with
@@ -64,17 +41,4 @@ inline QList<QByteArray> CabecalhoEsperado(const QByteArray& porta, const QByteA
     return {QByteArray(), tracos,
             "ATIVAR - <DATAHORA> - Modelo: " + modelo + " - Porta: " + porta + "         Device: " + device,
             tracos, QByteArray()};
-}
-
-// Runs the event loop for `ms`, or until `pronto` holds (checked every few ms).
-inline bool RodarEventos(int ms, const std::function<bool()>& pronto = {}) {
-    QElapsedTimer relogio;
-    relogio.start();
-    while (relogio.elapsed() < ms) {
-        if (pronto && pronto()) return true;
-        QEventLoop laco;
-        QTimer::singleShot(5, &laco, &QEventLoop::quit);
-        laco.exec();
-    }
-    return pronto && pronto();
 }
