@@ -5,6 +5,7 @@
 #include "VornApresentacao.h"
 #include "VornBAL.h"
 #include "VornDevice.h"
+#include "VornDocumento.h"
 #include "VornErros.h"
 #include "VornTexto.h"
 #include "VornUtil.h"
