@@ -6,7 +6,8 @@ SUDO=""
 PACKAGES=(build-essential cmake ninja-build pkg-config
           qt6-base-dev qt6-base-dev-tools libgl-dev
           libgtest-dev libbenchmark-dev libcups2-dev cups cups-client cups-daemon
-          clang-14 libclang-rt-14-dev xvfb xauth fonts-dejavu-core)
+          clang-14 libclang-rt-14-dev xvfb xauth fonts-dejavu-core
+          help2man dpkg-dev lintian systemd man-db bash-completion)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -22,7 +22,7 @@ const char* const Ajuda =
     "  monitor     print the readings a scale sends by itself\n"
     "  simulate    play a scale on a pseudo-terminal or a TCP port\n"
     "\n"
-    "vornbal COMMAND --help shows the options of a command.\n"
+    "vornbal COMMAND --help shows the options of a command; vornbal --version the version.\n"
     "Exit codes: 0 done, 1 error while running, 2 usage error, 3 the port could not be opened.\n";
 
 // An error escaping an event handler (a port that fails while monitoring) ends the
@@ -66,6 +66,10 @@ int main(int argc, char** argv) {
     const QString nome = argumentos.takeFirst();
     if (nome == QLatin1String("--help") || nome == QLatin1String("-h") || nome == QLatin1String("help")) {
         std::fputs(Ajuda, stdout);
+        return SaidaOk;
+    }
+    if (nome == QLatin1String("--version")) {
+        std::fputs("vornbal " VORNBAL_VERSION "\n", stdout);
         return SaidaOk;
     }
     for (const EntradaComando& c : Comandos) {
