@@ -11,8 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
     TEntrada e(dados, tamanho);
     const bool toledo = e.Byte() & 1;
     const char separador = e.Separador();
-    TEstadoToledo estadoToledo;
-    TEstadoMagellan estadoMagellan;
+    TEstadoModelo estadoToledo;
+    TEstadoModelo estadoMagellan;
     static const QByteArray nomes[] = {"N\xE3o Definido", "Protocolo A", "Protocolo B", "Protocolo C",
                                        "Protocolo Eth"};
     int decimaisAntes = 1000;

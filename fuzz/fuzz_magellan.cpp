@@ -7,15 +7,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
     TEntrada e(dados, tamanho);
     const char separador = e.Separador();
     const QByteArray resposta = e.Resto();
-    TEstadoMagellan estado;
+    TEstadoModelo estado;
     Interpretar([&] { return InterpretarMagellan(resposta, separador, estado); }, false);
     EXIGIR(estado.Decimais == 1000 || estado.Decimais == 100);
     // Without a "." or "," in the reply the separator cannot matter.
     if (!resposta.contains('.') && !resposta.contains(',')) {
-        TEstadoMagellan outro;
+        TEstadoModelo outro;
         const TResultado a =
             Interpretar([&] { return InterpretarMagellan(resposta, separador, outro); }, false);
-        TEstadoMagellan terceiro;
+        TEstadoModelo terceiro;
         const TResultado b = Interpretar(
             [&] { return InterpretarMagellan(resposta, OutroSeparador(separador), terceiro); }, false);
         EXIGIR(a == b);

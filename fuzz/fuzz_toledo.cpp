@@ -9,10 +9,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
     TEntrada e(dados, tamanho);
     const char separador = e.Separador();
     const QByteArray resposta = e.Resto();
-    const auto ler = [&](char s, TEstadoToledo& estado, QByteArray& corte) {
+    const auto ler = [&](char s, TEstadoModelo& estado, QByteArray& corte) {
         return Interpretar([&] { return InterpretarToledo(resposta, s, estado, &corte); }, true);
     };
-    TEstadoToledo estado, outroEstado;
+    TEstadoModelo estado, outroEstado;
     QByteArray corte = resposta, outroCorte = resposta;
     const TResultado r = ler(separador, estado, corte);
     EXIGIR(r == ler(OutroSeparador(separador), outroEstado, outroCorte));

@@ -114,13 +114,13 @@ void TVornBAL::Desativar() {
 }
 
 void TVornBAL::AplicarIntervalo(int valor) {
+    const bool ligado = fsMonitorarBalanca && fsAtivo && valor > 0;
+    // Stopped before the new interval is set: a running timer restarts with it, and
+    // Qt refuses a negative one with a warning on the way.
+    if (!ligado) fsTimer->stop();
     fsTimer->setInterval(valor);
     fsIntervalo = fsTimer->interval();
-    if (fsMonitorarBalanca && fsAtivo && fsIntervalo > 0) {
-        if (!fsTimer->isActive()) fsTimer->start();
-    } else {
-        fsTimer->stop();
-    }
+    if (ligado && !fsTimer->isActive()) fsTimer->start();
 }
 
 double TVornBAL::LePeso(int MillisecTimeOut) {
@@ -162,6 +162,10 @@ void TVornBAL::TratarTimer(QObject* Sender) {
         throw;
     }
     AplicarIntervalo(fsIntervalo);
+}
+
+void TVornBAL::ExecutarMonitoracao() {
+    TratarTimer(fsTimer);
 }
 
 bool TVornBAL::HaBytesParaLer() {

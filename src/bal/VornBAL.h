@@ -51,6 +51,9 @@ public:
     double LePeso(int MillisecTimeOut);
     void SolicitarPeso();
     virtual double InterpretarRepostaPeso(const QByteArray& aResposta);
+    // One monitor tick now, exactly as the timer runs it (TratarTimer): for a caller
+    // that learns by other means when the scale sent something.
+    void ExecutarMonitoracao();
 
 protected:
     virtual void TratarTimer(QObject* Sender);

@@ -17,9 +17,7 @@ double InterpretarAFTS(const QByteArray& resposta, char separador) {
     return CodigoDoTexto(campo);
 }
 
-TVornBALAFTS::TVornBALAFTS(QObject* AOwner) : TVornBALClass(AOwner) {
-    fpModeloStr = QStringLiteral("AFTS");
-}
+TVornBALAFTS::TVornBALAFTS(QObject* AOwner) : TVornBALClass(AOwner, balAFTS) {}
 
 double TVornBALAFTS::InterpretarRepostaPeso(const QByteArray& aResposta) {
     return InterpretarAFTS(aResposta, SeparadorDecimal());

@@ -12,19 +12,20 @@
 #include <thread>
 
 namespace {
-const QByteArray ENQ("\x05", 1);
 const QString Generica = QStringLiteral("Generica");
 const QByteArray Tracos(80, '-');
 } // namespace
 
-TVornBALClass::TVornBALClass(QObject* AOwner) {
+TVornBALClass::TVornBALClass(QObject* AOwner, TVornBALModelo modelo) : fpFicha(FichaModelo(modelo)) {
     const TVornBAL* componente = qobject_cast<const TVornBAL*>(AOwner);
     if (!componente) throw EVornErro(QStringLiteral("Essa Classe deve ser instanciada por TVornBAL"));
     fpDevice = componente->Device();
     // Every new model starts from the device's default line settings; whoever
     // configures the line does so after choosing the model.
     fpDevice->SetDefaultValues();
-    fpModeloStr = Generica;
+    fpModeloStr = QString::fromLatin1(fpFicha.ModeloStr);
+    fpPosIni = fpFicha.PosIni;
+    fpPosFim = fpFicha.PosFim;
 }
 
 TVornBALClass::~TVornBALClass() {
@@ -55,7 +56,9 @@ void TVornBALClass::Desativar() {
 }
 
 void TVornBALClass::SolicitarPeso() {
-    EnviarSolicitacao(ENQ);
+    // The request is a literal of the table: shared, never copied.
+    EnviarSolicitacao(QByteArray::fromRawData(fpFicha.Pedido.data(), fpFicha.Pedido.size()),
+                      fpFicha.LimparAntes);
 }
 
 void TVornBALClass::LeSerial(int MillisecTimeOut) {

@@ -2,6 +2,8 @@
 // TVornBALClass: the protocol object behind the scale component.  It is the generic
 // model itself (request ENQ, weight field at PosIni/PosFim) and the base of every
 // model class, which overrides the virtual steps it changes.
+#include "VornBALModelo.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -11,8 +13,9 @@ class TVornDevice;
 class TVornBALClass {
 public:
     // The owner must be the scale component (TVornBAL); anything else raises
-    // "Essa Classe deve ser instanciada por TVornBAL".
-    explicit TVornBALClass(QObject* AOwner);
+    // "Essa Classe deve ser instanciada por TVornBAL".  The model's name, request and
+    // own positions come from its row of the model table.
+    explicit TVornBALClass(QObject* AOwner, TVornBALModelo modelo = balGenerica);
     virtual ~TVornBALClass();
     TVornBALClass(const TVornBALClass&) = delete;
     TVornBALClass& operator=(const TVornBALClass&) = delete;
@@ -59,6 +62,7 @@ protected:
     // The protocol's own pauses (200 ms after a request; 600 ms for Urano POP).
     static void Pausar(int ms);
 
+    const TFichaModelo& fpFicha;
     TVornDevice* fpDevice = nullptr;
     bool fpAtivo = false;
     QString fpModeloStr;

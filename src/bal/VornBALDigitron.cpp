@@ -12,9 +12,7 @@ double InterpretarDigitron(const QByteArray& resposta, char separador) {
     return PesoOuCodigo(campo, separador, 100);
 }
 
-TVornBALDigitron::TVornBALDigitron(QObject* AOwner) : TVornBALClass(AOwner) {
-    fpModeloStr = QStringLiteral("Digitron");
-}
+TVornBALDigitron::TVornBALDigitron(QObject* AOwner) : TVornBALClass(AOwner, balDigitron) {}
 
 double TVornBALDigitron::InterpretarRepostaPeso(const QByteArray& aResposta) {
     return InterpretarDigitron(aResposta, SeparadorDecimal());

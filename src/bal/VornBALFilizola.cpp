@@ -16,9 +16,7 @@ double InterpretarFilizola(const QByteArray& resposta, char separador) {
     return VornPassos::PesoCurtoOuLongo(TrocarSeparadores(texto, separador), separador, "INS");
 }
 
-TVornBALFilizola::TVornBALFilizola(QObject* AOwner) : TVornBALClass(AOwner) {
-    fpModeloStr = QStringLiteral("Filizola");
-}
+TVornBALFilizola::TVornBALFilizola(QObject* AOwner) : TVornBALClass(AOwner, balFilizola) {}
 
 double TVornBALFilizola::LePeso(int MillisecTimeOut) {
     return EsperarPesoEstavel(MillisecTimeOut, true);

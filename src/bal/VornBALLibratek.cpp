@@ -20,11 +20,7 @@ TLeituraLibratek InterpretarLibratek(const QByteArray& resposta, int posIni, int
     return leitura;
 }
 
-TVornBALLibratek::TVornBALLibratek(QObject* AOwner) : TVornBALClass(AOwner) {
-    fpModeloStr = QStringLiteral("Libratek");
-    fpPosIni = 7;
-    fpPosFim = 9;
-}
+TVornBALLibratek::TVornBALLibratek(QObject* AOwner) : TVornBALClass(AOwner, balLibratek) {}
 
 void TVornBALLibratek::LeSerial(int MillisecTimeOut) {
     fpUltimoPesoLido = 0;

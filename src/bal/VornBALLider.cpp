@@ -36,9 +36,7 @@ double InterpretarLider(const QByteArray& resposta, char separador) {
     return ConverterDecimal(TrocarSeparadores(std::move(peso), separador), separador).value_or(0);
 }
 
-TVornBALLider::TVornBALLider(QObject* AOwner) : TVornBALClass(AOwner) {
-    fpModeloStr = QStringLiteral("Lider");
-}
+TVornBALLider::TVornBALLider(QObject* AOwner) : TVornBALClass(AOwner, balLider) {}
 
 double TVornBALLider::InterpretarRepostaPeso(const QByteArray& aResposta) {
     return InterpretarLider(aResposta, SeparadorDecimal());

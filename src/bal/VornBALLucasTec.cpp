@@ -38,9 +38,7 @@ double InterpretarLucasTec(const QByteArray& resposta, char separador) {
     return liquido > 0 ? liquido : bruto;
 }
 
-TVornBALLucasTec::TVornBALLucasTec(QObject* AOwner) : TVornBALClass(AOwner) {
-    fpModeloStr = QStringLiteral("LucasTec");
-}
+TVornBALLucasTec::TVornBALLucasTec(QObject* AOwner) : TVornBALClass(AOwner, balLucasTec) {}
 
 double TVornBALLucasTec::InterpretarRepostaPeso(const QByteArray& aResposta) {
     return InterpretarLucasTec(aResposta, SeparadorDecimal());

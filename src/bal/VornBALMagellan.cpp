@@ -10,7 +10,7 @@ namespace {
 constexpr char STX = 0x02, ETX = 0x03, CR = 0x0D;
 
 // The long frame sits at fixed positions, wherever its STX is.
-QByteArray InterpretarRespostaLonga(const QByteArray& resposta, TEstadoMagellan& estado) {
+QByteArray InterpretarRespostaLonga(const QByteArray& resposta, TEstadoModelo& estado) {
     return VornPassos::LerQuadroLongo(resposta, 3, estado.Decimais);
 }
 
@@ -20,7 +20,7 @@ QByteArray InterpretarRespostaCurta(const QByteArray& resposta, char terminador)
 }
 } // namespace
 
-double InterpretarMagellan(const QByteArray& resposta, char separador, TEstadoMagellan& estado) {
+double InterpretarMagellan(const QByteArray& resposta, char separador, TEstadoModelo& estado) {
     QByteArray peso;
     if (resposta.size() > 20)
         peso = InterpretarRespostaLonga(resposta, estado);
@@ -31,13 +31,7 @@ double InterpretarMagellan(const QByteArray& resposta, char separador, TEstadoMa
     return PesoOuCodigo(peso, separador, estado.Decimais);
 }
 
-TVornBALMagellan::TVornBALMagellan(QObject* AOwner) : TVornBALClass(AOwner) {
-    fpModeloStr = QStringLiteral("Magellan");
-}
-
-void TVornBALMagellan::SolicitarPeso() {
-    EnviarSolicitacao("W");
-}
+TVornBALMagellan::TVornBALMagellan(QObject* AOwner) : TVornBALClass(AOwner, balMagellan) {}
 
 double TVornBALMagellan::InterpretarRepostaPeso(const QByteArray& aResposta) {
     return InterpretarMagellan(aResposta, SeparadorDecimal(), fpEstado);

@@ -20,13 +20,7 @@ double InterpretarMagna(const QByteArray& resposta, char separador) {
     return VornPassos::PesoCurtoOuLongo(TrocarSeparadores(peso, separador), separador, "N");
 }
 
-TVornBALMagna::TVornBALMagna(QObject* AOwner) : TVornBALClass(AOwner) {
-    fpModeloStr = QStringLiteral("Magna");
-}
-
-void TVornBALMagna::SolicitarPeso() {
-    EnviarSolicitacao("P");
-}
+TVornBALMagna::TVornBALMagna(QObject* AOwner) : TVornBALClass(AOwner, balMagna) {}
 
 double TVornBALMagna::InterpretarRepostaPeso(const QByteArray& aResposta) {
     return InterpretarMagna(aResposta, SeparadorDecimal());

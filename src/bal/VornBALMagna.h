@@ -13,6 +13,5 @@ class TVornBALMagna : public TVornBALClass {
 public:
     explicit TVornBALMagna(QObject* AOwner);
 
-    void SolicitarPeso() override;
     double InterpretarRepostaPeso(const QByteArray& aResposta) override;
 };

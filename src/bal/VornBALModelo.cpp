@@ -21,47 +21,81 @@
 #include <array>
 
 namespace {
-using Criador = std::unique_ptr<TVornBALClass> (*)(QObject*);
-
 template <class T> std::unique_ptr<TVornBALClass> Criar(QObject* dono) {
     return std::make_unique<T>(dono);
 }
 
-struct Entrada {
-    const char* nome;
-    Criador criar;
-};
+// The reply as the interpretations take it; the bytes stay the caller's, nothing
+// is copied (no piece of it outlives the call).
+QByteArray SemCopia(QByteArrayView resposta) {
+    return QByteArray::fromRawData(resposta.data(), resposta.size());
+}
+
+// Most models read the reply and the separator alone.
+template <double (*F)(const QByteArray&, char)>
+double SoResposta(QByteArrayView resposta, int, int, char separador, TEstadoModelo&) {
+    return F(SemCopia(resposta), separador);
+}
+
+double Generico(QByteArrayView resposta, int posIni, int posFim, char separador, TEstadoModelo&) {
+    return InterpretarGenerico(SemCopia(resposta), posIni, posFim, separador);
+}
+double Toledo(QByteArrayView resposta, int, int, char separador, TEstadoModelo& estado) {
+    return InterpretarToledo(SemCopia(resposta), separador, estado);
+}
+double Magellan(QByteArrayView resposta, int, int, char separador, TEstadoModelo& estado) {
+    return InterpretarMagellan(SemCopia(resposta), separador, estado);
+}
+// Libratek's read takes the status and the field itself; its class keeps the generic
+// interpretation operation, which that read never uses.
+double Libratek(QByteArrayView resposta, int posIni, int posFim, char separador, TEstadoModelo&) {
+    return InterpretarLibratek(SemCopia(resposta), posIni, posFim, separador).Peso;
+}
+
+constexpr QByteArrayView ENQ("\x05");
 
 // One row per value of TVornBALModelo, in ordinal order.
-const std::array<Entrada, QuantidadeModelos> Tabela = {{
-    {"balNenhum", Criar<TVornBALClass>},
-    {"balFilizola", Criar<TVornBALFilizola>},
-    {"balToledo", Criar<TVornBALToledo>},
-    {"balToledo2090", Criar<TVornBALToledo2090>},
-    {"balToledo2180", Criar<TVornBALToledo2180>},
-    {"balUrano", Criar<TVornBALUrano>},
-    {"balLucasTec", Criar<TVornBALLucasTec>},
-    {"balMagna", Criar<TVornBALMagna>},
-    {"balDigitron", Criar<TVornBALDigitron>},
-    {"balMagellan", Criar<TVornBALMagellan>},
-    {"balUranoPOP", Criar<TVornBALUranoPOP>},
-    {"balLider", Criar<TVornBALLider>},
-    {"balRinnert", Criar<TVornBALRinnert>},
-    {"balMuller", Criar<TVornBALMuller>},
-    {"balSaturno", Criar<TVornBALSaturno>},
-    {"balAFTS", Criar<TVornBALAFTS>},
-    {"balGenerica", Criar<TVornBALClass>},
-    {"balLibratek", Criar<TVornBALLibratek>},
+const std::array<TFichaModelo, QuantidadeModelos> Tabela = {{
+    {"balNenhum", "Generica", ENQ, true, false, 0, 0, Generico, Criar<TVornBALClass>},
+    {"balFilizola", "Filizola", ENQ, true, false, 0, 0, SoResposta<InterpretarFilizola>,
+     Criar<TVornBALFilizola>},
+    {"balToledo", "Toledo", ENQ, true, false, 0, 0, Toledo, Criar<TVornBALToledo>},
+    {"balToledo2090", "Toledo 2090", ENQ, false, false, 0, 0, SoResposta<InterpretarToledo2090>,
+     Criar<TVornBALToledo2090>},
+    {"balToledo2180", "Toledo 2180", ENQ, true, false, 0, 0, SoResposta<InterpretarToledo2180>,
+     Criar<TVornBALToledo2180>},
+    {"balUrano", "Urano", ENQ, true, false, 0, 0, SoResposta<InterpretarUrano>, Criar<TVornBALUrano>},
+    {"balLucasTec", "LucasTec", ENQ, true, false, 0, 0, SoResposta<InterpretarLucasTec>,
+     Criar<TVornBALLucasTec>},
+    {"balMagna", "Magna", "P", true, false, 0, 0, SoResposta<InterpretarMagna>, Criar<TVornBALMagna>},
+    {"balDigitron", "Digitron", ENQ, true, false, 0, 0, SoResposta<InterpretarDigitron>,
+     Criar<TVornBALDigitron>},
+    {"balMagellan", "Magellan", "W", true, false, 0, 0, Magellan, Criar<TVornBALMagellan>},
+    // Both Urano classes report the same model name.
+    {"balUranoPOP", "Urano", ENQ, true, false, 0, 0, SoResposta<InterpretarUranoPOP>,
+     Criar<TVornBALUranoPOP>},
+    {"balLider", "Lider", ENQ, true, true, 0, 0, SoResposta<InterpretarLider>, Criar<TVornBALLider>},
+    {"balRinnert", "Rinnert", ENQ, true, false, 0, 0, SoResposta<InterpretarRinnert>, Criar<TVornBALRinnert>},
+    {"balMuller", "Muller", ENQ, true, false, 0, 0, SoResposta<InterpretarMuller>, Criar<TVornBALMuller>},
+    {"balSaturno", "Saturno", ENQ, true, false, 0, 0, SoResposta<InterpretarSaturno>, Criar<TVornBALSaturno>},
+    {"balAFTS", "AFTS", ENQ, true, false, 0, 0, SoResposta<InterpretarAFTS>, Criar<TVornBALAFTS>},
+    {"balGenerica", "Generica", ENQ, true, false, 0, 0, Generico, Criar<TVornBALClass>},
+    {"balLibratek", "Libratek", ENQ, true, true, 7, 9, Libratek, Criar<TVornBALLibratek>},
 }};
+
+bool NaTabela(TVornBALModelo modelo) {
+    return int(modelo) >= 0 && int(modelo) < QuantidadeModelos;
+}
 } // namespace
 
+const TFichaModelo& FichaModelo(TVornBALModelo modelo) {
+    return Tabela[NaTabela(modelo) ? int(modelo) : int(balGenerica)];
+}
+
 QString NomeModelo(TVornBALModelo modelo) {
-    const int i = int(modelo);
-    return (i >= 0 && i < QuantidadeModelos) ? QString::fromLatin1(Tabela[i].nome) : QString();
+    return NaTabela(modelo) ? QString::fromLatin1(Tabela[modelo].Nome) : QString();
 }
 
 std::unique_ptr<TVornBALClass> CriarModelo(TVornBALModelo modelo, QObject* AOwner) {
-    const int i = int(modelo);
-    if (i < 0 || i >= QuantidadeModelos) return std::make_unique<TVornBALClass>(AOwner);
-    return Tabela[i].criar(AOwner);
+    return FichaModelo(modelo).Criar(AOwner);
 }

@@ -7,9 +7,7 @@ double InterpretarMuller(const QByteArray& resposta, char separador) {
     return InterpretarCampoMais(resposta, separador, TCampoSemETX::ApenasDigitos);
 }
 
-TVornBALMuller::TVornBALMuller(QObject* AOwner) : TVornBALClass(AOwner) {
-    fpModeloStr = QStringLiteral("Muller");
-}
+TVornBALMuller::TVornBALMuller(QObject* AOwner) : TVornBALClass(AOwner, balMuller) {}
 
 double TVornBALMuller::LePeso(int MillisecTimeOut) {
     return EsperarPesoEstavel(MillisecTimeOut, true);

@@ -7,9 +7,7 @@ double InterpretarRinnert(const QByteArray& resposta, char separador) {
     return InterpretarCampoMais(resposta, separador, TCampoSemETX::Inalterado);
 }
 
-TVornBALRinnert::TVornBALRinnert(QObject* AOwner) : TVornBALClass(AOwner) {
-    fpModeloStr = QStringLiteral("Rinnert");
-}
+TVornBALRinnert::TVornBALRinnert(QObject* AOwner) : TVornBALClass(AOwner, balRinnert) {}
 
 double TVornBALRinnert::LePeso(int MillisecTimeOut) {
     return EsperarPesoEstavel(MillisecTimeOut, true);

@@ -24,9 +24,7 @@ double InterpretarSaturno(const QByteArray& resposta, char separador) {
     return CodigoDaLetra(texto.front());
 }
 
-TVornBALSaturno::TVornBALSaturno(QObject* AOwner) : TVornBALClass(AOwner) {
-    fpModeloStr = QStringLiteral("Saturno");
-}
+TVornBALSaturno::TVornBALSaturno(QObject* AOwner) : TVornBALClass(AOwner, balSaturno) {}
 
 double TVornBALSaturno::InterpretarRepostaPeso(const QByteArray& aResposta) {
     return InterpretarSaturno(aResposta, SeparadorDecimal());

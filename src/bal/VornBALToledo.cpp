@@ -10,19 +10,19 @@ using namespace VornTexto;
 namespace {
 constexpr char STX = 0x02, ETX = 0x03, CR = 0x0D;
 
-QByteArray InterpretarProtocoloA(const QByteArray& resposta, int p, TEstadoToledo& estado) {
+QByteArray InterpretarProtocoloA(const QByteArray& resposta, int p, TEstadoModelo& estado) {
     estado.Protocolo = "Protocolo A";
     return VornPassos::LerQuadroLongo(resposta, p + 2, estado.Decimais);
 }
 
 QByteArray InterpretarAteTerminador(const QByteArray& resposta, int p, char terminador, const char* nome,
-                                    TEstadoToledo& estado) {
+                                    TEstadoModelo& estado) {
     auto trecho = VornPassos::TrechoAteTerminador(resposta, p, terminador, p + 1);
     if (trecho.Terminado) estado.Protocolo = nome;
     return trecho.Texto;
 }
 
-QByteArray InterpretarProtocoloEth(const QByteArray& resposta, int p, TEstadoToledo& estado,
+QByteArray InterpretarProtocoloEth(const QByteArray& resposta, int p, TEstadoModelo& estado,
                                    QByteArray* respostaEth) {
     // Chosen only when byte P+60 is ETX, so an ETX is always found from P+1 on.
     const int fim = Posicao(ETX, resposta, p + 1);
@@ -37,7 +37,7 @@ bool ByteEm(const QByteArray& resposta, int posicao, char byte) {
 }
 } // namespace
 
-double InterpretarToledo(const QByteArray& resposta, char separador, TEstadoToledo& estado,
+double InterpretarToledo(const QByteArray& resposta, char separador, TEstadoModelo& estado,
                          QByteArray* respostaEth) {
     // An empty reply falls to layout C, whose reader changes nothing.
     if (resposta.isEmpty()) return 0;
@@ -55,9 +55,7 @@ double InterpretarToledo(const QByteArray& resposta, char separador, TEstadoTole
     return PesoOuCodigo(TrocarSeparadores(peso, separador), separador, estado.Decimais);
 }
 
-TVornBALToledo::TVornBALToledo(QObject* AOwner) : TVornBALClass(AOwner) {
-    fpModeloStr = QStringLiteral("Toledo");
-}
+TVornBALToledo::TVornBALToledo(QObject* AOwner) : TVornBALClass(AOwner, balToledo) {}
 
 double TVornBALToledo::InterpretarRepostaPeso(const QByteArray& aResposta) {
     // A copy: the reply handed in may be the stored one that layout Eth replaces.

@@ -6,18 +6,11 @@
 
 #include <QByteArray>
 
-// What one Toledo reading leaves for the next: the name of the layout last
-// recognised and the divisor of a weight text without decimal separator.
-struct TEstadoToledo {
-    QByteArray Protocolo = QByteArray("N\xE3o Definido");
-    int Decimais = 1000;
-};
-
 // The weight (or weight code) of a Toledo reply.  Updates `estado` as the layout
 // readers do, also when it raises afterwards.  A layout Eth reply is cut to its frame
 // from STX up to the ETX; the cut goes to `respostaEth` when given.  Raises EVornErro
 // when a non-empty reply leaves an empty weight text.
-double InterpretarToledo(const QByteArray& resposta, char separador, TEstadoToledo& estado,
+double InterpretarToledo(const QByteArray& resposta, char separador, TEstadoModelo& estado,
                          QByteArray* respostaEth = nullptr);
 
 class TVornBALToledo : public TVornBALClass {
@@ -31,5 +24,5 @@ public:
     int Decimais() const { return fpEstado.Decimais; }
 
 protected:
-    TEstadoToledo fpEstado; // the protocol name (fpProtocolo) and divisor (fpDecimais)
+    TEstadoModelo fpEstado; // the protocol name (fpProtocolo) and divisor (fpDecimais)
 };

@@ -52,14 +52,7 @@ double InterpretarToledo2090(const QByteArray& pacote, char separador) {
     }
 }
 
-TVornBALToledo2090::TVornBALToledo2090(QObject* AOwner) : TVornBALClass(AOwner) {
-    fpModeloStr = QStringLiteral("Toledo 2090");
-}
-
-// Bytes that came before the request stay in the port: no purge here.
-void TVornBALToledo2090::SolicitarPeso() {
-    EnviarSolicitacao(QByteArray(1, 0x05), false);
-}
+TVornBALToledo2090::TVornBALToledo2090(QObject* AOwner) : TVornBALClass(AOwner, balToledo2090) {}
 
 double TVornBALToledo2090::InterpretarRepostaPeso(const QByteArray& aResposta) {
     return InterpretarToledo2090(aResposta, SeparadorDecimal());

@@ -14,6 +14,5 @@ class TVornBALToledo2090 : public TVornBALClass {
 public:
     explicit TVornBALToledo2090(QObject* AOwner);
 
-    void SolicitarPeso() override;
     double InterpretarRepostaPeso(const QByteArray& aResposta) override;
 };

@@ -19,9 +19,7 @@ double InterpretarToledo2180(const QByteArray& linha, char separador) {
     return ConverterDecimal(TrocarSeparadores(peso, separador), separador).value_or(0);
 }
 
-TVornBALToledo2180::TVornBALToledo2180(QObject* AOwner) : TVornBALClass(AOwner) {
-    fpModeloStr = QStringLiteral("Toledo 2180");
-}
+TVornBALToledo2180::TVornBALToledo2180(QObject* AOwner) : TVornBALClass(AOwner, balToledo2180) {}
 
 double TVornBALToledo2180::InterpretarRepostaPeso(const QByteArray& aResposta) {
     return InterpretarToledo2180(aResposta, SeparadorDecimal());

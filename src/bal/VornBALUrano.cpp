@@ -20,9 +20,7 @@ double InterpretarUrano(const QByteArray& resposta, char separador) {
     return VornPassos::PassoNumero(peso, separador, "IN");
 }
 
-TVornBALUrano::TVornBALUrano(QObject* AOwner) : TVornBALClass(AOwner) {
-    fpModeloStr = QStringLiteral("Urano");
-}
+TVornBALUrano::TVornBALUrano(QObject* AOwner) : TVornBALClass(AOwner, balUrano) {}
 
 double TVornBALUrano::LePeso(int MillisecTimeOut) {
     return EsperarPesoEstavel(MillisecTimeOut, true);

@@ -13,10 +13,7 @@ double InterpretarUranoPOP(const QByteArray& resposta, char separador) {
     return VornPassos::PassoNumero(peso, separador, "IN");
 }
 
-// Both Urano classes show the same model name.
-TVornBALUranoPOP::TVornBALUranoPOP(QObject* AOwner) : TVornBALClass(AOwner) {
-    fpModeloStr = QStringLiteral("Urano");
-}
+TVornBALUranoPOP::TVornBALUranoPOP(QObject* AOwner) : TVornBALClass(AOwner, balUranoPOP) {}
 
 double TVornBALUranoPOP::LePeso(int MillisecTimeOut) {
     // This scale needs 600 ms to answer, and is asked only once.

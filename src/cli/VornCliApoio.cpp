@@ -2,10 +2,23 @@
 
 #include "VornUtil.h"
 
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <stdio_ext.h>
+#include <string>
+
+const char* const TabelaDeSaidas =
+    "Exit codes:\n"
+    "  0  done\n"
+    "  1  error while running: a port that failed, a write error\n"
+    "  2  usage error, also a configuration the tool refuses\n"
+    "  3  the port could not be opened (simulate: created)\n"
+    "  4  nothing found: read whose last reading is -9 (no answer, a read error);\n"
+    "     the weight codes 0, -1, -2 and -10 are readings taken\n";
 
 bool AnalisarComando(QCommandLineParser& parser, const QString& comando, const QStringList& argumentos,
                      const QString& detalhes) {
@@ -24,8 +37,8 @@ bool AnalisarComando(QCommandLineParser& parser, const QString& comando, const Q
         const qsizetype opcoes = primeira.indexOf(QStringLiteral(" [options]"));
         texto = QStringLiteral("Usage: ") + programa + primeira.mid(opcoes) + texto.mid(fim);
         if (!detalhes.isEmpty()) texto += QLatin1Char('\n') + detalhes;
-        std::fputs(texto.toUtf8().constData(), stdout);
-        std::fflush(stdout);
+        texto += QLatin1Char('\n') + QLatin1String(TabelaDeSaidas);
+        EscreverSaida(texto.toUtf8());
         return false;
     }
     return true;
@@ -120,10 +133,32 @@ QString NumeroC(double valor) {
     return QString::fromLatin1(buffer, r.ptr - buffer);
 }
 
+namespace {
+[[noreturn]] void FalhaNaSaida() {
+    const std::string mensagem = std::string("cannot write to standard output: ") + std::strerror(errno);
+    // What could not be written is dropped, so the failure is reported once.
+    __fpurge(stdout);
+    std::clearerr(stdout);
+    throw std::runtime_error(mensagem);
+}
+} // namespace
+
+void EscreverSaida(const QByteArray& bytes) {
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()) ||
+        std::fflush(stdout) != 0)
+        FalhaNaSaida();
+}
+
 void EscreverLinha(const QString& linha) {
-    const QByteArray bytes = (linha + QLatin1Char('\n')).toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+    EscreverSaida((linha + QLatin1Char('\n')).toUtf8());
+}
+
+void ConcluirSaida() {
+    if (std::fflush(stdout) != 0) FalhaNaSaida();
+    if (std::ferror(stdout)) {
+        errno = EIO;
+        FalhaNaSaida();
+    }
 }
 
 void EscreverErro(const QString& mensagem) {

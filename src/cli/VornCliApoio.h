@@ -12,8 +12,10 @@
 #include <optional>
 #include <stdexcept>
 
-// Exit codes of the tool.
-enum TSaidaCli { SaidaOk = 0, SaidaErro = 1, SaidaUso = 2, SaidaPorta = 3 };
+// Exit codes of the tool, the same for every command.
+enum TSaidaCli { SaidaOk = 0, SaidaErro = 1, SaidaUso = 2, SaidaPorta = 3, SaidaNadaEncontrado = 4 };
+// The table of the codes as every --help shows it.
+extern const char* const TabelaDeSaidas;
 
 // A command line that cannot be carried out as written.
 class EUso : public std::runtime_error {
@@ -22,7 +24,8 @@ public:
 };
 
 // Parses `argumentos` (the words after the command name) for `comando`.  With
-// --help it prints the options, the positional syntax and `detalhes`, and returns
+// --help it prints the options, the positional syntax, `detalhes` and the table of
+// exit codes, and returns
 // false (the command then ends with exit 0).  Unknown options and missing values
 // raise EUso.
 bool AnalisarComando(QCommandLineParser& parser, const QString& comando, const QStringList& argumentos,
@@ -49,8 +52,14 @@ void AplicarSeparadorDecimal(const QCommandLineParser& parser);
 // A number as "%.15g" prints it in the C locale (1.25, -10, 0.00125).
 QString NumeroC(double valor);
 
-// One line on standard output (UTF-8), flushed at once for readers on a pipe.
+// Bytes on standard output, flushed at once for readers on a pipe.  A write that
+// fails (a full disk, /dev/full) raises with the system's message.
+void EscreverSaida(const QByteArray& bytes);
+// One line on standard output (UTF-8), as EscreverSaida writes it.
 void EscreverLinha(const QString& linha);
+// The last check before a command reports success: everything written reached the
+// output; raises like EscreverSaida.
+void ConcluirSaida();
 // "vornbal: " + mensagem on standard error.
 void EscreverErro(const QString& mensagem);
 

@@ -9,3 +9,5 @@ int ComandoInterpret(const QStringList& argumentos);
 int ComandoRead(const QStringList& argumentos);
 int ComandoMonitor(const QStringList& argumentos);
 int ComandoSimulate(const QStringList& argumentos);
+int ComandoSniff(const QStringList& argumentos);
+int ComandoDetect(const QStringList& argumentos);

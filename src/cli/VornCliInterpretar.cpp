@@ -1,42 +1,31 @@
-// vornbal interpret: replies given in hex through a model object, no port involved.
+// vornbal interpret: replies given in hex through a model's interpretation, no port involved.
 #include "VornCliApoio.h"
 #include "VornCliComandos.h"
 
-#include "VornBAL.h"
-#include "VornBALLibratek.h"
+#include "VornBALModelo.h"
 #include "VornErros.h"
 #include "VornUtil.h"
 
 #include <climits>
 #include <iostream>
-#include <memory>
 #include <string>
 
 namespace {
 
+// The replies go through the model's interpretation in order, as one model object
+// reads them: what a reading leaves for the next (Toledo's divisor) carries over
+// unless every reply starts afresh.
 struct TInterpretacao {
-    TVornBALModelo modelo;
-    std::optional<int> posIni, posFim;
+    const TFichaModelo& ficha;
+    int posIni, posFim;
     bool novoPorResposta;
-    std::unique_ptr<TVornBAL> bal;
-
-    // The component's own model object, as a change of Modelo creates it.
-    void Criar() {
-        bal = std::make_unique<TVornBAL>();
-        bal->SetModelo(modelo);
-        if (posIni) bal->SetPosIni(*posIni);
-        if (posFim) bal->SetPosFim(*posFim);
-    }
+    TEstadoModelo estado;
 
     // What a read of `resposta` leaves in UltimoPesoLido.
     double Ler(const QByteArray& resposta) {
-        if (!bal || novoPorResposta) Criar();
-        // Libratek reads its status and field in the read step itself; its
-        // interpretation operation is the generic one, which its reads never use.
-        if (modelo == balLibratek)
-            return InterpretarLibratek(resposta, bal->PosIni(), bal->PosFim(), SeparadorDecimal()).Peso;
+        if (novoPorResposta) estado = TEstadoModelo();
         try {
-            return bal->InterpretarRepostaPeso(resposta);
+            return ficha.Interpretar(resposta, posIni, posFim, SeparadorDecimal(), estado);
         } catch (const std::exception& e) {
             EscreverErro(MensagemDe(e));
             return -9;
@@ -55,8 +44,7 @@ int ComandoInterpret(const QStringList& argumentos) {
                        "All replies go through one model object in order (state such as Toledo's divisor\n"
                        "carries over); --fresh gives each reply a new one.\n"
                        "Toledo 2180 and LucasTec read several CR-ended lines per reading: give each line,\n"
-                       "without its CR, as one reply.  Libratek replies are read by status and field.\n"
-                       "Exit: 0 every reply interpreted, 2 usage error (unknown model, bad hex)."));
+                       "without its CR, as one reply.  Libratek replies are read by status and field."));
     p.addOptions({
         {QStringLiteral("model"), QStringLiteral("Scale model: enum name (balToledo) or ordinal 0-17."),
          QStringLiteral("MODEL")},
@@ -74,9 +62,12 @@ int ComandoInterpret(const QStringList& argumentos) {
                             QStringLiteral("[REPLY...]"));
     if (!AnalisarComando(p, QStringLiteral("interpret"), argumentos, QString())) return SaidaOk;
 
-    TInterpretacao interpretacao{
-        LerModeloObrigatorio(p), LerInteiroSeDado(p, QStringLiteral("pos-ini"), INT_MIN),
-        LerInteiroSeDado(p, QStringLiteral("pos-fim"), INT_MIN), p.isSet(QStringLiteral("fresh")), nullptr};
+    const TFichaModelo& ficha = FichaModelo(LerModeloObrigatorio(p));
+    TInterpretacao interpretacao{ficha,
+                                 LerInteiroOpcional(p, QStringLiteral("pos-ini"), INT_MIN, ficha.PosIni),
+                                 LerInteiroOpcional(p, QStringLiteral("pos-fim"), INT_MIN, ficha.PosFim),
+                                 p.isSet(QStringLiteral("fresh")),
+                                 {}};
     AplicarSeparadorDecimal(p);
 
     const QStringList textos = p.positionalArguments();

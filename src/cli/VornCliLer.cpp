@@ -2,8 +2,10 @@
 #include "VornCliApoio.h"
 #include "VornCliComandos.h"
 #include "VornCliLeitura.h"
+#include "VornCliPorta.h"
 
 #include "VornBAL.h"
+#include "VornCodigos.h"
 #include "VornDevice.h"
 #include "VornErros.h"
 
@@ -64,6 +66,7 @@ void Configurar(TVornBAL& bal, const QCommandLineParser& p) {
     } catch (const std::exception& e) {
         throw EUso(MensagemDe(e));
     }
+    RecusarPortaInutil(*bal.Device());
     if (posIni) bal.SetPosIni(*posIni);
     if (posFim) bal.SetPosFim(*posFim);
 }
@@ -73,7 +76,7 @@ bool Ativar(TVornBAL& bal) {
         bal.Ativar();
         return true;
     } catch (const std::exception& e) {
-        EscreverErro(MensagemDe(e));
+        EscreverErro(MensagemDe(e) + SugestaoDeDispositivo(bal.Porta()));
         return false;
     }
 }
@@ -94,19 +97,20 @@ int ComandoRead(const QStringList& argumentos) {
     QCommandLineParser p;
     p.setApplicationDescription(
         QStringLiteral("Reads the weight on demand: sets the model, the line settings and the port,\n"
-                       "activates, calls LePeso N times and deactivates.\n"
-                       "Exit: 0 readings taken (whatever the weight code), 1 a request could not be sent,\n"
-                       "2 usage error, 3 the port could not be opened (the message on stderr)."));
+                       "activates, calls LePeso N times and deactivates.  A last reading of -9 (no\n"
+                       "answer, a read error) ends with exit 4; a request that could not be sent with 1."));
     OpcoesDaBalanca(p);
     p.addOptions({
-        {QStringLiteral("timeout"), QStringLiteral("Read time-out in ms (default 2000)."),
+        {QStringLiteral("timeout"), QStringLiteral("Read time-out in ms, at least 1 (default 2000)."),
          QStringLiteral("MS")},
         {QStringLiteral("repeat"), QStringLiteral("Number of readings (default 1)."), QStringLiteral("N")},
     });
     if (!AnalisarComando(p, QStringLiteral("read"), argumentos, DetalhesSaida)) return SaidaOk;
     if (!p.positionalArguments().isEmpty())
         throw EUso(QStringLiteral("unexpected argument '%1'").arg(p.positionalArguments().first()));
-    const int tempo = LerInteiroOpcional(p, QStringLiteral("timeout"), 0, 2000);
+    // Some models take a time-out of 0 as nothing to wait for: they send nothing, read
+    // nothing and give a weight of 0 that no scale sent.
+    const int tempo = LerInteiroOpcional(p, QStringLiteral("timeout"), 1, 2000);
     const int vezes = LerInteiroOpcional(p, QStringLiteral("repeat"), 1, 1);
     const bool json = p.isSet(QStringLiteral("json"));
 
@@ -125,14 +129,16 @@ int ComandoRead(const QStringList& argumentos) {
         relogio.start();
         try {
             bal.LePeso(tempo);
+            Mostrar(json, peso, resposta, double(relogio.nsecsElapsed()) / 1e6);
         } catch (const std::exception& e) {
             EscreverErro(MensagemDe(e));
             saida = SaidaErro;
             break;
         }
-        Mostrar(json, peso, resposta, double(relogio.nsecsElapsed()) / 1e6);
     }
     bal.Desativar();
+    // A script that goes on with the weight must be able to tell that there was none.
+    if (saida == SaidaOk && peso == VornCodigo::Erro) saida = SaidaNadaEncontrado;
     return saida;
 }
 
@@ -141,9 +147,7 @@ int ComandoMonitor(const QStringList& argumentos) {
     p.setApplicationDescription(
         QStringLiteral("Monitors the scale: activates with MonitorarBalanca on and prints every reading the\n"
                        "scale sends by itself (no request is sent), until --count readings, --duration\n"
-                       "seconds, SIGINT or SIGTERM.  elapsed_ms counts from the activation.\n"
-                       "Exit: 0 monitored, 1 the port failed while monitoring, 2 usage error, 3 the port\n"
-                       "could not be opened (the message on stderr)."));
+                       "seconds, SIGINT or SIGTERM.  elapsed_ms counts from the activation."));
     OpcoesDaBalanca(p);
     p.addOptions({
         {QStringLiteral("interval"), QStringLiteral("Monitor interval in ms (default 200)."),

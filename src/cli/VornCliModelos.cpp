@@ -1,8 +1,8 @@
-// vornbal models: the model table as the component sees it.
+// vornbal models: the model table.
 #include "VornCliApoio.h"
 #include "VornCliComandos.h"
 
-#include "VornBAL.h"
+#include "VornBALModelo.h"
 
 int ComandoModels(const QStringList& argumentos) {
     QCommandLineParser p;
@@ -12,12 +12,10 @@ int ComandoModels(const QStringList& argumentos) {
     if (!AnalisarComando(p, QStringLiteral("models"), argumentos, QString())) return SaidaOk;
     if (!p.positionalArguments().isEmpty())
         throw EUso(QStringLiteral("unexpected argument '%1'").arg(p.positionalArguments().first()));
-    TVornBAL bal;
     for (int i = 0; i < QuantidadeModelos; ++i) {
-        const auto modelo = TVornBALModelo(i);
-        bal.SetModelo(modelo);
-        EscreverLinha(QString::number(i) + QLatin1Char('\t') + NomeModelo(modelo) + QLatin1Char('\t') +
-                      bal.ModeloStr());
+        const TFichaModelo& ficha = FichaModelo(TVornBALModelo(i));
+        EscreverLinha(QString::number(i) + QLatin1Char('\t') + QLatin1String(ficha.Nome) + QLatin1Char('\t') +
+                      QLatin1String(ficha.ModeloStr));
     }
     return SaidaOk;
 }

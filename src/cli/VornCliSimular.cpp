@@ -2,6 +2,8 @@
 #include "VornCliApoio.h"
 #include "VornCliComandos.h"
 
+#include "VornDevice.h"
+#include "VornErros.h"
 #include "VornSimBalanca.h"
 #include "VornSimQuadros.h"
 #include "VornUtil.h"
@@ -39,6 +41,18 @@ TPontoCli LerPonto(const QString& texto) {
     return ponto;
 }
 
+// The speed of --params, read by the device's own rules (so the simulator refuses
+// what a reader would), with the device's default speed when BAUD is not given.
+int VelocidadeDosParametros(const QString& parametros) {
+    TVornDevice device;
+    try {
+        device.SetParamsString(parametros);
+    } catch (const std::exception& e) {
+        throw EUso(MensagemDe(e));
+    }
+    return device.Baud();
+}
+
 } // namespace
 
 int ComandoSimulate(const QStringList& argumentos) {
@@ -47,8 +61,7 @@ int ComandoSimulate(const QStringList& argumentos) {
         QStringLiteral("Plays a scale of MODEL.  Prints the port to read from as the first line (a\n"
                        "pseudo-terminal path, or TCP:HOST:PORT with the port bound), then serves until\n"
                        "SIGINT or SIGTERM.  Each request the model sends (ENQ; \"P\" for Magna; \"W\" for\n"
-                       "Magellan) is answered with the next reply, the last one repeating.\n"
-                       "Exit: 0 stopped by a signal, 2 usage error, 3 the port could not be created."));
+                       "Magellan) is answered with the next reply, the last one repeating."));
     p.addOptions({
         {QStringLiteral("model"), QStringLiteral("Scale model: enum name (balToledo) or ordinal 0-17."),
          QStringLiteral("MODEL")},
@@ -70,6 +83,10 @@ int ComandoSimulate(const QStringList& argumentos) {
         {QStringLiteral("chunk"),
          QStringLiteral("Send each reply in pieces of N bytes, %1 ms apart.").arg(IntervaloPedacoMs),
          QStringLiteral("N")},
+        {QStringLiteral("params"),
+         QStringLiteral("Line settings the scale plays, e.g. \"BAUD=4800 DATA=7 PARITY=E\" (pty only): a "
+                        "reader at another speed gets no answer."),
+         QStringLiteral("STRING")},
         {QStringLiteral("decimal-separator"),
          QStringLiteral("The decimal mark of Saturno replies, which must match the reader's (default: the "
                         "locale's)."),
@@ -89,6 +106,9 @@ int ComandoSimulate(const QStringList& argumentos) {
                        "  balSaturno              the decimal mark of --decimal-separator (the reader's)\n"
                        "  balLider, balLibratek   stream every 200 ms unless --stream says otherwise\n"
                        "  balToledo2090, balMagna have no unstable reply (--unstable is refused)\n"
+                       "With --params the scale answers (or streams) only while the reader's line runs at\n"
+                       "its speed (BAUD, 9600 when not given).  A pseudo-terminal shows its reader's speed\n"
+                       "and nothing else: data bits and parity cannot be told apart there.\n"
                        "Example:  vornbal simulate --model balToledo --weight 1.25 &\n"
                        "          vornbal read --model balToledo --port /dev/pts/N\n");
     if (!AnalisarComando(p, QStringLiteral("simulate"), argumentos, detalhes)) return SaidaOk;
@@ -97,6 +117,9 @@ int ComandoSimulate(const QStringList& argumentos) {
     const TPontoCli ponto =
         LerPonto(p.isSet(QStringLiteral("port")) ? p.value(QStringLiteral("port")) : QStringLiteral("pty"));
     AplicarSeparadorDecimal(p);
+    const bool comParametros = p.isSet(QStringLiteral("params"));
+    if (comParametros && !ponto.pty)
+        throw EUso(QStringLiteral("--params needs a pseudo-terminal (a TCP port has no line speed)"));
     const bool comPeso = p.isSet(QStringLiteral("weight"));
     const bool comHex = p.isSet(QStringLiteral("reply-hex"));
     if (comPeso == comHex) throw EUso(QStringLiteral("give either --weight or --reply-hex"));
@@ -132,6 +155,7 @@ int ComandoSimulate(const QStringList& argumentos) {
     config.FluxoMs = LerInteiroOpcional(p, QStringLiteral("stream"), 1, fluxoPadrao);
     config.AtrasoMs = LerInteiroOpcional(p, QStringLiteral("delay"), 0, 0);
     config.Pedaco = LerInteiroOpcional(p, QStringLiteral("chunk"), 1, 0);
+    if (comParametros) config.Baud = VelocidadeDosParametros(p.value(QStringLiteral("params")));
 
     TSimuladorBalanca simulador(config);
     QString nome;

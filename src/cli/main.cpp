@@ -11,19 +11,21 @@
 
 namespace {
 
-const char* const Ajuda =
-    "Usage: vornbal COMMAND [options]\n"
-    "\n"
-    "Commands:\n"
-    "  models      list the 18 scale models\n"
-    "  ports       list the serial ports present\n"
-    "  interpret   interpret replies given in hex with a model\n"
-    "  read        read the weight on demand from a port\n"
-    "  monitor     print the readings a scale sends by itself\n"
-    "  simulate    play a scale on a pseudo-terminal or a TCP port\n"
-    "\n"
-    "vornbal COMMAND --help shows the options of a command; vornbal --version the version.\n"
-    "Exit codes: 0 done, 1 error while running, 2 usage error, 3 the port could not be opened.\n";
+const char* const Ajuda = "Usage: vornbal COMMAND [options]\n"
+                          "\n"
+                          "Commands:\n"
+                          "  models      list the 18 scale models\n"
+                          "  ports       list the serial ports present\n"
+                          "  interpret   interpret replies given in hex with a model\n"
+                          "  read        read the weight on demand from a port\n"
+                          "  monitor     print the readings a scale sends by itself\n"
+                          "  simulate    play a scale on a pseudo-terminal or a TCP port\n"
+                          "  sniff       print every chunk a port receives, optionally after a request\n"
+                          "  detect      find the model and line settings of the scale on a port\n"
+                          "\n"
+                          "vornbal COMMAND --help shows the options of a command; vornbal --version the\n"
+                          "version.\n"
+                          "\n"; // the table of exit codes follows
 
 // An error escaping an event handler (a port that fails while monitoring) ends the
 // event loop with its message instead of ending the program without one.
@@ -49,6 +51,7 @@ struct EntradaComando {
 const EntradaComando Comandos[] = {
     {"models", ComandoModels}, {"ports", ComandoPorts},     {"interpret", ComandoInterpret},
     {"read", ComandoRead},     {"monitor", ComandoMonitor}, {"simulate", ComandoSimulate},
+    {"sniff", ComandoSniff},   {"detect", ComandoDetect},
 };
 
 } // namespace
@@ -61,29 +64,35 @@ int main(int argc, char** argv) {
     QStringList argumentos = app.arguments().mid(1);
     if (argumentos.isEmpty()) {
         std::fputs(Ajuda, stderr);
+        std::fputs(TabelaDeSaidas, stderr);
         return SaidaUso;
     }
     const QString nome = argumentos.takeFirst();
-    if (nome == QLatin1String("--help") || nome == QLatin1String("-h") || nome == QLatin1String("help")) {
-        std::fputs(Ajuda, stdout);
-        return SaidaOk;
+    const bool ajuda =
+        nome == QLatin1String("--help") || nome == QLatin1String("-h") || nome == QLatin1String("help");
+    const bool versao = nome == QLatin1String("--version");
+    Comando comando = nullptr;
+    for (const EntradaComando& c : Comandos)
+        if (nome == QLatin1String(c.nome)) comando = c.executar;
+    if (!ajuda && !versao && !comando) {
+        EscreverErro(QStringLiteral("unknown command '%1' (see: vornbal --help)").arg(nome));
+        return SaidaUso;
     }
-    if (nome == QLatin1String("--version")) {
-        std::fputs("vornbal " VORNBAL_VERSION "\n", stdout);
-        return SaidaOk;
+    try {
+        int saida = SaidaOk;
+        if (ajuda)
+            EscreverSaida(QByteArray(Ajuda) + TabelaDeSaidas);
+        else if (versao)
+            EscreverSaida("vornbal " VORNBAL_VERSION "\n");
+        else
+            saida = comando(argumentos);
+        ConcluirSaida();
+        return saida;
+    } catch (const EUso& e) {
+        EscreverErro(QString::fromUtf8(e.what()) + QStringLiteral(" (see: vornbal %1 --help)").arg(nome));
+        return SaidaUso;
+    } catch (const std::exception& e) {
+        EscreverErro(MensagemDe(e));
+        return SaidaErro;
     }
-    for (const EntradaComando& c : Comandos) {
-        if (nome != QLatin1String(c.nome)) continue;
-        try {
-            return c.executar(argumentos);
-        } catch (const EUso& e) {
-            EscreverErro(QString::fromUtf8(e.what()) + QStringLiteral(" (see: vornbal %1 --help)").arg(nome));
-            return SaidaUso;
-        } catch (const std::exception& e) {
-            EscreverErro(MensagemDe(e));
-            return SaidaErro;
-        }
-    }
-    EscreverErro(QStringLiteral("unknown command '%1' (see: vornbal --help)").arg(nome));
-    return SaidaUso;
 }

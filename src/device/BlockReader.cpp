@@ -1,6 +1,8 @@
 #include "BlockReader.h"
 
 #include <algorithm>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <thread>
 
 void TBlockReader::VerificarErro() const {
@@ -24,15 +26,18 @@ void TBlockReader::RegistrarTransferencia(bool envio, qsizetype bytes) {
     (envio ? fProximoEnvio : fProximaRecepcao) = proximo;
 }
 
-QByteArray TBlockReader::ReceberPacote(int Timeout) {
+TBlockReader::TRelogio::time_point TBlockReader::Prazo(int Timeout) {
+    return TRelogio::now() + std::chrono::milliseconds(std::max(Timeout, 0));
+}
+
+QByteArray TBlockReader::ReceberPacote(TRelogio::time_point limite) {
     QByteArray pacote;
     if (!fLineBuffer.isEmpty()) {
         pacote.swap(fLineBuffer);
         return pacote;
     }
-    // The wait returns at once when the driver already holds bytes.  A wake-up that
-    // finds nothing to read waits again for what is left of the time-out.
-    const auto limite = TRelogio::now() + std::chrono::milliseconds(std::max(Timeout, 0));
+    // The wait returns at once when the driver already holds bytes, even at the
+    // deadline.  A wake-up that finds nothing to read waits again for what is left.
     for (;;) {
         const auto resta = std::chrono::ceil<std::chrono::milliseconds>(limite - TRelogio::now());
         int codigo = AguardarDados(int(std::max<qint64>(resta.count(), 0)));
@@ -55,7 +60,7 @@ QByteArray TBlockReader::ReceberPacote(int Timeout) {
 
 QByteArray TBlockReader::RecvPacket(int Timeout) {
     DefinirErro(0);
-    QByteArray pacote = ReceberPacote(Timeout);
+    QByteArray pacote = ReceberPacote(Prazo(Timeout));
     VerificarErro();
     return pacote;
 }
@@ -64,8 +69,9 @@ QByteArray TBlockReader::RecvBufferStr(int Length, int Timeout) {
     DefinirErro(0);
     QByteArray lidos;
     if (Length < 1) return lidos;
+    const auto limite = Prazo(Timeout);
     while (lidos.size() < Length) {
-        const QByteArray pacote = ReceberPacote(Timeout);
+        const QByteArray pacote = ReceberPacote(limite);
         if (fLastError != 0) {
             lidos.clear();
             break;
@@ -84,8 +90,9 @@ QByteArray TBlockReader::RecvTerminated(int Timeout, const QByteArray& Terminato
     DefinirErro(0);
     QByteArray lidos;
     if (Terminator.isEmpty()) return lidos;
+    const auto limite = Prazo(Timeout);
     for (;;) {
-        const QByteArray pacote = ReceberPacote(Timeout);
+        const QByteArray pacote = ReceberPacote(limite);
         if (fLastError != 0) {
             lidos.clear();
             break;
@@ -112,7 +119,7 @@ QByteArray TBlockReader::RecvTerminated(int Timeout, const QByteArray& Terminato
 uint8_t TBlockReader::RecvByte(int Timeout) {
     DefinirErro(0);
     uint8_t byte = 0;
-    if (fLineBuffer.isEmpty()) fLineBuffer = ReceberPacote(Timeout);
+    if (fLineBuffer.isEmpty()) fLineBuffer = ReceberPacote(Prazo(Timeout));
     if (fLastError == 0) {
         byte = uint8_t(fLineBuffer.at(0));
         fLineBuffer.remove(0, 1);
@@ -128,4 +135,16 @@ int TBlockReader::WaitingDataEx() {
     DefinirErro(BytesNoDriver(quantos));
     VerificarErro();
     return fLastError == 0 ? quantos : 0;
+}
+
+bool TBlockReader::PortaFalhou() const {
+    const int fd = Handle();
+    if (fd < 0) return false;
+    pollfd p{fd, POLLIN | POLLRDHUP, 0};
+    if (::poll(&p, 1, 0) <= 0) return false;
+    if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
+    // A peer that closed leaves the port readable for ever; what it sent before
+    // closing is still read first.
+    int quantos = 0;
+    return ::ioctl(fd, FIONREAD, &quantos) == 0 && quantos == 0 && fLineBuffer.isEmpty();
 }

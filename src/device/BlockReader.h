@@ -21,9 +21,11 @@
 // it returns (an empty result, 0) and leaves the code in LastError.  A failure
 // inside a counted or terminated read drops what that call gathered.
 //
-// Time-outs apply to each wait, not to the whole call: a counted or terminated read
-// lasts while bytes keep arriving within the time-out of each other.  A negative
-// time-out waits nothing.
+// A time-out is one deadline for the whole call, counted from its start: a counted or
+// terminated read that is still short of its count or terminator then fails however
+// steadily bytes keep coming (a scale dripping bytes, a line at the wrong speed).
+// Bytes already waiting are still taken at the deadline.  A negative time-out waits
+// nothing.
 //
 // The bandwidth limit (bytes per second, 0 = none) keeps separate clocks for sending
 // and receiving: before a transfer the layer waits until the earliest time the
@@ -67,6 +69,12 @@ public:
     int WaitingDataEx();
 
     virtual bool InstanceActive() const = 0;
+    // The open port's file descriptor, -1 when closed.
+    virtual int Handle() const = 0;
+    // The open port has failed: hung up, closed or reset by the peer, in error, or at
+    // the end of its stream (readable with nothing to read).  Asks the system without
+    // waiting and without reading; false while the port works and when it is closed.
+    bool PortaFalhou() const;
     // Discards pending input (LineBuffer included) the way the layer can.
     virtual void Purge() = 0;
 
@@ -100,8 +108,11 @@ protected:
     void DescartarLineBuffer() { fLineBuffer.clear(); }
 
 private:
-    // RecvPacket without the final check: records the error, returns empty on failure.
-    QByteArray ReceberPacote(int Timeout);
+    // The deadline of a call given `Timeout` ms, from now.
+    static TRelogio::time_point Prazo(int Timeout);
+    // RecvPacket without the final check, waiting until `limite` at most: records the
+    // error, returns empty on failure.
+    QByteArray ReceberPacote(TRelogio::time_point limite);
 
     bool fRaiseExcept = false;
     int fLastError = 0;

@@ -55,8 +55,7 @@ public:
 
     int DeadlockTimeout() const { return fDeadlockTimeout; }
     void SetDeadlockTimeout(int ms) { fDeadlockTimeout = ms; }
-    // The open port's file descriptor, -1 when closed.
-    int Handle() const { return fHandle; }
+    int Handle() const override { return fHandle; }
     // The system path of the open port (or of the last attempt).
     QString Device() const { return fDevice; }
 

@@ -299,12 +299,17 @@ int TTCPBlockSocket::AguardarDados(int ms) {
         if (r < 0) return CodigoDoErro(errno);
         if (r == 0) return ErroTempoEsgotado;
         // Readable means data, or the end of the connection: only a peek tells which.
-        char c;
-        const ssize_t n = ::recv(fHandle, &c, 1, MSG_PEEK | MSG_DONTWAIT);
-        if (n > 0) return 0;
-        if (n == 0) return ErroConexaoReiniciada;
-        if (errno != EAGAIN && errno != EINTR) return CodigoDoErro(errno);
+        const int codigo = Espiar();
+        if (codigo >= 0) return codigo;
     }
+}
+
+int TTCPBlockSocket::Espiar() const {
+    char c;
+    const ssize_t n = ::recv(fHandle, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (n > 0) return 0;
+    if (n == 0) return ErroConexaoReiniciada;
+    return errno == EAGAIN || errno == EINTR ? -1 : CodigoDoErro(errno);
 }
 
 int TTCPBlockSocket::LerDisponivel(QByteArray& destino) {
@@ -324,6 +329,12 @@ int TTCPBlockSocket::BytesNoDriver(int& quantos) {
     if (fHandle < 0) return ErroNaoConectado;
     int n = 0;
     if (::ioctl(fHandle, FIONREAD, &n) != 0) return CodigoDoErro(errno);
+    // Nothing waiting is either an idle connection or one the peer ended; whoever
+    // polls this count (a monitor) learns of the end only from here.
+    if (n == 0) {
+        const int codigo = Espiar();
+        if (codigo > 0) return codigo;
+    }
     quantos = std::min(n, TamanhoBloco);
     return 0;
 }

@@ -8,7 +8,8 @@
 //                                      without data in time; a send the peer does not
 //                                      accept within 15 s
 //   10061 "Connection refused"
-//   10054 "Connection reset by peer"   the peer closed or reset the connection
+//   10054 "Connection reset by peer"   the peer closed or reset the connection (a read,
+//                                      or WaitingDataEx finding nothing to read)
 //   11001 "Host not found"
 //   10057 "Socket is not connected"    an operation before Connect
 //   9996  "Line too long"              a terminated read gathered 4096 bytes without
@@ -53,6 +54,7 @@ public:
     void SendString(const QByteArray& dados);
 
     bool InstanceActive() const override { return fHandle >= 0; }
+    int Handle() const override { return fHandle; }
     // After a 1 ms pause, drops LineBuffer and whatever is readable, without waiting.
     // Never raises; clears LastError.
     void Purge() override;
@@ -71,6 +73,10 @@ private:
     int Conectar(int fd, const addrinfo& endereco, TRelogio::time_point prazo) const;
     // Reads and drops whatever is readable now.
     void Drenar();
+    // A look at the connection without waiting or reading: 0 when bytes wait, the code
+    // of its end (10054 when the peer closed it, the error of a reset), -1 when a live
+    // connection holds nothing.
+    int Espiar() const;
 
     int fHandle = -1;
     int fConnectionTimeout = 0;

@@ -9,6 +9,7 @@
 #include "VornSaidaArquivo.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
@@ -75,6 +76,13 @@ void TVornDevice::SetData(int valor) {
                                        "Normalmente os equipamentos Seriais utilizam: 7 ou 8"));
     fsData = valor;
     AplicarConfiguracao();
+}
+
+void TVornDevice::SetSendBytesInterval(int valor) {
+    if (valor < 0 || valor > 10000)
+        throw EVornErro(QStringLiteral("Valor deve estar na faixa de 0 a 10000.\n"
+                                       "Normalmente os equipamentos Seriais utilizam: 0"));
+    fsSendBytesInterval = valor;
 }
 
 TVornSerialParity TVornDevice::Parity() const {
@@ -205,7 +213,7 @@ void TVornDevice::SetParamsString(const QString& valor) {
     if (p.HandShake) SetHandShake(*p.HandShake);
     SetMaxBandwidth(p.MaxBandwidth.value_or(MaxBandwidth()));
     fsSendBytesCount = p.SendBytesCount.value_or(fsSendBytesCount);
-    fsSendBytesInterval = p.SendBytesInterval.value_or(fsSendBytesInterval);
+    SetSendBytesInterval(p.SendBytesInterval.value_or(fsSendBytesInterval));
 }
 
 void TVornDevice::AcharPortasSeriais(QStringList& AStringList, int UltimaPorta) {
@@ -276,13 +284,25 @@ void TVornDevice::AtivarSerial() {
 }
 
 void TVornDevice::AtivarTCP() {
-    // "TCP:host[:port]": the port is at most five characters, 9100 when absent.
+    // "TCP:host[:port]", or "TCP:[address][:port]" for an IPv6 address, whose colons
+    // would otherwise end the host: the port is at most five characters, 9100 when
+    // absent.
     const QString resto = fsPorta.mid(4, 255);
-    const qsizetype doisPontos = resto.indexOf(QLatin1Char(':'));
+    const qsizetype fecha = resto.startsWith(QLatin1Char('[')) ? resto.indexOf(QLatin1Char(']')) : -1;
+    const bool colchetes =
+        fecha > 0 && (fecha + 1 == resto.size() || resto.at(fecha + 1) == QLatin1Char(':'));
+    const qsizetype doisPontos = colchetes ? fecha + 1 : resto.indexOf(QLatin1Char(':'));
     const qsizetype fimHost = doisPontos < 0 ? resto.size() : doisPontos;
     fTCPPort = resto.mid(fimHost + 1, 5);
     if (fTCPPort.isEmpty()) fTCPPort = QStringLiteral("9100");
-    fTCPIP = resto.left(fimHost);
+    fTCPIP = colchetes ? resto.mid(1, fecha - 1) : resto.left(fimHost);
+    // The resolver reads any number as a port and keeps its low 16 bits (99999 would
+    // connect to 34463); a service name goes to it as it is.
+    static const QRegularExpression numero(QStringLiteral("^\\s*[-+0-9]"));
+    static const QRegularExpression valido(QStringLiteral("^[0-9]{1,5}$"));
+    if (numero.match(fTCPPort).hasMatch() &&
+        (!valido.match(fTCPPort).hasMatch() || fTCPPort.toInt() < 1 || fTCPPort.toInt() > 65535))
+        throw EVornErro(QStringLiteral("Porta TCP deve estar na faixa de 1 a 65535: %1").arg(fsPorta));
     Socket->CloseSocket();
     Socket->SetConnectionTimeout(TimeOutMs());
     Socket->Connect(fTCPIP, fTCPPort);
@@ -324,6 +344,16 @@ bool TVornDevice::EmLinha(int lTimeOut) {
         }
     }
     return emLinha;
+}
+
+int TVornDevice::Descritor() const {
+    const TBlockReader* camada = fsAtivo ? Leitor() : nullptr;
+    return camada ? camada->Handle() : -1;
+}
+
+bool TVornDevice::PortaFalhou() const {
+    const TBlockReader* camada = fsAtivo ? Leitor() : nullptr;
+    return camada && camada->PortaFalhou();
 }
 
 // ---- transfer ----------------------------------------------------------------------

@@ -42,7 +42,8 @@ public:
     int SendBytesCount() const { return fsSendBytesCount; }
     void SetSendBytesCount(int valor) { fsSendBytesCount = valor; }
     int SendBytesInterval() const { return fsSendBytesInterval; }
-    void SetSendBytesInterval(int valor) { fsSendBytesInterval = valor; }
+    // 0 to 10000 ms: a longer pause after every piece would hold a send for hours.
+    void SetSendBytesInterval(int valor);
     bool ProcessMessages() const { return fProcessMessages; }
     void SetProcessMessages(bool valor) { fProcessMessages = valor; }
     QChar ParityLetter() const { return fsParity; }
@@ -87,6 +88,13 @@ public:
     int BytesParaLer();
     // lTimeOut seconds (at least 1): the port is open and its handshake line is up.
     bool EmLinha(int lTimeOut);
+    // The descriptor of the open serial or TCP port, for an event loop to watch (it
+    // becomes readable when bytes arrive, and for good once the port has failed); -1
+    // for the other kinds and while inactive.
+    int Descritor() const;
+    // The open serial or TCP port has failed (hang-up, end of file, I/O error, TCP
+    // reset or close) and can only be closed; false while it works or is closed.
+    bool PortaFalhou() const;
     QString DeviceToString(bool OnlyException) const;
 
     bool IsSerialPort() const { return fsDeviceType == dtSerial; }

@@ -1,5 +1,7 @@
 #include "VornSimBalanca.h"
 
+#include "VornSimVelocidade.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -116,6 +118,10 @@ QByteArray TSimuladorBalanca::ProximaResposta() {
     return fConfig.Respostas[i];
 }
 
+bool TSimuladorBalanca::OuveNaVelocidade(const Conexao& c) const {
+    return fConfig.Baud <= 0 || !c.pty || VelocidadeDaLinha(c.fd) == fConfig.Baud;
+}
+
 void TSimuladorBalanca::Agendar(Conexao& c, const QByteArray& resposta, Relogio::time_point quando) const {
     const qsizetype pedaco = fConfig.Pedaco > 0 ? fConfig.Pedaco : std::max<qsizetype>(resposta.size(), 1);
     for (qsizetype pos = 0, k = 0; pos < resposta.size(); pos += pedaco, ++k) {
@@ -140,7 +146,7 @@ void TSimuladorBalanca::Ler(Conexao& c, Relogio::time_point agora) {
             }
             return;
         }
-        if (fConfig.FluxoMs > 0 || fConfig.Pedidos.isEmpty()) continue;
+        if (fConfig.FluxoMs > 0 || fConfig.Pedidos.isEmpty() || !OuveNaVelocidade(c)) continue;
         for (ssize_t i = 0; i < n; ++i) {
             if (!fConfig.Pedidos.contains(buffer[i])) continue;
             ++fPedidos;
@@ -191,7 +197,7 @@ void TSimuladorBalanca::Executar() {
         if (fConfig.FluxoMs > 0 && agora >= proximoFluxo) {
             const QByteArray resposta = ProximaResposta();
             for (Conexao& c : fConexoes)
-                Agendar(c, resposta, agora);
+                if (OuveNaVelocidade(c)) Agendar(c, resposta, agora);
             proximoFluxo += fluxo;
             if (proximoFluxo < agora) proximoFluxo = agora + fluxo;
         }

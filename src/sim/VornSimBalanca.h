@@ -1,7 +1,8 @@
 #pragma once
 // TSimuladorBalanca: a scale on the far side of a pseudo-terminal or a TCP port.  It
 // answers each request byte with the next reply (the last one repeating), or sends
-// the replies unasked at a fixed interval, optionally late and in pieces.
+// the replies unasked at a fixed interval, optionally late and in pieces, and on a
+// pseudo-terminal optionally only to a reader at the speed it plays.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -17,6 +18,7 @@ struct TConfigSimulador {
     int FluxoMs = 0;             // > 0: the next reply goes out every FluxoMs ms, requests are not answered
     int AtrasoMs = 0;            // wait before answering a request
     int Pedaco = 0;              // > 0: replies go out in pieces of this many bytes
+    int Baud = 0; // > 0: on a pseudo-terminal, a reader at another speed is neither answered nor sent to
 };
 
 // Pause between two pieces of a reply sent in pieces.
@@ -53,6 +55,8 @@ private:
     };
 
     QByteArray ProximaResposta();
+    // A real line at the wrong speed carries nothing the other side can read.
+    bool OuveNaVelocidade(const Conexao& c) const;
     void Agendar(Conexao& c, const QByteArray& resposta, Relogio::time_point quando) const;
     void Ler(Conexao& c, Relogio::time_point agora);
     bool Escrever(Conexao& c);

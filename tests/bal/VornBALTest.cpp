@@ -7,10 +7,13 @@
 #include "VornDevice.h"
 #include "VornErros.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <climits>
 #include <gtest/gtest.h>
+#include <optional>
 #include <stdexcept>
 #include <typeinfo>
 #include <utility>
@@ -124,6 +127,38 @@ TEST_F(Componente, NoTickDuringLePesoAndMonitoringBackAfterwards) {
     EXPECT_EQ(Cabecalhos(), 1); // already active: no fresh header
 }
 
+// Qt's messages of the scope's life, in order.
+class TMensagensQt {
+public:
+    TMensagensQt() {
+        Mensagens().clear();
+        fAntes = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& texto) { Mensagens() << texto; });
+    }
+    ~TMensagensQt() { qInstallMessageHandler(fAntes); }
+    static QStringList& Mensagens() {
+        static QStringList lista;
+        return lista;
+    }
+
+private:
+    QtMessageHandler fAntes;
+};
+
+TEST_F(Componente, NegativeIntervalWhileMonitoringStopsTheTimerWithoutAQtWarning) {
+    bal.SetIntervalo(300);
+    bal.SetMonitorarBalanca(true);
+    bal.Ativar();
+    ASSERT_TRUE(timer->isActive());
+    const TMensagensQt qt;
+    for (const int valor : {-5, 300, INT_MIN, 300, 0}) {
+        bal.SetIntervalo(valor);
+        EXPECT_EQ(bal.Intervalo(), valor);
+        EXPECT_EQ(timer->isActive(), valor > 0) << valor;
+    }
+    EXPECT_EQ(TMensagensQt::Mensagens(), QStringList());
+}
+
 TEST_F(Componente, TimerRunsOnlyWhenMonitoringActiveAndIntervalPositive) {
     bal.SetMonitorarBalanca(true);
     bal.SetIntervalo(300);
@@ -187,6 +222,27 @@ TEST_F(Componente, TickWithBytesWaitingReadsWithoutRequestAndFiresOnce) {
     ASSERT_EQ(linhas.size(), 7);
     EXPECT_EQ(linhas[5], QByteArray(" - <HORA> RX <- 00750[CR]"));
     EXPECT_EQ(linhas[6], QByteArray("              UltimoPesoLido: 0.75 - Resposta: 00750[CR]"));
+    EXPECT_TRUE(timer->isActive());
+}
+
+TEST_F(Componente, PublicMonitorEntryRunsTheTickAsTheTimerDoes) {
+    bal.Ativar();
+    balanca.Enviar("00750\r");
+    EsperarBytesNoDevice();
+    // Monitoring off: the entry reads what waits, fires once, and the timer stays off.
+    bal.ExecutarMonitoracao();
+    EXPECT_EQ(bal.Ticks, 1);
+    ASSERT_EQ(eventos.size(), 1u);
+    EXPECT_DOUBLE_EQ(eventos[0].first, 0.75);
+    EXPECT_FALSE(timer->isActive());
+    bal.ExecutarMonitoracao(); // nothing waiting: nothing read
+    EXPECT_EQ(eventos.size(), 1u);
+
+    // Monitoring on: the tick restarts the timer as it ends.
+    bal.SetIntervalo(60000);
+    bal.SetMonitorarBalanca(true);
+    timer->stop();
+    bal.ExecutarMonitoracao();
     EXPECT_TRUE(timer->isActive());
 }
 
@@ -332,6 +388,57 @@ TEST(ComponentModels, ModelOwnPositionsSurviveCarriedOverZeros) {
     bal.SetModelo(balLibratek);
     EXPECT_EQ(bal.PosIni(), 3);
     EXPECT_EQ(bal.PosFim(), 4);
+}
+
+// The model table is what the CLI, the benchmarks and the detection read a model
+// from: each row must interpret as its model object does, reply after reply (state
+// carried), and name and position it the same way.
+TEST(ComponentModels, EveryRowInterpretsAndNamesAsItsModelObject) {
+    const QByteArray respostas[] = {
+        QByteArray::fromHex(
+            "02 20 303031323530 28 303030303030303030303030 0d"), // Toledo layout A, 2 decimals
+        QByteArray::fromHex("02 303031323530 0d"),
+        QByteArray::fromHex("02 303031323530 03"),
+        QByteArray::fromHex("0d0a 02 20 78 20 30303031323530 2020202020 0d0a"),
+        QByteArray::fromHex("50 60 303030313235"),
+        QByteArray::fromHex("5045534f3a 20 312c323530 6b67 0d0a"),
+        QByteArray::fromHex("5045534f204c3a 20 312c323530 6b67"),
+        QByteArray::fromHex("5045534f 20 312e323530 6b67 0d0a"),
+        QByteArray::fromHex("027820312e323530206b67204c20782030206b672054207820312e323530206b67204220"),
+        QByteArray::fromHex("012020312e3235304502"),
+        QByteArray::fromHex("b0b0b12eb2b5b0450d0a"),
+        QByteArray::fromHex("783035322e3130307878"),
+        QByteArray::fromHex("022b30312e32353003"),
+        QByteArray::fromHex("5354787878782b3030312e32333435"),
+        QByteArray::fromHex("02 2020 03"),
+        QByteArray(),
+    };
+    const auto resultado = [](const auto& interpretar) -> std::optional<double> {
+        try {
+            return interpretar();
+        } catch (const EVornErro&) {
+            return std::nullopt;
+        }
+    };
+    for (int i = 0; i < QuantidadeModelos; ++i) {
+        const auto modelo = TVornBALModelo(i);
+        SCOPED_TRACE(NomeModelo(modelo).toStdString());
+        const TFichaModelo& ficha = FichaModelo(modelo);
+        TVornBAL bal;
+        bal.SetModelo(modelo);
+        EXPECT_EQ(bal.ModeloStr(), QString::fromLatin1(ficha.ModeloStr));
+        EXPECT_EQ(bal.PosIni(), ficha.PosIni);
+        EXPECT_EQ(bal.PosFim(), ficha.PosFim);
+        // Libratek's object keeps the generic interpretation, which its reads never use.
+        if (modelo == balLibratek) continue;
+        TEstadoModelo estado;
+        for (const QByteArray& r : respostas)
+            EXPECT_EQ(
+                resultado([&] { return ficha.Interpretar(r, bal.PosIni(), bal.PosFim(), '.', estado); }),
+                resultado([&] { return bal.InterpretarRepostaPeso(r); }))
+                << r.toHex(' ').constData();
+    }
+    EXPECT_EQ(&FichaModelo(TVornBALModelo(31)), &FichaModelo(balGenerica));
 }
 
 TEST(ComponentModels, ModelNamesOfTheEnumeration) {

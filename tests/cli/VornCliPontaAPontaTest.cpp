@@ -82,7 +82,7 @@ TEST(VornbalRead, ASilentScaleGivesMinus9WithoutMessage) {
     TSimuladorCli sim({"--model", "balToledo", "--reply-hex", ""});
     const TResultadoCli r =
         Vornbal({"read", "--model", "balToledo", "--port", sim.Porta(), "--timeout", "300"});
-    EXPECT_EQ(r.saida, 0) << r.err.toStdString();
+    EXPECT_EQ(r.saida, 4) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("-9.000\t\t\n"));
 }
 
@@ -127,6 +127,7 @@ TEST(VornbalRead, UsageErrors) {
         {"--port", "/dev/null"},
         {"--model", "balToledo"},
         {"--model", "balToledo", "--port", "/dev/null", "--repeat", "0"},
+        {"--model", "balGenerica", "--port", "/dev/null", "--timeout", "0"},
         {"--model", "balToledo", "--port", "/dev/null", "--params", "BAUD=10"},
         {"--model", "balToledo", "--port", "/dev/null", "extra"},
     };

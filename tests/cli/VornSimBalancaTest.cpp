@@ -55,12 +55,13 @@ public:
     ~Leitor() {
         if (fFd >= 0) ::close(fFd);
     }
-    static Leitor AbrirPty(const QString& caminho) {
+    static Leitor AbrirPty(const QString& caminho, speed_t velocidade = B9600) {
         const int fd = ::open(caminho.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (fd >= 0) {
             struct termios t {};
             ::tcgetattr(fd, &t);
             cfmakeraw(&t);
+            cfsetspeed(&t, velocidade);
             ::tcsetattr(fd, TCSANOW, &t);
         }
         return Leitor(fd);
@@ -197,6 +198,37 @@ TEST(SimuladorPty, ExclusiveModeLeftByAReaderIsClearedForTheNext) {
     while (Relogio::now() < limite && ::ioctl(outro.Fd(), TIOCGEXCL, &exclusivo) == 0 && exclusivo)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(exclusivo, 0);
+}
+
+TEST(SimuladorPty, PlayingASpeedItAnswersOnlyAReaderAtThatSpeed) {
+    TConfigSimulador c = Config({"A1"});
+    c.Baud = 4800;
+    Simulador s(c);
+    const QString caminho = s.Pty();
+    {
+        const Leitor lento = Leitor::AbrirPty(caminho, B2400);
+        lento.Enviar(QByteArray(1, ENQ));
+        EXPECT_EQ(lento.Pacote(300), QByteArray());
+    }
+    const Leitor certo = Leitor::AbrirPty(caminho, B4800);
+    certo.Enviar(QByteArray(1, ENQ));
+    EXPECT_EQ(certo.Juntar(2, 2000), QByteArray("A1"));
+    EXPECT_EQ(s.Sim().PedidosRecebidos(), 1);
+}
+
+TEST(SimuladorPty, PlayingASpeedItStreamsOnlyWhileTheReaderIsAtThatSpeed) {
+    TConfigSimulador c = Config({"R;"});
+    c.FluxoMs = 30;
+    c.Baud = 19200;
+    Simulador s(c);
+    const Leitor l = Leitor::AbrirPty(s.Pty(), B9600);
+    ::tcflush(l.Fd(), TCIFLUSH);
+    EXPECT_EQ(l.Pacote(300), QByteArray());
+    struct termios t {};
+    ::tcgetattr(l.Fd(), &t);
+    cfsetspeed(&t, B19200);
+    ::tcsetattr(l.Fd(), TCSANOW, &t);
+    EXPECT_EQ(l.Juntar(2, 2000), QByteArray("R;"));
 }
 
 TEST(SimuladorTcp, ListensOnAFreePortAndAnswersEveryClient) {

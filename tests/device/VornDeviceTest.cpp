@@ -91,6 +91,37 @@ TEST(VornDevice, FaixasDeBaudEData) {
     }
 }
 
+// A pause after every piece sent of up to ten seconds; a longer one (2147483647 ms
+// would hold a send for 24 days) is refused like an out-of-range baud rate, directly
+// or through the parameter string, and the old value stays.
+TEST(VornDevice, SendBytesIntervalIsBoundedToTenSeconds) {
+    const QString erro = QStringLiteral("Valor deve estar na faixa de 0 a 10000.\n"
+                                        "Normalmente os equipamentos Seriais utilizam: 0");
+    const struct {
+        int valor;
+        bool aceito;
+    } casos[] = {{0, true},     {1, true},
+                 {10000, true}, {10001, false},
+                 {-1, false},   {std::numeric_limits<int>::max(), false},
+                 {-50, false},  {std::numeric_limits<int>::min(), false}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.valor);
+        TVornDevice d;
+        d.SetSendBytesInterval(7);
+        if (caso.aceito) {
+            d.SetSendBytesInterval(caso.valor);
+            EXPECT_EQ(d.SendBytesInterval(), caso.valor);
+        } else {
+            EXPECT_EQ(MensagemDoErro([&] { d.SetSendBytesInterval(caso.valor); }), erro);
+            EXPECT_EQ(d.SendBytesInterval(), 7);
+            EXPECT_EQ(MensagemDoErro(
+                          [&] { d.SetParamsString(QStringLiteral("SENDBYTESINTERVAL=%1").arg(caso.valor)); }),
+                      erro);
+            EXPECT_EQ(d.SendBytesInterval(), 7);
+        }
+    }
+}
+
 TEST(VornDevice, ParidadeEStopBits) {
     const struct {
         TVornSerialParity paridade;

@@ -7,7 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-TRuidoPty::TRuidoPty(int semTerminador) {
+TRuidoPty::TRuidoPty(int semTerminador, int bytesPorVez, int intervaloMs) {
     char nome[128] = {};
     struct termios cru {};
     cfmakeraw(&cru);
@@ -16,18 +16,18 @@ TRuidoPty::TRuidoPty(int semTerminador) {
     ::fcntl(fEscravo, F_SETFD, FD_CLOEXEC);
     ::fcntl(fMestre, F_SETFL, ::fcntl(fMestre, F_GETFL) | O_NONBLOCK);
     fCaminho = QString::fromLocal8Bit(nome);
-    // About 115200 baud: 64 bytes every 5 ms.  What the line cannot take is lost.
-    fThread = std::thread([this, semTerminador] {
+    // What the line cannot take is lost.
+    fThread = std::thread([this, semTerminador, bytesPorVez, intervaloMs] {
         std::mt19937 gerador(4242);
-        char bloco[64];
+        QByteArray bloco(bytesPorVez, '\0');
         while (!fParar) {
             for (char& c : bloco) {
                 do
                     c = char(gerador());
                 while (semTerminador >= 0 && uint8_t(c) == semTerminador);
             }
-            (void)!::write(fMestre, bloco, sizeof bloco);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            (void)!::write(fMestre, bloco.constData(), size_t(bloco.size()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(intervaloMs));
         }
     });
 }

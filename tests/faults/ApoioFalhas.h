@@ -1,6 +1,7 @@
 #pragma once
 // Aids of the fault tests: a line at the wrong baud rate (a pseudo-terminal whose
-// far end streams random bytes, dropping what the line cannot take), and a stopwatch.
+// far end streams random bytes, dropping what the line cannot take) or a scale that
+// drips bytes slowly, and a stopwatch.
 #include <QByteArray>
 #include <QString>
 
@@ -11,8 +12,10 @@
 
 class TRuidoPty {
 public:
-    // `semTerminador`: the byte never sent (-1: every byte value may come).
-    explicit TRuidoPty(int semTerminador = -1);
+    // `semTerminador`: the byte never sent (-1: every byte value may come).  By default
+    // about 115200 baud: 64 bytes every 5 ms; `bytesPorVez` and `intervaloMs` slow it
+    // down (1 and 50 drip one byte every 50 ms).
+    explicit TRuidoPty(int semTerminador = -1, int bytesPorVez = 64, int intervaloMs = 5);
     ~TRuidoPty();
     TRuidoPty(const TRuidoPty&) = delete;
     TRuidoPty& operator=(const TRuidoPty&) = delete;

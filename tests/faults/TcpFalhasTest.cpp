@@ -1,14 +1,22 @@
-// A TCP scale whose connection is reset (SO_LINGER 0) while a read waits: the reading
-// gives -9 at once, the port closes quietly and the next activation connects again.
+// Faults on TCP ports: the connection reset while a read waits or ended while idle,
+// port numbers out of range, and IPv6 addresses in a port name.
+#include "../bal/ApoioBal.h"
 #include "ApoioFalhas.h"
 #include "ServidorTcp.h"
 #include "VornBAL.h"
 #include "VornDevice.h"
+#include "VornErros.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
+// A TCP scale whose connection is reset (SO_LINGER 0) while a read waits: the reading
+// gives -9 at once, the port closes quietly and the next activation connects again.
 TEST(FalhaTcp, PeerResetDuringAReadGivesMinus9AndTheNextActivationReconnects) {
     using S = TServidorTcp;
     const struct {
@@ -45,5 +53,121 @@ TEST(FalhaTcp, PeerResetDuringAReadGivesMinus9AndTheNextActivationReconnects) {
             EXPECT_EQ(servidor.Conexoes(), conexao + 1);
         }
         bal.Desativar();
+    }
+}
+
+// A monitored TCP scale whose peer closes (or resets) an idle connection: asking for
+// the bytes waiting reports the end as 10054, so the monitor's next tick reads -9
+// instead of seeing "nothing yet" for ever.  A live idle connection still reads 0.
+TEST(FalhaTcp, PeerEndingAnIdleConnectionIsReportedToWhoeverAsksForBytes) {
+    using S = TServidorTcp;
+    const struct {
+        const char* nome;
+        S::TPasso fim;
+    } casos[] = {
+        {"closed", S::Fecha()},
+        {"reset", S::Reinicia()},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        S servidor({S::Espera(1), caso.fim});
+        TVornBAL bal;
+        bal.SetModelo(balToledo);
+        bal.SetPorta(QStringLiteral("TCP:127.0.0.1:%1").arg(servidor.Porta()));
+        bal.Ativar();
+        TVornDevice& device = *bal.Device();
+        EXPECT_EQ(device.BytesParaLer(), 0);
+
+        QList<double> pesos;
+        bal.OnLePeso = [&](double peso, const QByteArray&) { pesos << peso; };
+        bal.SetIntervalo(20);
+        bal.SetMonitorarBalanca(true);
+        RodarEventos(100);
+        EXPECT_TRUE(pesos.isEmpty()); // nothing came, nothing is read
+        bal.SetMonitorarBalanca(false);
+
+        device.EnviaByte(5); // the server ends the connection once a byte came
+        int codigo = 0;
+        TCronometro relogio;
+        while (codigo == 0 && relogio.Ms() < 3000) {
+            try {
+                device.BytesParaLer();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            } catch (const ESynapseError& e) {
+                codigo = e.ErrorCode;
+            }
+        }
+        EXPECT_EQ(codigo, 10054);
+
+        bal.SetMonitorarBalanca(true);
+        ASSERT_TRUE(RodarEventos(2000, [&] { return !pesos.isEmpty(); }));
+        EXPECT_EQ(pesos.first(), -9);
+        bal.SetMonitorarBalanca(false);
+        bal.Desativar();
+    }
+}
+
+// Port numbers the resolver would wrap (99999 to 34463) or that name no port are an
+// activation error; nothing is connected.
+TEST(FalhaTcp, PortNumbersOutsideOneTo65535AreRefusedAtActivation) {
+    for (const char* porta : {"99999", "65536", "0", "00000", "-1", "+80", " 80"}) {
+        SCOPED_TRACE(porta);
+        TVornDevice device;
+        const QString nome = QStringLiteral("TCP:127.0.0.1:%1").arg(QLatin1String(porta));
+        device.SetPorta(nome);
+        try {
+            device.Ativar();
+            ADD_FAILURE() << "activated";
+        } catch (const EVornErro& e) {
+            EXPECT_EQ(e.Mensagem(),
+                      QStringLiteral("Porta TCP deve estar na faixa de 1 a 65535: %1").arg(nome));
+        }
+        EXPECT_FALSE(device.Ativo());
+        EXPECT_FALSE(device.Socket->InstanceActive());
+    }
+    // The edges are ports like any other: here nothing listens on them.
+    for (const int porta : {1, 65535}) {
+        TVornDevice device;
+        device.SetPorta(QStringLiteral("TCP:127.0.0.1:%1").arg(porta));
+        EXPECT_THROW(device.Ativar(), ESynapseError);
+    }
+}
+
+// An IPv6 address is written in brackets, its colons being no port separator.
+TEST(FalhaTcp, AnIPv6LiteralInBracketsConnects) {
+    const int escuta = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(escuta, 0);
+    sockaddr_in6 a{};
+    a.sin6_family = AF_INET6;
+    a.sin6_addr = in6addr_loopback;
+    ASSERT_EQ(::bind(escuta, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << "no IPv6 loopback here";
+    ASSERT_EQ(::listen(escuta, 1), 0);
+    socklen_t t = sizeof a;
+    ::getsockname(escuta, reinterpret_cast<sockaddr*>(&a), &t);
+
+    TVornDevice device;
+    device.SetPorta(QStringLiteral("TCP:[::1]:%1").arg(ntohs(a.sin6_port)));
+    ASSERT_EQ(device.DeviceType(), dtTCP);
+    device.Ativar();
+    const int par = ::accept4(escuta, nullptr, nullptr, SOCK_CLOEXEC);
+    ASSERT_GE(par, 0);
+    ASSERT_EQ(::send(par, "1.250\r", 6, 0), 6);
+    EXPECT_EQ(device.LeString(2000, 0, "\r"), QByteArray("1.250"));
+    device.EnviaByte(5);
+    char c = 0;
+    EXPECT_EQ(::recv(par, &c, 1, 0), 1);
+    EXPECT_EQ(c, '\x05');
+    device.Desativar();
+    ::close(par);
+    ::close(escuta);
+
+    // Without a port the default one is tried, on the IPv6 loopback.
+    TVornDevice semPorta;
+    semPorta.SetPorta(QStringLiteral("TCP:[::1]"));
+    try {
+        semPorta.Ativar();
+        semPorta.Desativar();
+    } catch (const ESynapseError& e) {
+        EXPECT_EQ(e.ErrorCode, 10061);
     }
 }

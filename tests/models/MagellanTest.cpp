@@ -10,7 +10,7 @@ QByteArray QuadroLongo(const char* statusHex) {
 }
 
 double Interpretar(const QByteArray& resposta, char separador) {
-    TEstadoMagellan estado;
+    TEstadoModelo estado;
     return InterpretarMagellan(resposta, separador, estado);
 }
 
@@ -49,7 +49,7 @@ TEST(MagellanInterpretacao, TheCommaIsNotReplaced) {
 }
 
 TEST(MagellanInterpretacao, TwoDecimalsStayOnceTheStatusBitWasSeen) {
-    TEstadoMagellan estado;
+    TEstadoModelo estado;
     EXPECT_DOUBLE_EQ(InterpretarMagellan(H("02 303031323530 0d"), '.', estado), 1.25);
     EXPECT_DOUBLE_EQ(InterpretarMagellan(QuadroLongo("28"), '.', estado), 12.5);
     EXPECT_EQ(estado.Decimais, 100);

@@ -99,7 +99,7 @@ TEST(ToledoInterpretacao, LayoutsBoundariesAndStatusFromAFreshState) {
     for (char separador : {'.', ','}) {
         for (const auto& c : casos) {
             SCOPED_TRACE(testing::Message() << c.nome << " separador '" << separador << "'");
-            TEstadoToledo estado;
+            TEstadoModelo estado;
             QByteArray corte = "intacta";
             if (c.peso) {
                 EXPECT_DOUBLE_EQ(InterpretarToledo(c.resposta, separador, estado, &corte), *c.peso);
@@ -114,7 +114,7 @@ TEST(ToledoInterpretacao, LayoutsBoundariesAndStatusFromAFreshState) {
 }
 
 TEST(ToledoInterpretacao, TwoDecimalsStayOnceTheStatusBitWasSeen) {
-    TEstadoToledo estado;
+    TEstadoModelo estado;
     EXPECT_DOUBLE_EQ(InterpretarToledo(H("02 303031323530 0d"), '.', estado), 1.25);
     EXPECT_DOUBLE_EQ(InterpretarToledo(QuadroA("28"), '.', estado), 12.5);
     EXPECT_EQ(estado.Decimais, 100);
@@ -126,7 +126,7 @@ TEST(ToledoInterpretacao, TwoDecimalsStayOnceTheStatusBitWasSeen) {
 }
 
 TEST(ToledoInterpretacao, TheLayoutNameCarriesOverWhenNoTerminatorIsFound) {
-    TEstadoToledo estado;
+    TEstadoModelo estado;
     EXPECT_EQ(estado.Protocolo, NaoDefinido);
     EXPECT_EQ(estado.Protocolo.size(), 12); // the a-tilde is the one byte 0xE3
     InterpretarToledo(H("02 20 31322e353030 03"), '.', estado);

@@ -1,0 +1,111 @@
+// vornbal sniff: every chunk a port receives, as it comes, optionally after a request.
+#include "VornCliApoio.h"
+#include "VornCliComandos.h"
+#include "VornCliEscuta.h"
+
+#include "VornDevice.h"
+#include "VornUtil.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <csignal>
+#include <optional>
+
+namespace {
+
+// Longest a wait for bytes runs before the stop signals are looked at again.
+constexpr qint64 OlharParadaMs = 100;
+
+volatile std::sig_atomic_t ParadaPedida = 0;
+void PedirParada() {
+    ParadaPedida = 1;
+}
+
+QString LinhaDoPedaco(const QByteArray& pedaco, qint64 ms, bool json) {
+    if (!json)
+        return QStringLiteral("%1\t%2\t%3\t%4")
+            .arg(ms)
+            .arg(pedaco.size())
+            .arg(TraduzirNaoImprimiveis(pedaco), QString::fromLatin1(pedaco.toHex(' ')));
+    QJsonObject objeto;
+    objeto.insert(QStringLiteral("elapsed_ms"), ms);
+    objeto.insert(QStringLiteral("bytes"), pedaco.size());
+    objeto.insert(QStringLiteral("text"), TraduzirNaoImprimiveis(pedaco));
+    objeto.insert(QStringLiteral("hex"), QString::fromLatin1(pedaco.toHex()));
+    return QString::fromUtf8(QJsonDocument(objeto).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+int ComandoSniff(const QStringList& argumentos) {
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral(
+        "Prints every chunk the port receives, as it arrives: the milliseconds since the\n"
+        "port opened, the byte count, the bytes with control bytes spelled out as the\n"
+        "communication log spells them ([STX], [CR], [200] ...) and the bytes in hex, separated\n"
+        "by tabs.  With --send the request goes out once at the start, or every MS ms with\n"
+        "--every.  Runs until --duration, SIGINT or SIGTERM, then releases the port.\n"
+        "Exit: 0 done, 1 the port failed, 2 usage error, 3 the port could not be opened."));
+    p.addOptions({
+        {QStringLiteral("port"), QStringLiteral("Port: /dev/ttyUSB0, COM1 (= /dev/ttyS0), TCP:host[:port]."),
+         QStringLiteral("PORT")},
+        {QStringLiteral("params"),
+         QStringLiteral("Line settings, e.g. \"BAUD=4800 DATA=7 PARITY=E STOP=1\"."),
+         QStringLiteral("STRING")},
+        {QStringLiteral("send"), QStringLiteral("Bytes to send, in hex (\"05\" is ENQ)."),
+         QStringLiteral("HEX")},
+        {QStringLiteral("every"), QStringLiteral("With --send: send again every MS ms."),
+         QStringLiteral("MS")},
+        {QStringLiteral("duration"), QStringLiteral("Stop after S seconds."), QStringLiteral("S")},
+        {QStringLiteral("json"),
+         QStringLiteral("One JSON object per chunk: {\"elapsed_ms\", \"bytes\", \"text\", \"hex\"}.")},
+    });
+    if (!AnalisarComando(p, QStringLiteral("sniff"), argumentos, QString())) return SaidaOk;
+    if (!p.positionalArguments().isEmpty())
+        throw EUso(QStringLiteral("unexpected argument '%1'").arg(p.positionalArguments().first()));
+    if (!p.isSet(QStringLiteral("port"))) throw EUso(QStringLiteral("--port is required"));
+    std::optional<QByteArray> pedido;
+    if (p.isSet(QStringLiteral("send"))) {
+        pedido = LerHex(p.value(QStringLiteral("send")));
+        if (!pedido || pedido->isEmpty())
+            throw EUso(
+                QStringLiteral("--send takes bytes in hex, not '%1'").arg(p.value(QStringLiteral("send"))));
+    }
+    const std::optional<int> intervalo = LerInteiroSeDado(p, QStringLiteral("every"), 1);
+    if (intervalo && !pedido) throw EUso(QStringLiteral("--every needs --send"));
+    const std::optional<int> segundos = LerInteiroSeDado(p, QStringLiteral("duration"), 1);
+    const bool json = p.isSet(QStringLiteral("json"));
+
+    TVornDevice device;
+    PrepararEscuta(device, p.value(QStringLiteral("port")), p.value(QStringLiteral("params")));
+    ParadaPedida = 0;
+    AoPedirParada(PedirParada);
+    if (!AbrirEscuta(device)) return SaidaPorta;
+
+    QElapsedTimer relogio;
+    relogio.start();
+    const std::optional<qint64> fim =
+        segundos ? std::optional<qint64>(qint64(*segundos) * 1000) : std::nullopt;
+    std::optional<qint64> proximoEnvio = pedido ? std::optional<qint64>(0) : std::nullopt;
+    while (!ParadaPedida) {
+        qint64 agora = relogio.elapsed();
+        if (fim && agora >= *fim) break;
+        if (proximoEnvio && agora >= *proximoEnvio) {
+            device.EnviaString(*pedido);
+            // A late turn does not bunch the next requests up.
+            proximoEnvio = intervalo ? std::optional<qint64>(std::max(*proximoEnvio + *intervalo, agora + 1))
+                                     : std::nullopt;
+            agora = relogio.elapsed();
+        }
+        qint64 espera = OlharParadaMs;
+        if (fim) espera = std::min(espera, *fim - agora);
+        if (proximoEnvio) espera = std::min(espera, *proximoEnvio - agora);
+        const QByteArray pedaco = ReceberPedaco(device, int(espera));
+        if (!pedaco.isEmpty()) EscreverLinha(LinhaDoPedaco(pedaco, relogio.elapsed(), json));
+    }
+    device.Desativar();
+    return SaidaOk;
+}

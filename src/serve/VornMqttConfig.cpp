@@ -1,0 +1,111 @@
+#include "VornMqttConfig.h"
+
+#include "VornErros.h"
+
+#include <QFile>
+#include <QSysInfo>
+#include <QUrl>
+
+const std::array<TOpcaoMqtt, 7> OpcoesMqtt{{
+    {"mqtt", "url", "URL",
+     "Publish to this MQTT broker: mqtt://HOST[:PORT] (1883) or mqtts://HOST[:PORT] (8883)."},
+    {"mqtt-ca", "ca", "FILE", "Certificate authorities for mqtts:// (default: the system's)."},
+    {"mqtt-prefix", "prefix", "PREFIX", "First topic level (default: vornbal)."},
+    {"service-id", "service_id", "ID", "This service's topic level and client id (default: the host name)."},
+    {"mqtt-qos", "qos", "0|1", "Quality of service of what is published (default: 1)."},
+    {"mqtt-user", "user", "USER", "User name on the broker."},
+    {"mqtt-password-file", "password_file", "FILE", "File whose first line is the broker password."},
+}};
+
+namespace {
+
+[[noreturn]] void Recusar(const QString& chave, const QString& motivo) {
+    throw EVornErro(QStringLiteral("mqtt %1: %2").arg(chave, motivo));
+}
+
+void DefinirUrl(TVornMqttConfig& config, const QString& texto) {
+    const QUrl url(texto, QUrl::StrictMode);
+    const QString esquema = url.scheme();
+    if (!url.isValid() || (esquema != QLatin1String("mqtt") && esquema != QLatin1String("mqtts")))
+        Recusar(QStringLiteral("url"), QStringLiteral("expected mqtt://HOST[:PORT] or mqtts://HOST[:PORT]"));
+    // A password in a URL ends up in shell histories, process lists and logs.
+    if (!url.userInfo().isEmpty())
+        Recusar(QStringLiteral("url"),
+                QStringLiteral("no user or password in the URL; use the user and password_file settings"));
+    if (url.host().isEmpty() || (!url.path().isEmpty() && url.path() != QLatin1String("/")) ||
+        url.hasQuery() || url.hasFragment())
+        Recusar(QStringLiteral("url"), QStringLiteral("expected mqtt://HOST[:PORT] or mqtts://HOST[:PORT]"));
+    config.Tls = esquema == QLatin1String("mqtts");
+    config.Servidor = url.host();
+    config.Porta = url.port(config.Tls ? 8883 : 1883);
+    if (config.Porta < 1) Recusar(QStringLiteral("url"), QStringLiteral("bad port"));
+}
+
+bool PrefixoValido(const QString& prefixo) {
+    const QStringList niveis = prefixo.split(QLatin1Char('/'));
+    for (const QString& nivel : niveis)
+        if (!NivelDeTopicoValido(nivel)) return false;
+    return true;
+}
+
+} // namespace
+
+TVornMqttConfig ConfigMqttPadrao() {
+    TVornMqttConfig config;
+    config.IdServico = QSysInfo::machineHostName();
+    return config;
+}
+
+void DefinirOpcaoMqtt(TVornMqttConfig& config, const QString& chave, const QString& valor) {
+    if (chave == QLatin1String("url")) {
+        DefinirUrl(config, valor);
+    } else if (chave == QLatin1String("ca")) {
+        config.ArquivoCa = valor;
+    } else if (chave == QLatin1String("prefix")) {
+        if (!PrefixoValido(valor))
+            Recusar(chave,
+                    QStringLiteral("topic levels separated by '/', none empty, without + # or a leading $"));
+        config.Prefixo = valor;
+    } else if (chave == QLatin1String("service_id")) {
+        if (!NivelDeTopicoValido(valor))
+            Recusar(chave, QStringLiteral("one topic level: not empty, without / + # or a leading $"));
+        config.IdServico = valor;
+    } else if (chave == QLatin1String("qos")) {
+        if (valor != QLatin1String("0") && valor != QLatin1String("1"))
+            Recusar(chave, QStringLiteral("0 or 1"));
+        config.Qos = valor.toInt();
+    } else if (chave == QLatin1String("user")) {
+        config.Usuario = valor;
+    } else if (chave == QLatin1String("password_file")) {
+        config.ArquivoSenha = valor;
+    } else {
+        Recusar(chave, QStringLiteral("unknown setting"));
+    }
+}
+
+void ValidarConfigMqtt(TVornMqttConfig& config) {
+    if (config.Servidor.isEmpty()) Recusar(QStringLiteral("url"), QStringLiteral("no broker given"));
+    if (!config.ArquivoCa.isEmpty() && !config.Tls)
+        Recusar(QStringLiteral("ca"), QStringLiteral("a certificate authority needs mqtts://"));
+    if (!NivelDeTopicoValido(config.IdServico))
+        Recusar(QStringLiteral("service_id"), QStringLiteral("the host name is no topic level; set one"));
+    if (config.ArquivoSenha.isEmpty()) return;
+    if (config.Usuario.isEmpty())
+        Recusar(QStringLiteral("password_file"), QStringLiteral("a password needs a user"));
+    QFile arquivo(config.ArquivoSenha);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        Recusar(QStringLiteral("password_file"),
+                arquivo.fileName() + QStringLiteral(": ") + arquivo.errorString());
+    QByteArray linha = arquivo.readLine();
+    while (linha.endsWith('\n') || linha.endsWith('\r'))
+        linha.chop(1);
+    config.Senha = QString::fromUtf8(linha);
+}
+
+bool NivelDeTopicoValido(const QString& nivel) {
+    if (nivel.isEmpty() || nivel.startsWith(QLatin1Char('$'))) return false;
+    for (const QChar c : nivel)
+        if (c == QLatin1Char('/') || c == QLatin1Char('+') || c == QLatin1Char('#') || c.isNull())
+            return false;
+    return true;
+}

@@ -1,0 +1,116 @@
+// The device's open descriptor and its "port failed" answer, on a real pseudo-terminal
+// and real loopback connections: a watcher of the descriptor must be able to tell a
+// scale that sent something from a line that is gone.
+#include "BalancaPty.h"
+#include "ServidorTcp.h"
+#include "VornDevice.h"
+
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <poll.h>
+
+namespace {
+using S = TServidorTcp;
+
+// Waits up to three seconds for `condicao`.
+bool Esperar(const std::function<bool()>& condicao) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!condicao()) {
+        if (std::chrono::steady_clock::now() > limite) return false;
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+bool Legivel(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 1;
+}
+
+QString PortaTcp(const S& servidor) {
+    return QStringLiteral("TCP:127.0.0.1:%1").arg(servidor.Porta());
+}
+} // namespace
+
+TEST(VornDeviceFalha, NoDescriptorForInactiveOrNonStreamPorts) {
+    QTemporaryDir dir;
+    TVornDevice d;
+    d.SetPorta(dir.filePath(QStringLiteral("saida.txt")));
+    EXPECT_EQ(d.Descritor(), -1);
+    d.Ativar();
+    EXPECT_EQ(d.Descritor(), -1);
+    EXPECT_FALSE(d.PortaFalhou());
+    d.Desativar();
+
+    TBalancaPty balanca;
+    d.SetPorta(balanca.Caminho());
+    EXPECT_EQ(d.Descritor(), -1);
+    EXPECT_FALSE(d.PortaFalhou());
+}
+
+TEST(VornDeviceFalha, SerialDescriptorWakesOnDataAndAHangUpIsAFailure) {
+    TBalancaPty balanca;
+    TVornDevice d;
+    d.SetPorta(balanca.Caminho());
+    d.Ativar();
+    const int fd = d.Descritor();
+    ASSERT_GE(fd, 0);
+    EXPECT_FALSE(Legivel(fd));
+    EXPECT_FALSE(d.PortaFalhou());
+
+    balanca.Enviar("00750\r");
+    ASSERT_TRUE(Esperar([&] { return Legivel(fd); }));
+    EXPECT_FALSE(d.PortaFalhou()); // bytes waiting are not a failure
+    EXPECT_EQ(d.LeString(1000, 0, QByteArray()), QByteArray("00750\r"));
+    EXPECT_FALSE(d.PortaFalhou());
+
+    balanca.Desligar();
+    ASSERT_TRUE(Esperar([&] { return d.PortaFalhou(); }));
+    EXPECT_TRUE(Legivel(fd)); // the reason a watcher must ask: it stays readable
+    d.Desativar();
+    EXPECT_EQ(d.Descritor(), -1);
+    EXPECT_FALSE(d.PortaFalhou());
+}
+
+TEST(VornDeviceFalha, TcpPeerCloseAndResetAreFailuresOnceWhatCameBeforeIsRead) {
+    struct Caso {
+        const char* nome;
+        QList<S::TPasso> roteiro;
+        QByteArray antes; // what the peer sent before leaving
+    };
+    const Caso casos[] = {
+        {"close", {S::Fecha()}, {}},
+        {"reset", {S::Reinicia()}, {}},
+        // The pause lets the activation's purge pass first.
+        {"close after a frame", {S::Pausa(100), S::Envia("00750\r"), S::Fecha()}, "00750\r"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        S servidor(c.roteiro);
+        TVornDevice d;
+        d.SetPorta(PortaTcp(servidor));
+        d.Ativar();
+        ASSERT_GE(d.Descritor(), 0);
+        if (!c.antes.isEmpty()) {
+            ASSERT_TRUE(Esperar([&] { return d.BytesParaLer() > 0; }));
+            EXPECT_FALSE(d.PortaFalhou());
+            EXPECT_EQ(d.LeString(1000, 0, QByteArray()), c.antes);
+        }
+        EXPECT_TRUE(Esperar([&] { return d.PortaFalhou(); }));
+        d.Desativar();
+    }
+}
+
+TEST(VornDeviceFalha, AnIdleTcpConnectionHasNotFailed) {
+    S servidor;
+    TVornDevice d;
+    d.SetPorta(PortaTcp(servidor));
+    d.Ativar();
+    QThread::msleep(50);
+    EXPECT_FALSE(Legivel(d.Descritor()));
+    EXPECT_FALSE(d.PortaFalhou());
+}

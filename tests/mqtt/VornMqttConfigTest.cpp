@@ -1,0 +1,155 @@
+// The broker settings as a user writes them: URL forms, the values each key accepts,
+// and the combinations that cannot work.
+#include "VornMqttConfig.h"
+#include "VornErros.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TCasoUrl {
+    const char* url;
+    const char* servidor; // nullptr: refused
+    int porta;
+    bool tls;
+};
+
+class UrlMqtt : public ::testing::TestWithParam<TCasoUrl> {};
+
+TEST_P(UrlMqtt, GivesHostPortAndTlsOrIsRefused) {
+    const TCasoUrl& c = GetParam();
+    TVornMqttConfig config = ConfigMqttPadrao();
+    if (!c.servidor) {
+        EXPECT_THROW(DefinirOpcaoMqtt(config, QStringLiteral("url"), QString::fromUtf8(c.url)), EVornErro);
+        return;
+    }
+    DefinirOpcaoMqtt(config, QStringLiteral("url"), QString::fromUtf8(c.url));
+    EXPECT_EQ(config.Servidor.toStdString(), c.servidor);
+    EXPECT_EQ(config.Porta, c.porta);
+    EXPECT_EQ(config.Tls, c.tls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, UrlMqtt,
+                         ::testing::Values(TCasoUrl{"mqtt://broker.local", "broker.local", 1883, false},
+                                           TCasoUrl{"mqtt://127.0.0.1:1884", "127.0.0.1", 1884, false},
+                                           TCasoUrl{"mqtt://[::1]:1885/", "::1", 1885, false},
+                                           TCasoUrl{"mqtts://hq.example", "hq.example", 8883, true},
+                                           TCasoUrl{"mqtts://hq.example:9883", "hq.example", 9883, true},
+                                           TCasoUrl{"mqtt://user:secret@broker", nullptr, 0, false},
+                                           TCasoUrl{"mqtt://user@broker", nullptr, 0, false},
+                                           TCasoUrl{"http://broker", nullptr, 0, false},
+                                           TCasoUrl{"broker:1883", nullptr, 0, false},
+                                           TCasoUrl{"mqtt://", nullptr, 0, false},
+                                           TCasoUrl{"mqtt://broker/topic", nullptr, 0, false},
+                                           TCasoUrl{"mqtt://broker?x=1", nullptr, 0, false},
+                                           TCasoUrl{"mqtt://broker:0", nullptr, 0, false},
+                                           TCasoUrl{"mqtt://broker:65536", nullptr, 0, false}));
+
+TEST(ConfigMqtt, DefaultsAreHostNamePrefixVornbalAndQos1) {
+    const TVornMqttConfig config = ConfigMqttPadrao();
+    EXPECT_EQ(config.Prefixo, QStringLiteral("vornbal"));
+    EXPECT_EQ(config.Qos, 1);
+    EXPECT_FALSE(config.IdServico.isEmpty());
+    EXPECT_EQ(config.IdCliente(), QStringLiteral("vornbal-") + config.IdServico);
+}
+
+struct TCasoChave {
+    const char* chave;
+    const char* valor;
+    bool aceito;
+};
+
+class ChaveMqtt : public ::testing::TestWithParam<TCasoChave> {};
+
+TEST_P(ChaveMqtt, AcceptsOnlyValuesThatMakeValidTopicsAndQos) {
+    const TCasoChave& c = GetParam();
+    TVornMqttConfig config = ConfigMqttPadrao();
+    const auto aplicar = [&] {
+        DefinirOpcaoMqtt(config, QString::fromUtf8(c.chave), QString::fromUtf8(c.valor));
+    };
+    if (c.aceito)
+        EXPECT_NO_THROW(aplicar());
+    else
+        EXPECT_THROW(aplicar(), EVornErro);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ChaveMqtt,
+    ::testing::Values(TCasoChave{"qos", "0", true}, TCasoChave{"qos", "1", true},
+                      TCasoChave{"qos", "2", false}, TCasoChave{"qos", "", false},
+                      TCasoChave{"qos", " 1", false}, TCasoChave{"service_id", "lane-07", true},
+                      TCasoChave{"service_id", "", false}, TCasoChave{"service_id", "a/b", false},
+                      TCasoChave{"service_id", "lane+", false}, TCasoChave{"service_id", "#", false},
+                      TCasoChave{"service_id", "$SYS", false}, TCasoChave{"prefix", "chain/store12", true},
+                      TCasoChave{"prefix", "/store", false}, TCasoChave{"prefix", "store/", false},
+                      TCasoChave{"prefix", "a//b", false}, TCasoChave{"prefix", "store/+", false},
+                      TCasoChave{"password", "secret", false}, TCasoChave{"host", "broker", false}));
+
+TEST(ConfigMqtt, ValuesLandInTheirFields) {
+    TVornMqttConfig config = ConfigMqttPadrao();
+    DefinirOpcaoMqtt(config, QStringLiteral("url"), QStringLiteral("mqtts://hq:8884"));
+    DefinirOpcaoMqtt(config, QStringLiteral("ca"), QStringLiteral("/etc/hq-ca.pem"));
+    DefinirOpcaoMqtt(config, QStringLiteral("prefix"), QStringLiteral("chain/store12"));
+    DefinirOpcaoMqtt(config, QStringLiteral("service_id"), QStringLiteral("lane3"));
+    DefinirOpcaoMqtt(config, QStringLiteral("qos"), QStringLiteral("0"));
+    DefinirOpcaoMqtt(config, QStringLiteral("user"), QStringLiteral("store12"));
+    EXPECT_EQ(config.ArquivoCa, QStringLiteral("/etc/hq-ca.pem"));
+    EXPECT_EQ(config.TopicoServico(), QStringLiteral("chain/store12/lane3"));
+    EXPECT_EQ(config.IdCliente(), QStringLiteral("vornbal-lane3"));
+    EXPECT_EQ(config.Qos, 0);
+    EXPECT_EQ(config.Usuario, QStringLiteral("store12"));
+}
+
+TEST(ConfigMqtt, EveryOptionNamesAKeyTheSectionAccepts) {
+    for (const TOpcaoMqtt& o : OpcoesMqtt) {
+        TVornMqttConfig config = ConfigMqttPadrao();
+        const QString valor =
+            QLatin1String(o.Chave) == QLatin1String("url") ? QStringLiteral("mqtt://h") : QStringLiteral("1");
+        EXPECT_NO_THROW(DefinirOpcaoMqtt(config, QLatin1String(o.Chave), valor)) << o.Opcao;
+    }
+}
+
+class ValidarMqtt : public ::testing::Test {
+protected:
+    ValidarMqtt() { DefinirOpcaoMqtt(config, QStringLiteral("url"), QStringLiteral("mqtt://broker")); }
+    QString Arquivo(const QByteArray& conteudo) {
+        const QString caminho = pasta.filePath(QStringLiteral("senha"));
+        QFile f(caminho);
+        f.open(QIODevice::WriteOnly);
+        f.write(conteudo);
+        return caminho;
+    }
+    TVornMqttConfig config = ConfigMqttPadrao();
+    QTemporaryDir pasta;
+};
+
+TEST_F(ValidarMqtt, ReadsThePasswordFromTheFirstLineOfItsFile) {
+    config.Usuario = QStringLiteral("lane");
+    config.ArquivoSenha = Arquivo("s3cr et\r\nsecond line\n");
+    ValidarConfigMqtt(config);
+    EXPECT_EQ(config.Senha, QStringLiteral("s3cr et"));
+}
+
+TEST_F(ValidarMqtt, RefusesWhatCannotWork) {
+    const auto recusa = [](TVornMqttConfig c) { EXPECT_THROW(ValidarConfigMqtt(c), EVornErro); };
+    TVornMqttConfig semServidor = ConfigMqttPadrao();
+    recusa(semServidor);
+    TVornMqttConfig caSemTls = config;
+    caSemTls.ArquivoCa = QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
+    recusa(caSemTls);
+    TVornMqttConfig senhaSemUsuario = config;
+    senhaSemUsuario.ArquivoSenha = Arquivo("x\n");
+    recusa(senhaSemUsuario);
+    TVornMqttConfig senhaAusente = config;
+    senhaAusente.Usuario = QStringLiteral("lane");
+    senhaAusente.ArquivoSenha = pasta.filePath(QStringLiteral("missing"));
+    recusa(senhaAusente);
+    TVornMqttConfig hostInvalido = config;
+    hostInvalido.IdServico = QStringLiteral("a/b");
+    recusa(hostInvalido);
+}
+
+} // namespace
