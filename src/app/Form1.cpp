@@ -1,29 +1,40 @@
 #include "Form1.h"
 
-#include "PortasSeriaisLinux.h"
 #include "VornAplicacao.h"
 #include "VornApresentacao.h"
 #include "VornBAL.h"
+#include "VornBarraEstado.h"
+#include "VornCaixaPortas.h"
+#include "VornCodigos.h"
 #include "VornDevice.h"
 #include "VornDocumento.h"
 #include "VornErros.h"
+#include "VornPortas.h"
+#include "VornProgramaDocumento.h"
+#include "VornSaidaArquivo.h"
 #include "VornTexto.h"
+#include "VornTextoResposta.h"
 #include "VornUtil.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTime>
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -75,6 +86,30 @@ int ParaInteiro(const QString& texto) {
     return *n;
 }
 
+// What a weight code stands for, told to the person reading it; empty for a weight.
+// Codes are read as the message box reads them: truncated toward zero.
+QString SignificadoDoCodigo(double Peso) {
+    if (Peso > 0) return {};
+    const double codigo = std::trunc(Peso);
+    if (codigo == VornCodigo::Zero)
+        return QStringLiteral("Código 0: nada sobre a balança, ou nenhuma resposta a tempo");
+    if (codigo == VornCodigo::Instavel) return QStringLiteral("Código -1: peso instável");
+    if (codigo == VornCodigo::Negativo) return QStringLiteral("Código -2: peso negativo");
+    if (codigo == VornCodigo::Erro)
+        return QStringLiteral(
+            "Código -9: erro na leitura (nenhuma resposta, ou uma resposta que não pôde ser lida)");
+    if (codigo == VornCodigo::Sobrepeso)
+        return QStringLiteral("Código -10: sobrepeso (acima da capacidade da balança)");
+    return {};
+}
+
+// A file port that would replace a regular file holding data.
+bool ApagariaArquivoComDados(const QString& Porta) {
+    if (DeduzirTipoPorta(Porta, QStringList()) != dtFile) return false;
+    const QFileInfo arquivo(CaminhoSaida(Porta));
+    return arquivo.isFile() && !arquivo.isSymLink() && arquivo.size() > 0;
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
@@ -82,13 +117,21 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Exemplo Captura Peso da Balança"));
     setFont(FonteDaJanela(font()));
     move(270, 172);
-    resize(452, 336);
     CriarControles();
-    AcrescentarPortasDoSistema();
+    // The layout keeps its 452 x 336; the status line adds its height below it, and
+    // nothing can be cut off by shrinking the window.
+    const int linha = StatusBar1->sizeHint().height();
+    StatusBar1->setGeometry(0, 336, 452, linha);
+    setFixedSize(452, 336 + linha);
+    cmbPortaSerial->Reexaminar();
+    if (auto* app = qobject_cast<TVornAplicacao*>(QCoreApplication::instance()))
+        app->TituloDoErro = [this] { return TituloDasMensagens(); };
     FormCreate(this);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    if (auto* app = qobject_cast<TVornAplicacao*>(QCoreApplication::instance())) app->TituloDoErro = nullptr;
+}
 
 void TForm1::CriarControles() {
     // ---- settings panel, places relative to the panel ----
@@ -98,10 +141,14 @@ void TForm1::CriarControles() {
     Label1 = Rotulo(Panel1, "Label1", "Balanca", 16, 6);
     cmbBalanca = Lista(Panel1, "cmbBalanca", 16, 22, {"Nenhuma", "Filizola", "Toledo"}, 0);
     Label4 = Rotulo(Panel1, "Label4", "Porta Serial", 16, 49);
-    cmbPortaSerial = Lista(Panel1, "cmbPortaSerial", 16, 65,
-                           {"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8"}, 0);
-    cmbPortaSerial->setEditable(true);
-    cmbPortaSerial->setInsertPolicy(QComboBox::NoInsert);
+    // Beyond COM1 to COM8 and the system's ports, the ports named in VORNBAL_EXTRA_PORTS
+    // (comma separated, each "name" or "name=description"), such as a simulated
+    // scale's pseudo-terminal.
+    cmbPortaSerial = new TVornCaixaPortas(
+        {"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8"},
+        qEnvironmentVariable("VORNBAL_EXTRA_PORTS").split(QLatin1Char(','), Qt::SkipEmptyParts), Panel1);
+    cmbPortaSerial->setObjectName(QStringLiteral("cmbPortaSerial"));
+    cmbPortaSerial->setGeometry(16, 65, 145, 21);
     Label5 = Rotulo(Panel1, "Label5", "Baud rate", 16, 92);
     cmbBaudRate = Lista(
         Panel1, "cmbBaudRate", 16, 110,
@@ -144,11 +191,7 @@ void TForm1::CriarControles() {
     sttPeso = Criar<QLabel>(this, "sttPeso", 208, 105, 233, 24);
     sttPeso->setTextFormat(Qt::PlainText);
     sttPeso->setFont(FonteDoPeso(font()));
-    // Replies are outside bytes: never read them as markup.
-    sttResposta = Criar<QLabel>(this, "sttResposta", 208, 152, 233, 32);
-    sttResposta->setTextFormat(Qt::PlainText);
-    sttResposta->setWordWrap(true);
-    sttResposta->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    sttResposta = Criar<TVornTextoResposta>(this, "sttResposta", 208, 152, 233, 32);
 
     edLog = Criar<QLineEdit>(this, "edLog", 294, 304, 122, 21);
     edLog->setText(QStringLiteral("BalLog.txt"));
@@ -164,6 +207,12 @@ void TForm1::CriarControles() {
     SbArqLog->setText(QStringLiteral("..."));
     SbArqLog->setAutoRaise(true);
     SbArqLog->setFocusPolicy(Qt::NoFocus);
+    const auto dicaDoLog = [this] { SbArqLog->setToolTip(CaminhoArqLog()); };
+    connect(edLog, &QLineEdit::textChanged, SbArqLog, dicaDoLog);
+    dicaDoLog();
+
+    StatusBar1 = new TVornBarraEstado(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
 
     VornBAL1 = new TVornBAL(this);
     VornBAL1->setObjectName(QStringLiteral("VornBAL1"));
@@ -191,22 +240,6 @@ void TForm1::CriarControles() {
     btnConectar->setFocus();
 }
 
-// Beyond COM1 to COM8, the serial ports this system has (described in their tool
-// tips), then the ports named in VORNBAL_EXTRA_PORTS (comma separated), such as a
-// simulated scale's pseudo-terminal.
-void TForm1::AcrescentarPortasDoSistema() {
-    for (const TPortaSerialLinux& porta : ListarPortasSeriaisLinux()) {
-        cmbPortaSerial->addItem(porta.Caminho);
-        cmbPortaSerial->setItemData(cmbPortaSerial->count() - 1, porta.Descricao, Qt::ToolTipRole);
-    }
-    const QStringList extras =
-        qEnvironmentVariable("VORNBAL_EXTRA_PORTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (const QString& porta : extras) {
-        const QString nome = porta.trimmed();
-        if (!nome.isEmpty()) cmbPortaSerial->addItem(nome);
-    }
-}
-
 void TForm1::FormCreate(QObject* /*Sender*/) {
     cmbBalanca->clear();
     for (int i = 0; i < QuantidadeModelos; ++i)
@@ -223,7 +256,34 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+QString TForm1::TituloDasMensagens() const {
+    const QString porta = cmbPortaSerial->currentText();
+    return porta.isEmpty() ? windowTitle() : windowTitle() + QStringLiteral(" — ") + porta;
+}
+
+bool TForm1::PodeUsarPorta(const QString& Porta) {
+    if (Porta.trimmed().isEmpty())
+        throw EVornErro(QStringLiteral("Informe a porta da balança em \"Porta Serial\", por exemplo "
+                                       "/dev/ttyUSB0, COM1 ou TCP:host:4001."));
+    // The hook kind serves programs that supply their own reading functions; the window
+    // has none, and would report made-up weights.
+    if (DeduzirTipoPorta(Porta, QStringList()) == dtHook)
+        throw EVornErro(
+            QStringLiteral("A porta \"%1\" é de gancho de aplicação (hook), que esta janela não usa. "
+                           "Informe a porta da balança, por exemplo /dev/ttyUSB0.")
+                .arg(Porta));
+    // A file port starts its file anew: a typo must not cost the operator a file.
+    if (!ApagariaArquivoComDados(Porta)) return true;
+    const QString pergunta =
+        QStringLiteral("O arquivo \"%1\" já existe e contém dados. Ao ativar, ele é apagado e recriado "
+                       "como porta da balança.\n\nUsar este arquivo mesmo assim?")
+            .arg(QFileInfo(CaminhoSaida(Porta)).absoluteFilePath());
+    return QMessageBox::question(this, TituloDasMensagens(), pergunta, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
 void TForm1::btnConectarClick(QObject* /*Sender*/) {
+    if (!PodeUsarPorta(cmbPortaSerial->currentText())) return;
     if (VornBAL1->Ativo()) VornBAL1->Desativar();
     // A new model object resets the line settings, so they follow it.
     VornBAL1->SetModelo(TVornBALModelo(cmbBalanca->currentIndex()));
@@ -240,10 +300,16 @@ void TForm1::btnConectarClick(QObject* /*Sender*/) {
     Panel1->setEnabled(false);
     btnDesconectar->setEnabled(true);
     btnLerPeso->setEnabled(true);
+    StatusBar1->MostrarAtivo(*device, cmbPortaSerial->Descricao(cmbPortaSerial->currentText()));
+    // Reading is what comes next.
+    btnLerPeso->setFocus();
 }
 
 void TForm1::btnLerPesoClick(QObject* /*Sender*/) {
     const int timeOut = VornTexto::ConverterInteiro(Bytes(edtTimeOut->text())).value_or(2000);
+    // The read holds the window up to the time-out: show that it is busy.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restaurar = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     VornBAL1->LePeso(timeOut);
 }
 
@@ -253,6 +319,8 @@ void TForm1::btnDesconectarClick(QObject* /*Sender*/) {
     Panel1->setEnabled(true);
     btnDesconectar->setEnabled(false);
     btnLerPeso->setEnabled(false);
+    StatusBar1->MostrarInativo();
+    btnConectar->setFocus();
 }
 
 void TForm1::edtTimeOutKeyPress(QObject* /*Sender*/, QChar& Key) {
@@ -284,14 +352,34 @@ QString TForm1::CaminhoArqLog() const {
 }
 
 void TForm1::SbArqLogClick(QObject* /*Sender*/) {
-    AbrirDocumento(CaminhoArqLog());
+    // The desktop's opener fails out of sight: say it here instead.
+    const QString caminho = CaminhoArqLog();
+    if (!QFileInfo::exists(caminho))
+        throw EVornErro(QStringLiteral("O arquivo de log \"%1\" ainda não existe.").arg(caminho));
+    if (NenhumProgramaAbre(caminho))
+        throw EVornErro(
+            QStringLiteral(
+                "Nenhum programa desta área de trabalho abre \"%1\". Abra-o com um editor de texto.")
+                .arg(caminho));
+    AbrirDocumento(caminho);
 }
 
 void TForm1::VornBAL1LePeso(double Peso, QByteArray Resposta) {
     sttPeso->setText(FormatarPesoJanela(Peso));
-    sttResposta->setText(FormatarResposta(Resposta));
+    // A code is no weight: red, and what it means at hand.
+    const QString codigo = SignificadoDoCodigo(Peso);
+    if (codigo.isEmpty()) {
+        sttPeso->setPalette(QPalette());
+    } else {
+        QPalette vermelho = sttPeso->palette();
+        vermelho.setColor(QPalette::WindowText, Qt::red);
+        sttPeso->setPalette(vermelho);
+    }
+    sttPeso->setToolTip(codigo);
+    sttResposta->MostrarResposta(FormatarResposta(Resposta));
     // Above zero the reading is good; otherwise the component's last weight decides.
     QString mensagem = MensagemDoPeso(Peso > 0 ? Peso : VornBAL1->UltimoPesoLido());
     if (!mensagem.isEmpty())
         Memo1->setPlainText(mensagem.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    StatusBar1->ContarLeitura(QTime::currentTime());
 }

@@ -14,6 +14,9 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 class TVornBAL;
+class TVornBarraEstado;
+class TVornCaixaPortas;
+class TVornTextoResposta;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -26,7 +29,7 @@ public:
     QLabel* Label1;
     QComboBox* cmbBalanca;
     QLabel* Label4;
-    QComboBox* cmbPortaSerial;
+    TVornCaixaPortas* cmbPortaSerial;
     QLabel* Label5;
     QComboBox* cmbBaudRate;
     QLabel* Label6;
@@ -45,7 +48,7 @@ public:
     QCheckBox* chbMonitorar;
     QPlainTextEdit* Memo1;
     QLabel* sttPeso;
-    QLabel* sttResposta;
+    TVornTextoResposta* sttResposta;
     QLineEdit* edLog;
     QLabel* Label3;
     QLabel* Label2;
@@ -53,6 +56,8 @@ public:
     QLabel* Label9;
     QLabel* Label12;
     QToolButton* SbArqLog;
+    // Under the layout above, across the whole width.
+    TVornBarraEstado* StatusBar1;
 
     TVornBAL* VornBAL1;
 
@@ -71,11 +76,16 @@ public:
     // from the current folder, where the component writes it.
     QString CaminhoArqLog() const;
 
+    // The title of the window's message boxes: its caption and the port in the box.
+    QString TituloDasMensagens() const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CriarControles();
-    void AcrescentarPortasDoSistema();
+    // Whether "Ativar" may go on with `Porta`: a name the window cannot use is refused
+    // (raises), a file holding data is replaced only when the operator says so.
+    bool PodeUsarPorta(const QString& Porta);
 };

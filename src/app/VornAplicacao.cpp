@@ -5,9 +5,17 @@
 #include <exception>
 
 TVornAplicacao::TVornAplicacao(int& argc, char** argv) : QApplication(argc, argv) {
-    MostrarErro = [](const QString& Mensagem) {
-        QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), Mensagem);
-    };
+    MostrarErro = CaixaDeErro;
+}
+
+QString TVornAplicacao::Titulo() const {
+    return TituloDoErro ? TituloDoErro() : QApplication::applicationName();
+}
+
+void TVornAplicacao::CaixaDeErro(const QString& Mensagem) {
+    const auto* app = qobject_cast<TVornAplicacao*>(QCoreApplication::instance());
+    QMessageBox::critical(QApplication::activeWindow(), app ? app->Titulo() : QApplication::applicationName(),
+                          Mensagem);
 }
 
 void TVornAplicacao::Mostrar(const QString& Mensagem) {

@@ -22,6 +22,14 @@ public:
     // Shows the message of a caught exception; the error box by default.
     std::function<void(const QString& Mensagem)> MostrarErro;
 
+    // The error box's title: the application's name unless a window names what the
+    // error is about.
+    std::function<QString()> TituloDoErro;
+    QString Titulo() const;
+
+    // The standard error box: the message as it is, under Titulo().
+    static void CaixaDeErro(const QString& Mensagem);
+
 private:
     static void Mostrar(const QString& Mensagem);
 };

@@ -1,6 +1,6 @@
 #include "VornBALAFTS.h"
 
-#include "VornBALCampoPeso.h"
+#include "VornBALPassos.h"
 #include "VornTexto.h"
 #include "VornUtil.h"
 
@@ -10,7 +10,7 @@ using namespace VornTexto;
 
 double InterpretarAFTS(const QByteArray& resposta, char separador) {
     if (resposta.isEmpty()) return 0;
-    QByteArray campo = CampoBytes2a8(resposta);
+    QByteArray campo = VornPassos::CampoBytes2a8(resposta);
     std::reverse(campo.begin(), campo.end());
     campo = TrocarSeparadores(campo, separador);
     if (const auto peso = ConverterDecimal(campo, separador)) return *peso;

@@ -1,6 +1,7 @@
 #include "VornBALClass.h"
 
 #include "VornBAL.h"
+#include "VornCodigos.h"
 #include "VornDevice.h"
 #include "VornErros.h"
 #include "VornTexto.h"
@@ -15,6 +16,15 @@ namespace {
 const QString Generica = QStringLiteral("Generica");
 const QByteArray Tracos(80, '-');
 } // namespace
+
+double InterpretarGenerico(const QByteArray& resposta, int posIni, int posFim, char separador) {
+    using namespace VornTexto;
+    if (resposta.isEmpty()) return 0;
+    // No positions, no field: the generic model reads nothing until it is told where.
+    if (posIni == 0 && posFim == 0) return 0;
+    const QByteArray campo = TrocarSeparadores(Aparar(Copiar(resposta, posIni, posFim)), separador);
+    return PesoOuCodigo(campo, separador, 1000);
+}
 
 TVornBALClass::TVornBALClass(QObject* AOwner, TVornBALModelo modelo) : fpFicha(FichaModelo(modelo)) {
     const TVornBAL* componente = qobject_cast<const TVornBAL*>(AOwner);
@@ -63,25 +73,50 @@ void TVornBALClass::SolicitarPeso() {
 
 void TVornBALClass::LeSerial(int MillisecTimeOut) {
     LerPacote(MillisecTimeOut);
-    RegistrarResultado(fpUltimaResposta);
+    RegistrarResultado(fpUltimaResposta, fpSeparadorResultado);
 }
 
 void TVornBALClass::LerPacote(int MillisecTimeOut) {
     fpUltimoPesoLido = 0;
     fpUltimaResposta.clear();
     try {
-        fpUltimaResposta = fpDevice->LeString(MillisecTimeOut, 0, QByteArray());
-        RegistrarResposta(fpUltimaResposta);
-        fpUltimoPesoLido = InterpretarRepostaPeso(fpUltimaResposta);
-    } catch (...) {
+        fpUltimoPesoLido = LerPeso(MillisecTimeOut);
+    } catch (const std::exception& e) {
         // A time-out, a port error or a reply the model cannot read: the reading
         // reports "error while reading" and goes on.
-        fpUltimoPesoLido = -9;
+        fpUltimoPesoLido = VornCodigo::Erro;
+        if (fpMensagemComoResposta) fpUltimaResposta = Bytes(MensagemDe(e));
+    } catch (...) {
+        fpUltimoPesoLido = VornCodigo::Erro;
     }
 }
 
+double TVornBALClass::LerPeso(int MillisecTimeOut) {
+    return InterpretarRepostaPeso(LerResposta(MillisecTimeOut));
+}
+
+const QByteArray& TVornBALClass::LerResposta(int MillisecTimeOut, const QByteArray& terminador) {
+    fpUltimaResposta = fpDevice->LeString(MillisecTimeOut, 0, terminador);
+    if (fpLinhaResposta != TLinhaResposta::Nenhuma)
+        RegistrarResposta(fpUltimaResposta, fpLinhaResposta == TLinhaResposta::SemEspacoInicial);
+    return fpUltimaResposta;
+}
+
+double TVornBALClass::LerLinhas(int MillisecTimeOut, int quantas, int concordantes) {
+    static const QByteArray cr(1, VornControle::CR);
+    double peso = 0;
+    int iguais = 0; // how many lines in a row, up to the last one read, gave `peso`
+    for (int linha = 0; linha < quantas; ++linha) {
+        const double anterior = peso;
+        peso = InterpretarRepostaPeso(LerResposta(MillisecTimeOut, cr));
+        iguais = (linha > 0 && peso == anterior) ? iguais + 1 : 1;
+    }
+    return iguais >= concordantes ? peso : VornCodigo::Instavel;
+}
+
 double TVornBALClass::LePeso(int MillisecTimeOut) {
-    if (fpModeloStr == Generica) return EsperarPesoEstavel(MillisecTimeOut, true);
+    if (fpRepetirEnquantoInstavel || fpModeloStr == Generica)
+        return EsperarPesoEstavel(MillisecTimeOut, !fpFicha.SoEscuta);
     SolicitarPeso();
     Pausar(200);
     LeSerial(MillisecTimeOut);
@@ -91,8 +126,8 @@ double TVornBALClass::LePeso(int MillisecTimeOut) {
 double TVornBALClass::EsperarPesoEstavel(int MillisecTimeOut, bool ReenviarSolicitacao) {
     using Relogio = std::chrono::steady_clock;
     const auto prazo = Relogio::now() + std::chrono::milliseconds(MillisecTimeOut);
-    double resultado = -1;
-    while (resultado == -1 && Relogio::now() < prazo) {
+    double resultado = VornCodigo::Instavel;
+    while (resultado == VornCodigo::Instavel && Relogio::now() < prazo) {
         if (ReenviarSolicitacao) {
             SolicitarPeso();
             Pausar(200);
@@ -144,13 +179,4 @@ void TVornBALClass::EnviarSolicitacao(const QByteArray& pedido, bool limparAntes
 
 void TVornBALClass::Pausar(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-double InterpretarGenerico(const QByteArray& resposta, int posIni, int posFim, char separador) {
-    using namespace VornTexto;
-    if (resposta.isEmpty()) return 0;
-    // No positions, no field: the generic model reads nothing until it is told where.
-    if (posIni == 0 && posFim == 0) return 0;
-    const QByteArray campo = TrocarSeparadores(Aparar(Copiar(resposta, posIni, posFim)), separador);
-    return PesoOuCodigo(campo, separador, 1000);
 }

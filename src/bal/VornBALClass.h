@@ -10,6 +10,10 @@
 
 class TVornDevice;
 
+// The generic interpretation as a pure function (bytes in, weight out); raises
+// EVornErro when the weight field is empty.
+double InterpretarGenerico(const QByteArray& resposta, int posIni, int posFim, char separador);
+
 class TVornBALClass {
 public:
     // The owner must be the scale component (TVornBAL); anything else raises
@@ -52,15 +56,38 @@ protected:
     void RegistrarResultado(const QByteArray& texto, const char* separador = " - Resposta: ",
                             const QByteArray& protocolo = QByteArray(), bool comProtocolo = false);
 
-    // The guarded one-packet read of LeSerial without its result line: reply line,
-    // interpretation, any failure as -9.
+    // The read of LeSerial without its result line: UltimoPesoLido and
+    // UltimaResposta reset, then LerPeso; any failure reads as -9 (with
+    // fpMensagemComoResposta, the failure's message stands where the reply would).
     void LerPacote(int MillisecTimeOut);
+
+    // What a read takes from the device and the weight it gives: one packet and its
+    // interpretation here; a model whose reply comes in several lines reads them
+    // with LerLinhas.
+    virtual double LerPeso(int MillisecTimeOut);
+
+    // One packet (the time-out, no byte count; `terminador` ends it when given) as
+    // UltimaResposta, with its reply line.
+    const QByteArray& LerResposta(int MillisecTimeOut, const QByteArray& terminador = QByteArray());
+
+    // `quantas` lines ended by CR, each in turn UltimaResposta, logged and
+    // interpreted: the last line's weight when the last `concordantes` agree, else -1.
+    double LerLinhas(int MillisecTimeOut, int quantas, int concordantes);
 
     // Request line, purge, then the request bytes: the generic request with another byte.
     void EnviarSolicitacao(const QByteArray& pedido, bool limparAntes = true);
 
     // The protocol's own pauses (200 ms after a request; 600 ms for Urano POP).
     static void Pausar(int ms);
+
+    // The choices in which the models' reads differ.
+    enum class TLinhaResposta { ComEspaco, SemEspacoInicial, Nenhuma };
+    TLinhaResposta fpLinhaResposta = TLinhaResposta::ComEspaco; // how a read logs its reply
+    const char* fpSeparadorResultado = " - Resposta: ";         // of the result line
+    bool fpMensagemComoResposta = false; // a failed read leaves its message as the reply
+    // LePeso asks again (or, for a model that only listens, reads again) while the
+    // weight is unstable; the generic model always does.
+    bool fpRepetirEnquantoInstavel = false;
 
     const TFichaModelo& fpFicha;
     TVornDevice* fpDevice = nullptr;
@@ -72,7 +99,3 @@ protected:
     int fpPosIni = 0;
     int fpPosFim = 0;
 };
-
-// The generic interpretation as a pure function (bytes in, weight out); raises
-// EVornErro when the weight field is empty.
-double InterpretarGenerico(const QByteArray& resposta, int posIni, int posFim, char separador);

@@ -1,6 +1,6 @@
 #include "VornBALDigitron.h"
 
-#include "VornBALCampoPeso.h"
+#include "VornBALPassos.h"
 #include "VornTexto.h"
 #include "VornUtil.h"
 
@@ -8,7 +8,7 @@ using namespace VornTexto;
 
 double InterpretarDigitron(const QByteArray& resposta, char separador) {
     if (resposta.isEmpty()) return 0;
-    const QByteArray campo = TrocarSeparadores(CampoBytes2a8(resposta), separador);
+    const QByteArray campo = TrocarSeparadores(VornPassos::CampoBytes2a8(resposta), separador);
     return PesoOuCodigo(campo, separador, 100);
 }
 

@@ -3,8 +3,6 @@
 // request is repeated while the scale reports an unstable weight.
 #include "VornBALClass.h"
 
-#include <QByteArray>
-
 // The weight (or weight code) of a Filizola reply.  Raises EVornErro when the text
 // between the frame bytes holds only blanks and control bytes.
 double InterpretarFilizola(const QByteArray& resposta, char separador);
@@ -13,6 +11,5 @@ class TVornBALFilizola : public TVornBALClass {
 public:
     explicit TVornBALFilizola(QObject* AOwner);
 
-    double LePeso(int MillisecTimeOut) override;
     double InterpretarRepostaPeso(const QByteArray& aResposta) override;
 };

@@ -4,15 +4,6 @@
 // a frame is stable or the time is up.
 #include "VornBALClass.h"
 
-class TVornBALLider : public TVornBALClass {
-public:
-    explicit TVornBALLider(QObject* AOwner);
-
-    void LeSerial(int MillisecTimeOut) override;
-    double LePeso(int MillisecTimeOut) override;
-    double InterpretarRepostaPeso(const QByteArray& aResposta) override;
-};
-
 // 1-based position of the last occurrence of `procurado` in `texto`, ASCII letters
 // compared without regard to case; 0 when there is none (an empty `procurado` is
 // never found).
@@ -21,3 +12,10 @@ int UltimaPosicaoTexto(QByteArrayView procurado, const QByteArray& texto);
 // The last stable frame of the reply (the last unstable one when none is stable):
 // its weight, -1 for I, 0 for anything that is no readable frame.
 double InterpretarLider(const QByteArray& resposta, char separador);
+
+class TVornBALLider : public TVornBALClass {
+public:
+    explicit TVornBALLider(QObject* AOwner);
+
+    double InterpretarRepostaPeso(const QByteArray& aResposta) override;
+};

@@ -1,11 +1,8 @@
 #include "VornBALLucasTec.h"
 
-#include "VornDevice.h"
-#include "VornErros.h"
+#include "VornCodigos.h"
 #include "VornTexto.h"
 #include "VornUtil.h"
-
-#include <array>
 
 using namespace VornTexto;
 
@@ -29,40 +26,26 @@ double ExtrairValorUnidade(QByteArrayView Unidade, const QByteArray& resposta, i
 double InterpretarLucasTec(const QByteArray& resposta, char separador) {
     if (resposta.isEmpty()) return 0;
     // The text starts after the first STX, or at the start of a line without one.
-    const int inicio = Posicao('\x02', resposta) + 1;
+    const int inicio = Posicao(VornControle::STX, resposta) + 1;
     if (Posicao("kg B ", resposta, inicio) == 0) return 0;
     const double liquido = ExtrairValorUnidade("kg L", resposta, inicio, separador);
     const double tara = ExtrairValorUnidade("kg T", resposta, inicio, separador);
     const double bruto = ExtrairValorUnidade("kg B", resposta, inicio, separador);
-    if (tara > bruto) return -2;
+    if (tara > bruto) return VornCodigo::Negativo;
     return liquido > 0 ? liquido : bruto;
 }
 
-TVornBALLucasTec::TVornBALLucasTec(QObject* AOwner) : TVornBALClass(AOwner, balLucasTec) {}
+TVornBALLucasTec::TVornBALLucasTec(QObject* AOwner) : TVornBALClass(AOwner, balLucasTec) {
+    fpSeparadorResultado = " , Resposta: ";
+    // The message stands where the reply would, for the log and for OnLePeso.
+    fpMensagemComoResposta = true;
+}
 
 double TVornBALLucasTec::InterpretarRepostaPeso(const QByteArray& aResposta) {
     return InterpretarLucasTec(aResposta, SeparadorDecimal());
 }
 
-void TVornBALLucasTec::LeSerial(int MillisecTimeOut) {
-    fpUltimoPesoLido = 0;
-    fpUltimaResposta.clear();
-    try {
-        std::array<double, 4> valores{};
-        for (double& valor : valores) {
-            fpUltimaResposta = fpDevice->LeString(MillisecTimeOut, 0, QByteArrayLiteral("\r"));
-            RegistrarResposta(fpUltimaResposta);
-            valor = InterpretarRepostaPeso(fpUltimaResposta);
-        }
-        // The first line may be the tail of an older reading; it takes no part.
-        const bool estavel = valores[1] == valores[2] && valores[2] == valores[3];
-        fpUltimoPesoLido = estavel ? valores[3] : -1;
-    } catch (const std::exception& e) {
-        // The message stands where the reply would, for the log and for OnLePeso.
-        fpUltimoPesoLido = -9;
-        fpUltimaResposta = Bytes(MensagemDe(e));
-    } catch (...) {
-        fpUltimoPesoLido = -9;
-    }
-    RegistrarResultado(fpUltimaResposta, " , Resposta: ");
+// The first line may be the tail of an older reading; it takes no part.
+double TVornBALLucasTec::LerPeso(int MillisecTimeOut) {
+    return LerLinhas(MillisecTimeOut, 4, 3);
 }

@@ -4,14 +4,16 @@
 // last three lines agree.
 #include "VornBALClass.h"
 
+// One line: the net weight when above 0, else the gross; -2 when the tare exceeds
+// the gross; 0 without "kg B ".
+double InterpretarLucasTec(const QByteArray& resposta, char separador);
+
 class TVornBALLucasTec : public TVornBALClass {
 public:
     explicit TVornBALLucasTec(QObject* AOwner);
 
-    void LeSerial(int MillisecTimeOut) override;
     double InterpretarRepostaPeso(const QByteArray& aResposta) override;
-};
 
-// One line: the net weight when above 0, else the gross; -2 when the tare exceeds
-// the gross; 0 without "kg B ".
-double InterpretarLucasTec(const QByteArray& resposta, char separador);
+protected:
+    double LerPeso(int MillisecTimeOut) override;
+};

@@ -1,14 +1,16 @@
 #include "VornBALMagellan.h"
 
 #include "VornBALPassos.h"
+#include "VornCodigos.h"
 #include "VornTexto.h"
 #include "VornUtil.h"
 
 using namespace VornTexto;
+using VornControle::CR;
+using VornControle::ETX;
+using VornControle::STX;
 
 namespace {
-constexpr char STX = 0x02, ETX = 0x03, CR = 0x0D;
-
 // The long frame sits at fixed positions, wherever its STX is.
 QByteArray InterpretarRespostaLonga(const QByteArray& resposta, TEstadoModelo& estado) {
     return VornPassos::LerQuadroLongo(resposta, 3, estado.Decimais);

@@ -4,8 +4,6 @@
 // up to ETX or CR.
 #include "VornBALClass.h"
 
-#include <QByteArray>
-
 // The weight (or weight code) of a Magellan reply.  Only "." reads as the decimal
 // separator here; a "," stays as it came.  Never raises.
 double InterpretarMagellan(const QByteArray& resposta, char separador, TEstadoModelo& estado);

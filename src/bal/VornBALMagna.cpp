@@ -1,6 +1,7 @@
 #include "VornBALMagna.h"
 
 #include "VornBALPassos.h"
+#include "VornCodigos.h"
 #include "VornTexto.h"
 #include "VornUtil.h"
 
@@ -8,7 +9,7 @@ using namespace VornTexto;
 
 double InterpretarMagna(const QByteArray& resposta, char separador) {
     // Only a complete line counts: without LF there is nothing to read.
-    const int lf = Posicao('\n', resposta);
+    const int lf = Posicao(VornControle::LF, resposta);
     const QByteArray linha = Copiar(resposta, 1, lf - 1);
     // From the blank up to the byte before the "k"; without a "k", up to the byte
     // before the last one (the CR of a CR LF ending).

@@ -3,8 +3,6 @@
 // LF with the weight between a blank and the unit's "k".
 #include "VornBALClass.h"
 
-#include <QByteArray>
-
 // The weight (or weight code) of a Magna reply.  Raises EVornErro when the weight
 // piece holds only blanks and control bytes.
 double InterpretarMagna(const QByteArray& resposta, char separador);

@@ -17,6 +17,7 @@
 #include "VornBALToledo2180.h"
 #include "VornBALUrano.h"
 #include "VornBALUranoPOP.h"
+#include "VornCodigos.h"
 
 #include <array>
 
@@ -52,7 +53,7 @@ double Libratek(QByteArrayView resposta, int posIni, int posFim, char separador,
     return InterpretarLibratek(SemCopia(resposta), posIni, posFim, separador).Peso;
 }
 
-constexpr QByteArrayView ENQ("\x05");
+constexpr char ENQ[] = {VornControle::ENQ, 0};
 
 // One row per value of TVornBALModelo, in ordinal order.
 const std::array<TFichaModelo, QuantidadeModelos> Tabela = {{

@@ -1,16 +1,14 @@
 #include "VornBALMuller.h"
 
-#include "VornBALCampoPeso.h"
+#include "VornBALPassos.h"
 #include "VornUtil.h"
 
 double InterpretarMuller(const QByteArray& resposta, char separador) {
-    return InterpretarCampoMais(resposta, separador, TCampoSemETX::ApenasDigitos);
+    return VornPassos::InterpretarCampoMais(resposta, separador, VornPassos::TCampoSemETX::ApenasDigitos);
 }
 
-TVornBALMuller::TVornBALMuller(QObject* AOwner) : TVornBALClass(AOwner, balMuller) {}
-
-double TVornBALMuller::LePeso(int MillisecTimeOut) {
-    return EsperarPesoEstavel(MillisecTimeOut, true);
+TVornBALMuller::TVornBALMuller(QObject* AOwner) : TVornBALClass(AOwner, balMuller) {
+    fpRepetirEnquantoInstavel = true;
 }
 
 double TVornBALMuller::InterpretarRepostaPeso(const QByteArray& aResposta) {

@@ -4,14 +4,13 @@
 // the scale reports an unstable weight.
 #include "VornBALClass.h"
 
+// The field after the first "+": a final ETX dropped, or else reduced to its digits;
+// raises EVornErro when a field that does not convert is blank.
+double InterpretarMuller(const QByteArray& resposta, char separador);
+
 class TVornBALMuller : public TVornBALClass {
 public:
     explicit TVornBALMuller(QObject* AOwner);
 
-    double LePeso(int MillisecTimeOut) override;
     double InterpretarRepostaPeso(const QByteArray& aResposta) override;
 };
-
-// The field after the first "+": a final ETX dropped, or else reduced to its digits;
-// raises EVornErro when a field that does not convert is blank.
-double InterpretarMuller(const QByteArray& resposta, char separador);

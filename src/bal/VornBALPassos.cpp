@@ -1,5 +1,6 @@
 #include "VornBALPassos.h"
 
+#include "VornCodigos.h"
 #include "VornTexto.h"
 #include "VornUtil.h"
 
@@ -33,6 +34,24 @@ double PesoCurtoOuLongo(const QByteArray& texto, char separador, const char* let
     if (texto.size() <= 10) return PesoOuCodigo(texto, separador, 1000, letras);
     const auto gramas = ConverterDecimal(Copiar(texto, 1, 6), separador);
     return gramas ? *gramas / 1000 : CodigoDoTexto(texto, letras);
+}
+
+QByteArray CampoBytes2a8(const QByteArray& resposta) {
+    return Aparar(Copiar(resposta, 2, 7));
+}
+
+double InterpretarCampoMais(const QByteArray& resposta, char separador, TCampoSemETX semETX) {
+    QByteArray campo = resposta;
+    if (const int mais = Posicao('+', campo)) campo = Copiar(campo, mais + 1, 7);
+    // The ETX closes the field only when the reply ends within the seven bytes.
+    if (campo.endsWith(VornControle::ETX))
+        campo.chop(1);
+    else if (semETX == TCampoSemETX::ApenasDigitos)
+        campo = ApenasDigitos(campo);
+    if (campo.isEmpty()) return 0;
+    campo = TrocarSeparadores(campo, separador);
+    if (const auto peso = ConverterDecimal(campo, separador)) return *peso;
+    return CodigoDoTexto(campo);
 }
 
 } // namespace VornPassos

@@ -27,6 +27,19 @@ QByteArray PecaAteUnidade(const QByteArray& texto, int doisPontos);
 // separator, a whole number in grams, then the status letters.
 double PassoNumero(const QByteArray& texto, char separador, const char* letras);
 
+// Bytes 2 to 8 of the reply, without the blanks and control bytes around them
+// (AFTS, Digitron).
+QByteArray CampoBytes2a8(const QByteArray& resposta);
+
+// What a field of seven bytes after "+" becomes when it does not end in ETX.
+enum class TCampoSemETX { Inalterado, ApenasDigitos };
+
+// Rinnert and Muller: the weight in the seven bytes after the first "+" (the whole
+// reply without a "+"), a final ETX dropped, "." and "," read as the decimal mark, no
+// divisor.  A field that does not convert gives its status letter; a blank one raises
+// EVornErro.
+double InterpretarCampoMais(const QByteArray& resposta, char separador, TCampoSemETX semETX);
+
 // Filizola and Magna: a text (separator already in place) longer than 10 bytes
 // counts by its first 6, read as a decimal number of grams; a shorter one follows
 // the weight text rule in grams.  A text that does not convert gives the code of its

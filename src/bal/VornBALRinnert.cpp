@@ -1,16 +1,14 @@
 #include "VornBALRinnert.h"
 
-#include "VornBALCampoPeso.h"
+#include "VornBALPassos.h"
 #include "VornUtil.h"
 
 double InterpretarRinnert(const QByteArray& resposta, char separador) {
-    return InterpretarCampoMais(resposta, separador, TCampoSemETX::Inalterado);
+    return VornPassos::InterpretarCampoMais(resposta, separador, VornPassos::TCampoSemETX::Inalterado);
 }
 
-TVornBALRinnert::TVornBALRinnert(QObject* AOwner) : TVornBALClass(AOwner, balRinnert) {}
-
-double TVornBALRinnert::LePeso(int MillisecTimeOut) {
-    return EsperarPesoEstavel(MillisecTimeOut, true);
+TVornBALRinnert::TVornBALRinnert(QObject* AOwner) : TVornBALClass(AOwner, balRinnert) {
+    fpRepetirEnquantoInstavel = true;
 }
 
 double TVornBALRinnert::InterpretarRepostaPeso(const QByteArray& aResposta) {

@@ -1,15 +1,16 @@
 #include "VornBALToledo.h"
 
 #include "VornBALPassos.h"
-#include "VornDevice.h"
+#include "VornCodigos.h"
 #include "VornTexto.h"
 #include "VornUtil.h"
 
 using namespace VornTexto;
+using VornControle::CR;
+using VornControle::ETX;
+using VornControle::STX;
 
 namespace {
-constexpr char STX = 0x02, ETX = 0x03, CR = 0x0D;
-
 QByteArray InterpretarProtocoloA(const QByteArray& resposta, int p, TEstadoModelo& estado) {
     estado.Protocolo = "Protocolo A";
     return VornPassos::LerQuadroLongo(resposta, p + 2, estado.Decimais);
@@ -66,5 +67,5 @@ double TVornBALToledo::InterpretarRepostaPeso(const QByteArray& aResposta) {
 void TVornBALToledo::LeSerial(int MillisecTimeOut) {
     LerPacote(MillisecTimeOut);
     // The result line also names the layout last recognised.
-    RegistrarResultado(fpUltimaResposta, " - Resposta: ", fpEstado.Protocolo, true);
+    RegistrarResultado(fpUltimaResposta, fpSeparadorResultado, fpEstado.Protocolo, true);
 }

@@ -4,8 +4,6 @@
 // status bit switches the implied decimals to two for the life of the object.
 #include "VornBALClass.h"
 
-#include <QByteArray>
-
 // The weight (or weight code) of a Toledo reply.  Updates `estado` as the layout
 // readers do, also when it raises afterwards.  A layout Eth reply is cut to its frame
 // from STX up to the ETX; the cut goes to `respostaEth` when given.  Raises EVornErro

@@ -1,5 +1,6 @@
 #include "VornBALToledo2090.h"
 
+#include "VornCodigos.h"
 #include "VornErros.h"
 #include "VornTexto.h"
 #include "VornUtil.h"
@@ -7,10 +8,12 @@
 #include <optional>
 
 using namespace VornTexto;
+using VornControle::CR;
+using VornControle::LF;
+using VornControle::NUL;
+using VornControle::STX;
 
 namespace {
-constexpr char NUL = 0x00, STX = 0x02, LF = 0x0A, CR = 0x0D;
-
 // Line `n` (1-based) of a packet: CR, LF and the pair CR LF each end a line, a break
 // at the very end starts no further line, and a NUL ends the text.
 std::optional<QByteArray> Linha(const QByteArray& pacote, int n) {
@@ -46,7 +49,7 @@ double InterpretarToledo2090(const QByteArray& pacote, char separador) {
     case 'r':
         return -*peso;
     case 's':
-        return -10;
+        return VornCodigo::Sobrepeso;
     default:
         return *peso;
     }

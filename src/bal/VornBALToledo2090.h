@@ -4,8 +4,6 @@
 // frame with a status letter for negative weight and overload.
 #include "VornBALClass.h"
 
-#include <QByteArray>
-
 // The weight (or weight code) of a Toledo 2090 packet; a genuinely negative weight
 // for status "r".  Raises EVornErro when the packet has no line 2.
 double InterpretarToledo2090(const QByteArray& pacote, char separador);

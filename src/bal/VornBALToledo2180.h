@@ -4,8 +4,6 @@
 // the weight after a backquote with one implied decimal.
 #include "VornBALClass.h"
 
-#include <QByteArray>
-
 // The weight of one Toledo 2180 line (CR removed): -1 without a backquote, 0 when
 // the piece after it is no number.  Never raises.
 double InterpretarToledo2180(const QByteArray& linha, char separador);
@@ -14,6 +12,8 @@ class TVornBALToledo2180 : public TVornBALClass {
 public:
     explicit TVornBALToledo2180(QObject* AOwner);
 
-    void LeSerial(int MillisecTimeOut) override;
     double InterpretarRepostaPeso(const QByteArray& aResposta) override;
+
+protected:
+    double LerPeso(int MillisecTimeOut) override;
 };

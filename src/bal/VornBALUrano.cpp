@@ -20,10 +20,8 @@ double InterpretarUrano(const QByteArray& resposta, char separador) {
     return VornPassos::PassoNumero(peso, separador, "IN");
 }
 
-TVornBALUrano::TVornBALUrano(QObject* AOwner) : TVornBALClass(AOwner, balUrano) {}
-
-double TVornBALUrano::LePeso(int MillisecTimeOut) {
-    return EsperarPesoEstavel(MillisecTimeOut, true);
+TVornBALUrano::TVornBALUrano(QObject* AOwner) : TVornBALClass(AOwner, balUrano) {
+    fpRepetirEnquantoInstavel = true;
 }
 
 double TVornBALUrano::InterpretarRepostaPeso(const QByteArray& aResposta) {

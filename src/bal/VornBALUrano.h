@@ -4,8 +4,6 @@
 // one.  The request is repeated while the weight is unstable.
 #include "VornBALClass.h"
 
-#include <QByteArray>
-
 // The weight (or weight code) of an Urano reply.  Raises EVornErro when the weight
 // piece holds only blanks and control bytes.
 double InterpretarUrano(const QByteArray& resposta, char separador);
@@ -14,6 +12,5 @@ class TVornBALUrano : public TVornBALClass {
 public:
     explicit TVornBALUrano(QObject* AOwner);
 
-    double LePeso(int MillisecTimeOut) override;
     double InterpretarRepostaPeso(const QByteArray& aResposta) override;
 };

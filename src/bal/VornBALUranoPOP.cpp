@@ -1,6 +1,7 @@
 #include "VornBALUranoPOP.h"
 
 #include "VornBALPassos.h"
+#include "VornCodigos.h"
 #include "VornTexto.h"
 #include "VornUtil.h"
 
@@ -17,7 +18,7 @@ TVornBALUranoPOP::TVornBALUranoPOP(QObject* AOwner) : TVornBALClass(AOwner, balU
 
 double TVornBALUranoPOP::LePeso(int MillisecTimeOut) {
     // This scale needs 600 ms to answer, and is asked only once.
-    fpUltimoPesoLido = -1;
+    fpUltimoPesoLido = VornCodigo::Instavel;
     SolicitarPeso();
     Pausar(600);
     LeSerial(MillisecTimeOut);

@@ -3,8 +3,6 @@
 // text holding "PESO L: 1,250kg".
 #include "VornBALClass.h"
 
-#include <QByteArray>
-
 // The weight (or weight code) of an Urano POP reply.  Raises EVornErro when the
 // weight piece holds only blanks and control bytes.
 double InterpretarUranoPOP(const QByteArray& resposta, char separador);

@@ -2,6 +2,7 @@
 // TVornLeitura: one reading as the service, the CLI's JSON and MQTT report it: a
 // status beside the weight, so a reader never has to tell "unstable" from "-1 kg".
 #include "VornBALModelo.h"
+#include "VornCodigos.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -25,10 +26,10 @@ TVornEstadoLeitura ClassificarPeso(TVornBALModelo modelo, double valor);
 struct TVornLeitura {
     QString Balanca; // the scale's id
     TVornEstadoLeitura Estado = TVornEstadoLeitura::Offline;
-    double Codigo = -9;  // the number the component returned
-    QByteArray Resposta; // the reply's bytes
-    QDateTime Momento;   // UTC
-    quint64 Seq = 0;     // per scale
+    double Codigo = VornCodigo::Erro; // the number the component returned
+    QByteArray Resposta;              // the reply's bytes
+    QDateTime Momento;                // UTC
+    quint64 Seq = 0;                  // per scale
 
     // Kilograms when the status is stable; nothing otherwise.
     std::optional<double> Peso() const;

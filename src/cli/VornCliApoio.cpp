@@ -17,8 +17,8 @@ const char* const TabelaDeSaidas =
     "  1  error while running: a port that failed, a write error\n"
     "  2  usage error, also a configuration the tool refuses\n"
     "  3  the port could not be opened (simulate: created)\n"
-    "  4  nothing found: read whose last reading is -9 (no answer, a read error);\n"
-    "     the weight codes 0, -1, -2 and -10 are readings taken\n";
+    "  4  nothing found: read whose last reading is -9 (no answer, a read error), detect\n"
+    "     without a candidate; the weight codes 0, -1, -2 and -10 are readings taken\n";
 
 bool AnalisarComando(QCommandLineParser& parser, const QString& comando, const QStringList& argumentos,
                      const QString& detalhes) {

@@ -9,5 +9,6 @@ int ComandoInterpret(const QStringList& argumentos);
 int ComandoRead(const QStringList& argumentos);
 int ComandoMonitor(const QStringList& argumentos);
 int ComandoSimulate(const QStringList& argumentos);
+int ComandoServe(const QStringList& argumentos);
 int ComandoSniff(const QStringList& argumentos);
 int ComandoDetect(const QStringList& argumentos);

@@ -25,11 +25,14 @@ const char* const ConfiguracoesComuns[] = {"9600 8N1", "4800 8N1",  "2400 8N1", 
 constexpr int EsperaPadraoMs = 1000;
 // Bytes that come closer together than this belong to one reply.
 constexpr int PausaEntreRespostasMs = 100;
-// Opening, setting up and closing the port once, with room to spare.
+// Opening, setting up and closing a serial port once, with room to spare; a TCP
+// connection may take up to the device's time-out on top.
 constexpr int AberturaMs = 250;
 
 struct TConfiguracao {
-    QString Params; // "BAUD=9600 DATA=8 PARITY=N STOP=1": what --params takes
+    // "BAUD=9600 DATA=8 PARITY=N STOP=1": what --params takes; empty on a TCP port,
+    // which has no line settings.
+    QString Params;
 };
 
 // "9600 8N1", "4800 7E1", "19200 8N2", or a speed alone (8N1).
@@ -99,9 +102,10 @@ QByteArray AguardarResposta(TVornDevice& device, qint64 ms) {
 
 class TDeteccao {
 public:
-    TDeteccao(QString porta, QList<TVornBALModelo> modelos, QList<TConfiguracao> configuracoes, int esperaMs)
+    TDeteccao(QString porta, QList<TVornBALModelo> modelos, QList<TConfiguracao> configuracoes, int esperaMs,
+              int aberturaMs)
         : fPorta(std::move(porta)), fModelos(std::move(modelos)), fConfiguracoes(std::move(configuracoes)),
-          fEsperaMs(esperaMs) {
+          fEsperaMs(esperaMs), fAberturaMs(aberturaMs) {
         for (TVornBALModelo m : fModelos) {
             const QByteArray pedido = PedidoDeLeitura(m);
             if (!pedido.isEmpty() && !fPedidos.contains(pedido)) fPedidos << pedido;
@@ -110,13 +114,14 @@ public:
 
     // The longest the run can take: every setting silent, so every wait runs out.
     qint64 EstimativaMs() const {
-        return qint64(fConfiguracoes.size()) * (AberturaMs + qint64(fEsperaMs) * (1 + fPedidos.size()));
+        return qint64(fConfiguracoes.size()) * (fAberturaMs + qint64(fEsperaMs) * (1 + fPedidos.size()));
     }
     QString Resumo() const {
-        return QStringLiteral(
-                   "Trying %1 line settings and %2 models on %3 (%4 requests, %5 ms per wait): ends "
-                   "within %6 s.")
-            .arg(fConfiguracoes.size())
+        const bool semLinha = fConfiguracoes.size() == 1 && fConfiguracoes.first().Params.isEmpty();
+        const QString linhas =
+            semLinha ? QString() : QStringLiteral("%1 line settings and ").arg(fConfiguracoes.size());
+        return QStringLiteral("Trying %1%2 models on %3 (%4 requests, %5 ms per wait): ends within %6 s.")
+            .arg(linhas)
             .arg(fModelos.size())
             .arg(fPorta)
             .arg(fPedidos.size())
@@ -129,7 +134,7 @@ public:
         fRelogio.start();
         const qint64 prazo = EstimativaMs();
         for (int k = 0; k < fConfiguracoes.size(); ++k) {
-            if (prazo - fRelogio.elapsed() < AberturaMs) {
+            if (prazo - fRelogio.elapsed() < fAberturaMs) {
                 fCompleta = false;
                 break;
             }
@@ -237,6 +242,7 @@ private:
     QList<TConfiguracao> fConfiguracoes;
     QList<QByteArray> fPedidos;
     int fEsperaMs;
+    int fAberturaMs;
     QElapsedTimer fRelogio;
     QList<TCandidato> fCandidatos;
     bool fCompleta = true;
@@ -266,9 +272,14 @@ QString Modelo(const TCandidato& c) {
     return texto;
 }
 
+// " --params ..." for a setting that has line settings.
+QString OpcaoParams(const TConfiguracao& c) {
+    return c.Params.isEmpty() ? QString() : QStringLiteral(" --params ") + Citado(c.Params);
+}
+
 QString Comando(const TDeteccao& d, const TCandidato& c, const QString& separador) {
-    QString texto = QStringLiteral("vornbal read --model %1 --port %2 --params %3")
-                        .arg(Modelo(c), Citado(d.Porta()), Citado(d.Configuracoes()[c.Configuracao].Params));
+    QString texto = QStringLiteral("vornbal read --model %1 --port %2").arg(Modelo(c), Citado(d.Porta())) +
+                    OpcaoParams(d.Configuracoes()[c.Configuracao]);
     if (!separador.isEmpty()) texto += QStringLiteral(" --decimal-separator ") + Citado(separador);
     return texto;
 }
@@ -326,14 +337,19 @@ QStringList Empates(const TDeteccao& d) {
 
 QString SemCandidato(const TDeteccao& d) {
     QString texto = QStringLiteral("No candidate: ");
-    if (d.ConfiguracaoOuvida() >= 0)
-        texto += QStringLiteral("bytes came at %1 that none of the models reads; look at them with "
-                                "vornbal sniff --port %2 --params %3 --send 05")
-                     .arg(d.Configuracoes()[d.ConfiguracaoOuvida()].Params, Citado(d.Porta()),
-                          Citado(d.Configuracoes()[d.ConfiguracaoOuvida()].Params));
-    else
+    if (d.ConfiguracaoOuvida() >= 0) {
+        const TConfiguracao& c = d.Configuracoes()[d.ConfiguracaoOuvida()];
+        texto += QStringLiteral("bytes came%1 that none of the models reads; look at them with vornbal sniff "
+                                "--port %2%3 --send 05")
+                     .arg(c.Params.isEmpty() ? QString() : QStringLiteral(" at ") + c.Params,
+                          Citado(d.Porta()), OpcaoParams(c));
+    } else
         texto += QStringLiteral("nothing answered at the line settings tried");
     return texto + QLatin1Char('.');
+}
+
+QString Parametros(const TConfiguracao& c) {
+    return c.Params.isEmpty() ? QStringLiteral("-") : c.Params;
 }
 
 QString Incompleta(const TDeteccao& d) {
@@ -347,7 +363,7 @@ void MostrarTexto(const TDeteccao& d, const QString& separador) {
         EscreverLinha(
             QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6")
                 .arg(c.Posicao)
-                .arg(Modelo(c), d.Configuracoes()[c.Configuracao].Params, Peso(c.Julgamento.Peso),
+                .arg(Modelo(c), Parametros(d.Configuracoes()[c.Configuracao]), Peso(c.Julgamento.Peso),
                      c.Pedido.isEmpty() ? QStringLiteral("(unasked)") : TraduzirNaoImprimiveis(c.Pedido),
                      TraduzirNaoImprimiveis(c.Resposta)));
     if (!d.Completa()) EscreverLinha(Incompleta(d));
@@ -408,8 +424,7 @@ int ComandoDetect(const QStringList& argumentos) {
         "Prints the estimate first, then the candidates best first, one per line, separated by\n"
         "tabs: rank, model, line settings (--params), what it read, the request ((unasked) when\n"
         "heard unasked) and the reply, with control bytes spelled out; then the ties that cannot\n"
-        "be told apart and the command line to use.  Never runs past its estimate.\n"
-        "Exit: 0 a candidate found, 2 usage error, 3 the port could not be opened, 4 no candidate."));
+        "be told apart and the command line to use.  Never runs past its estimate."));
     p.addOptions({
         {QStringLiteral("port"), QStringLiteral("Port: /dev/ttyUSB0, COM1 (= /dev/ttyS0), TCP:host[:port]."),
          QStringLiteral("PORT")},
@@ -445,24 +460,34 @@ int ComandoDetect(const QStringList& argumentos) {
         for (int i = 0; i < QuantidadeModelos; ++i)
             modelos << TVornBALModelo(i);
     }
-    QList<TConfiguracao> configuracoes;
-    const QStringList textos =
-        p.isSet(QStringLiteral("settings"))
-            ? p.value(QStringLiteral("settings")).split(QLatin1Char(','))
-            : QStringList(std::begin(ConfiguracoesComuns), std::end(ConfiguracoesComuns));
-    for (const QString& t : textos) {
-        const TConfiguracao c = LerConfiguracao(t);
-        // The device's own rules refuse what a reader would (a speed it cannot set).
-        TVornDevice device;
-        PrepararEscuta(device, porta, c.Params);
-        configuracoes << c;
+    TVornDevice device;
+    PrepararEscuta(device, porta, QString());
+    // A TCP port is tried once: line settings mean nothing there.
+    QList<TConfiguracao> configuracoes{TConfiguracao()};
+    if (device.IsTCPPort()) {
+        if (p.isSet(QStringLiteral("settings")))
+            throw EUso(QStringLiteral("--settings has no meaning on a TCP port"));
+    } else {
+        configuracoes.clear();
+        const QStringList textos =
+            p.isSet(QStringLiteral("settings"))
+                ? p.value(QStringLiteral("settings")).split(QLatin1Char(','))
+                : QStringList(std::begin(ConfiguracoesComuns), std::end(ConfiguracoesComuns));
+        for (const QString& t : textos) {
+            const TConfiguracao c = LerConfiguracao(t);
+            // The device's own rules refuse what a reader would (a speed it cannot set).
+            TVornDevice ensaio;
+            PrepararEscuta(ensaio, porta, c.Params);
+            configuracoes << c;
+        }
     }
     const int espera = LerInteiroOpcional(p, QStringLiteral("timeout"), 1, EsperaPadraoMs);
     AplicarSeparadorDecimal(p);
     const QString separador = p.value(QStringLiteral("decimal-separator"));
     const bool json = p.isSet(QStringLiteral("json"));
 
-    TDeteccao deteccao(porta, modelos, configuracoes, espera);
+    const int abertura = AberturaMs + (device.IsTCPPort() ? device.TimeOut() * 1000 : 0);
+    TDeteccao deteccao(porta, modelos, configuracoes, espera, abertura);
     if (!json) EscreverLinha(deteccao.Resumo());
     if (!deteccao.Executar()) return SaidaPorta;
     json ? MostrarJson(deteccao, separador) : MostrarTexto(deteccao, separador);

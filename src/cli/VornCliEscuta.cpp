@@ -1,6 +1,7 @@
 #include "VornCliEscuta.h"
 
 #include "VornCliApoio.h"
+#include "VornCliPorta.h"
 
 #include "VornDevice.h"
 #include "VornErros.h"
@@ -15,8 +16,8 @@ void PrepararEscuta(TVornDevice& device, const QString& porta, const QString& pa
         throw EUso(MensagemDe(e));
     }
     if (!device.IsSerialPort() && !device.IsTCPPort())
-        throw EUso(QStringLiteral("'%1' is no port that can be read: give a serial port or TCP:HOST:PORT")
-                       .arg(porta));
+        throw EUso(QStringLiteral("'%1' is no port that can be read: give a serial port or TCP:HOST:PORT%2")
+                       .arg(porta, SugestaoDeDispositivo(porta)));
 }
 
 bool AbrirEscuta(TVornDevice& device) {

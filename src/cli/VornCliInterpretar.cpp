@@ -3,6 +3,7 @@
 #include "VornCliComandos.h"
 
 #include "VornBALModelo.h"
+#include "VornCodigos.h"
 #include "VornErros.h"
 #include "VornUtil.h"
 
@@ -28,7 +29,7 @@ struct TInterpretacao {
             return ficha.Interpretar(resposta, posIni, posFim, SeparadorDecimal(), estado);
         } catch (const std::exception& e) {
             EscreverErro(MensagemDe(e));
-            return -9;
+            return VornCodigo::Erro;
         }
     }
 };

@@ -24,12 +24,9 @@ QString LinhaDeLeitura(double peso, const QByteArray& resposta) {
            FormatarResposta(resposta);
 }
 
-QString JsonDeLeitura(double peso, const QByteArray& resposta, double milissegundos) {
-    QJsonObject objeto;
-    objeto.insert(QStringLiteral("weight"), peso);
-    objeto.insert(QStringLiteral("message"), MensagemDoPeso(peso));
-    objeto.insert(QStringLiteral("reply_hex"), QString::fromLatin1(resposta.toHex()));
-    objeto.insert(QStringLiteral("reply"), TraduzirNaoImprimiveis(resposta));
+QString JsonDeLeitura(const TVornLeitura& leitura, double milissegundos) {
+    QJsonObject objeto = leitura.ParaJson();
+    objeto.insert(QStringLiteral("message"), MensagemDoPeso(leitura.Codigo));
     objeto.insert(QStringLiteral("elapsed_ms"), std::round(milissegundos * 10) / 10);
     return QString::fromUtf8(QJsonDocument(objeto).toJson(QJsonDocument::Compact));
 }

@@ -1,5 +1,7 @@
 #pragma once
 // A reading as the read and monitor commands print it.
+#include "VornLeitura.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -8,6 +10,7 @@
 // empty for codes without one, such as -9), the reply with control bytes as codes.
 QString LinhaDeLeitura(double peso, const QByteArray& resposta);
 
-// {"weight", "message", "reply_hex", "reply" (unprintable bytes spelled out as in
-// the log), "elapsed_ms"} as one compact JSON object.
-QString JsonDeLeitura(double peso, const QByteArray& resposta, double milissegundos);
+// The reading record (TVornLeitura::ParaJson: scale, status, weight, code, unit,
+// reply_hex, reply, ts, seq) with the window's "message" and "elapsed_ms", as one
+// compact JSON object.
+QString JsonDeLeitura(const TVornLeitura& leitura, double milissegundos);

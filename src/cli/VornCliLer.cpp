@@ -1,6 +1,7 @@
 // vornbal read and vornbal monitor: the scale component on a real port.
 #include "VornCliApoio.h"
 #include "VornCliComandos.h"
+#include "VornCliDuracao.h"
 #include "VornCliLeitura.h"
 #include "VornCliPorta.h"
 
@@ -10,9 +11,9 @@
 #include "VornErros.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QSocketNotifier>
-#include <QTimer>
 
 #include <climits>
 #include <fcntl.h>
@@ -20,14 +21,16 @@
 
 namespace {
 
-const QString DetalhesSaida =
-    QStringLiteral("Output: one line per reading, three fields separated by tabs: the weight as the\n"
-                   "window shows it (\"##0.000\", the system's decimal separator), the window's message\n"
-                   "(a two-line message is joined by \" / \"; empty for codes without one, such as -9),\n"
-                   "and the reply with each byte as its character and a blank, control bytes and the\n"
-                   "quotes \" ' ` as \"#\" and their code.  With --json, one object per line:\n"
-                   "{\"weight\": 1.25, \"message\": ..., \"reply_hex\": \"02...\", \"reply\": \"[STX]...\",\n"
-                   " \"elapsed_ms\": ...}.\n");
+const QString DetalhesSaida = QStringLiteral(
+    "Output: one line per reading, three fields separated by tabs: the weight as the\n"
+    "window shows it (\"##0.000\", the system's decimal separator), the window's message\n"
+    "(a two-line message is joined by \" / \"; empty for codes without one, such as -9),\n"
+    "and the reply with each byte as its character and a blank, control bytes and the\n"
+    "quotes \" ' ` as \"#\" and their code.  With --json, one reading record per line:\n"
+    "{\"scale\": PORT, \"status\": \"stable\", \"weight\": 1.25 (null unless stable),\n"
+    " \"code\": 1.25, \"unit\": \"kg\", \"reply_hex\": \"02...\", \"reply\": \"#2 ...\", \"ts\": ...,\n"
+    " \"seq\": 1, \"message\": ..., \"elapsed_ms\": ...}; status is stable, unstable, zero,\n"
+    " under_zero, overload or error.\n");
 
 void OpcoesDaBalanca(QCommandLineParser& p) {
     p.addOptions({
@@ -46,6 +49,8 @@ void OpcoesDaBalanca(QCommandLineParser& p) {
          QStringLiteral("The system's decimal separator for this run (default: the locale's)."),
          QStringLiteral("C")},
         {QStringLiteral("json"), QStringLiteral("One JSON object per reading.")},
+        {QStringLiteral("overwrite-file"),
+         QStringLiteral("Let a file port replace an existing non-empty file (refused otherwise).")},
     });
 }
 
@@ -67,6 +72,7 @@ void Configurar(TVornBAL& bal, const QCommandLineParser& p) {
         throw EUso(MensagemDe(e));
     }
     RecusarPortaInutil(*bal.Device());
+    if (!p.isSet(QStringLiteral("overwrite-file"))) RecusarArquivoExistente(*bal.Device());
     if (posIni) bal.SetPosIni(*posIni);
     if (posFim) bal.SetPosFim(*posFim);
 }
@@ -81,9 +87,21 @@ bool Ativar(TVornBAL& bal) {
     }
 }
 
-void Mostrar(bool json, double peso, const QByteArray& resposta, double ms) {
-    EscreverLinha(json ? JsonDeLeitura(peso, resposta, ms) : LinhaDeLeitura(peso, resposta));
-}
+// The readings of one run, as lines or as records numbered from 1.
+struct TSaida {
+    bool json = false;
+    QString balanca;
+    TVornBALModelo modelo = balNenhum;
+    quint64 seq = 0;
+
+    TSaida(const QCommandLineParser& p, const TVornBAL& bal)
+        : json(p.isSet(QStringLiteral("json"))), balanca(bal.Porta()), modelo(bal.Modelo()) {}
+    void Mostrar(double peso, const QByteArray& resposta, double ms) {
+        if (!json) return EscreverLinha(LinhaDeLeitura(peso, resposta));
+        const auto agora = QDateTime::currentDateTimeUtc();
+        EscreverLinha(JsonDeLeitura(NovaLeitura(balanca, modelo, peso, resposta, agora, ++seq), ms));
+    }
+};
 
 int FdParada[2] = {-1, -1};
 void PedirParada() {
@@ -98,7 +116,8 @@ int ComandoRead(const QStringList& argumentos) {
     p.setApplicationDescription(
         QStringLiteral("Reads the weight on demand: sets the model, the line settings and the port,\n"
                        "activates, calls LePeso N times and deactivates.  A last reading of -9 (no\n"
-                       "answer, a read error) ends with exit 4; a request that could not be sent with 1."));
+                       "answer, a read error) ends with exit 4; a request that could not be sent with 1.\n"
+                       "SIGINT or SIGTERM ends a read at once and leaves the port free for the next user."));
     OpcoesDaBalanca(p);
     p.addOptions({
         {QStringLiteral("timeout"), QStringLiteral("Read time-out in ms, at least 1 (default 2000)."),
@@ -112,10 +131,10 @@ int ComandoRead(const QStringList& argumentos) {
     // nothing and give a weight of 0 that no scale sent.
     const int tempo = LerInteiroOpcional(p, QStringLiteral("timeout"), 1, 2000);
     const int vezes = LerInteiroOpcional(p, QStringLiteral("repeat"), 1, 1);
-    const bool json = p.isSet(QStringLiteral("json"));
 
     TVornBAL bal;
     Configurar(bal, p);
+    TSaida saidaLeituras(p, bal);
     double peso = 0;
     QByteArray resposta;
     bal.OnLePeso = [&](double Peso, QByteArray Resposta) {
@@ -123,13 +142,14 @@ int ComandoRead(const QStringList& argumentos) {
         resposta = std::move(Resposta);
     };
     if (!Ativar(bal)) return SaidaPorta;
+    SoltarPortaNosSinais(bal.Device());
     int saida = SaidaOk;
     for (int i = 0; i < vezes; ++i) {
         QElapsedTimer relogio;
         relogio.start();
         try {
             bal.LePeso(tempo);
-            Mostrar(json, peso, resposta, double(relogio.nsecsElapsed()) / 1e6);
+            saidaLeituras.Mostrar(peso, resposta, double(relogio.nsecsElapsed()) / 1e6);
         } catch (const std::exception& e) {
             EscreverErro(MensagemDe(e));
             saida = SaidaErro;
@@ -137,6 +157,7 @@ int ComandoRead(const QStringList& argumentos) {
         }
     }
     bal.Desativar();
+    SoltarPortaNosSinais(nullptr);
     // A script that goes on with the weight must be able to tell that there was none.
     if (saida == SaidaOk && peso == VornCodigo::Erro) saida = SaidaNadaEncontrado;
     return saida;
@@ -153,18 +174,21 @@ int ComandoMonitor(const QStringList& argumentos) {
         {QStringLiteral("interval"), QStringLiteral("Monitor interval in ms (default 200)."),
          QStringLiteral("MS")},
         {QStringLiteral("count"), QStringLiteral("Stop after N readings."), QStringLiteral("N")},
-        {QStringLiteral("duration"), QStringLiteral("Stop after S seconds."), QStringLiteral("S")},
+        {QStringLiteral("duration"),
+         QStringLiteral("Stop after S seconds, a whole number up to %1 (365 days).")
+             .arg(DuracaoMaximaSegundos),
+         QStringLiteral("S")},
     });
     if (!AnalisarComando(p, QStringLiteral("monitor"), argumentos, DetalhesSaida)) return SaidaOk;
     if (!p.positionalArguments().isEmpty())
         throw EUso(QStringLiteral("unexpected argument '%1'").arg(p.positionalArguments().first()));
     const int intervalo = LerInteiroOpcional(p, QStringLiteral("interval"), 1, 200);
     const std::optional<int> quantas = LerInteiroSeDado(p, QStringLiteral("count"), 1);
-    const std::optional<int> segundos = LerInteiroSeDado(p, QStringLiteral("duration"), 0);
-    const bool json = p.isSet(QStringLiteral("json"));
+    const std::optional<qint64> duracao = LerDuracaoMs(p, QStringLiteral("duration"));
 
     TVornBAL bal;
     Configurar(bal, p);
+    TSaida saidaLeituras(p, bal);
     if (::pipe2(FdParada, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe");
     QSocketNotifier parada(FdParada[0], QSocketNotifier::Read);
     QObject::connect(&parada, &QSocketNotifier::activated, qApp, [] { QCoreApplication::exit(SaidaOk); });
@@ -174,7 +198,7 @@ int ComandoMonitor(const QStringList& argumentos) {
     int lidas = 0;
     bal.OnLePeso = [&](double Peso, QByteArray Resposta) {
         if (quantas && lidas >= *quantas) return;
-        Mostrar(json, Peso, Resposta, double(relogio.nsecsElapsed()) / 1e6);
+        saidaLeituras.Mostrar(Peso, Resposta, double(relogio.nsecsElapsed()) / 1e6);
         if (quantas && ++lidas >= *quantas) {
             bal.SetMonitorarBalanca(false);
             QCoreApplication::exit(SaidaOk);
@@ -184,8 +208,7 @@ int ComandoMonitor(const QStringList& argumentos) {
     bal.SetMonitorarBalanca(true);
     relogio.start();
     if (!Ativar(bal)) return SaidaPorta;
-    if (segundos)
-        QTimer::singleShot(std::chrono::seconds(*segundos), qApp, [] { QCoreApplication::exit(SaidaOk); });
+    if (duracao) EncerrarApos(*duracao, SaidaOk);
     const int saida = QCoreApplication::exec();
     bal.Desativar();
     return saida;

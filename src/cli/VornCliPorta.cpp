@@ -3,8 +3,36 @@
 #include "VornCliApoio.h"
 
 #include "VornDevice.h"
+#include "VornSaidaArquivo.h"
 
+#include <QFile>
 #include <QRegularExpression>
+
+#include <csignal>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+
+namespace {
+volatile sig_atomic_t DescritorExclusivo = -1;
+
+void SoltarEEncerrar(int sinal) {
+    const int fd = DescritorExclusivo;
+    if (fd >= 0) ::ioctl(fd, TIOCNXCL);
+    // The default action is back (SA_RESETHAND); it ends the program once this
+    // handler returns and the signal is no longer blocked.
+    ::raise(sinal);
+}
+} // namespace
+
+void SoltarPortaNosSinais(const TVornDevice* device) {
+    DescritorExclusivo = device && device->IsSerialPort() ? device->Serial->Handle() : -1;
+    struct sigaction sa {};
+    sa.sa_handler = SoltarEEncerrar;
+    sa.sa_flags = SA_RESETHAND;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGINT, &sa, nullptr);
+    ::sigaction(SIGTERM, &sa, nullptr);
+}
 
 void RecusarPortaInutil(const TVornDevice& device) {
     const QString porta = device.Porta();
@@ -12,6 +40,19 @@ void RecusarPortaInutil(const TVornDevice& device) {
     if (device.IsDLLPort())
         throw EUso(QStringLiteral("port '%1' names an application hook, which vornbal cannot read%2")
                        .arg(porta, SugestaoDeDispositivo(porta)));
+}
+
+void RecusarArquivoExistente(const TVornDevice& device) {
+    if (!device.IsTXTFilePort() && !device.IsParallelPort()) return;
+    const QString caminho = CaminhoSaida(device.Porta());
+    struct stat info {};
+    if (::stat(QFile::encodeName(caminho).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size == 0)
+        return;
+    throw EUso(QStringLiteral("port '%1' would replace the existing file '%2' (%3 bytes); "
+                              "give --overwrite-file to let it")
+                   .arg(device.Porta(), caminho)
+                   .arg(qint64(info.st_size)));
 }
 
 QString SugestaoDeDispositivo(const QString& porta) {

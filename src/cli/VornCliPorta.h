@@ -8,6 +8,18 @@ class TVornDevice;
 // application-hook kind, which only a program that sets up the hooks can use.
 void RecusarPortaInutil(const TVornDevice& device);
 
+// Raises EUso when activating the port would replace an existing non-empty regular
+// file: a file port starts its file anew, and a mistyped name must not cost the user
+// a file.  A parallel-port name that is not a device (LPT0) is such a file too.
+void RecusarArquivoExistente(const TVornDevice& device);
+
+// From now on SIGINT and SIGTERM clear the exclusive flag of the serial port open in
+// `device` (none: nullptr), then end the program as the signal would have.  The flag
+// belongs to the terminal, not to this process: while another descriptor keeps the
+// terminal alive (the scale's side of a pseudo-terminal) it would lock out every
+// later user of the port.  The signal still ends a read at once, as callers expect.
+void SoltarPortaNosSinais(const TVornDevice* device);
+
 // " (did you mean /dev/ttyUSB0?)" for a name that looks like a serial device
 // without its folder (ttyUSB0, USB0, ttyS0, ttyACM0); empty otherwise.
 QString SugestaoDeDispositivo(const QString& porta);

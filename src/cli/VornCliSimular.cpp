@@ -8,7 +8,15 @@
 #include "VornSimQuadros.h"
 #include "VornUtil.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,6 +49,31 @@ TPontoCli LerPonto(const QString& texto) {
     return ponto;
 }
 
+// A link at `caminho` to `alvo`, replacing an old link (never anything else) in one step,
+// so a reader of the name never finds it missing while it moves.
+void CriarLink(const QString& caminho, const QString& alvo) {
+    const QByteArray nome = QFile::encodeName(caminho);
+    struct stat st {};
+    if (::lstat(nome.constData(), &st) == 0 && !S_ISLNK(st.st_mode))
+        throw std::runtime_error(
+            QStringLiteral("--link: %1 exists and is not a link").arg(caminho).toStdString());
+    const QByteArray temporario = nome + ".vornbal-" + QByteArray::number(::getpid());
+    if (::symlink(QFile::encodeName(alvo).constData(), temporario.constData()) != 0 ||
+        ::rename(temporario.constData(), nome.constData()) != 0) {
+        const int erro = errno;
+        ::unlink(temporario.constData());
+        throw std::runtime_error(QStringLiteral("--link: cannot create %1: %2")
+                                     .arg(caminho, QString::fromLocal8Bit(std::strerror(erro)))
+                                     .toStdString());
+    }
+}
+
+// Removes the link when it still points to this simulator's pty.
+void RemoverLink(const QString& caminho, const QString& alvo) {
+    if (QFileInfo(caminho).symLinkTarget() == QFileInfo(alvo).absoluteFilePath())
+        ::unlink(QFile::encodeName(caminho).constData());
+}
+
 // The speed of --params, read by the device's own rules (so the simulator refuses
 // what a reader would), with the device's default speed when BAUD is not given.
 int VelocidadeDosParametros(const QString& parametros) {
@@ -57,11 +90,11 @@ int VelocidadeDosParametros(const QString& parametros) {
 
 int ComandoSimulate(const QStringList& argumentos) {
     QCommandLineParser p;
-    p.setApplicationDescription(
-        QStringLiteral("Plays a scale of MODEL.  Prints the port to read from as the first line (a\n"
-                       "pseudo-terminal path, or TCP:HOST:PORT with the port bound), then serves until\n"
-                       "SIGINT or SIGTERM.  Each request the model sends (ENQ; \"P\" for Magna; \"W\" for\n"
-                       "Magellan) is answered with the next reply, the last one repeating."));
+    p.setApplicationDescription(QStringLiteral(
+        "Plays a scale of MODEL.  Prints the port to read from as the first line (a\n"
+        "pseudo-terminal path, the --link path, or TCP:HOST:PORT with the port bound), then serves until\n"
+        "SIGINT or SIGTERM.  Each request the model sends (ENQ; \"P\" for Magna; \"W\" for\n"
+        "Magellan) is answered with the next reply, the last one repeating."));
     p.addOptions({
         {QStringLiteral("model"), QStringLiteral("Scale model: enum name (balToledo) or ordinal 0-17."),
          QStringLiteral("MODEL")},
@@ -83,6 +116,10 @@ int ComandoSimulate(const QStringList& argumentos) {
         {QStringLiteral("chunk"),
          QStringLiteral("Send each reply in pieces of N bytes, %1 ms apart.").arg(IntervaloPedacoMs),
          QStringLiteral("N")},
+        {QStringLiteral("link"),
+         QStringLiteral("With a pty: a symbolic link at PATH to it, a stable name like /dev/serial/by-id's "
+                        "(an old link there is replaced); removed when the simulator stops."),
+         QStringLiteral("PATH")},
         {QStringLiteral("params"),
          QStringLiteral("Line settings the scale plays, e.g. \"BAUD=4800 DATA=7 PARITY=E\" (pty only): a "
                         "reader at another speed gets no answer."),
@@ -157,18 +194,23 @@ int ComandoSimulate(const QStringList& argumentos) {
     config.Pedaco = LerInteiroOpcional(p, QStringLiteral("chunk"), 1, 0);
     if (comParametros) config.Baud = VelocidadeDosParametros(p.value(QStringLiteral("params")));
 
+    const QString link = p.value(QStringLiteral("link"));
+    if (!link.isEmpty() && !ponto.pty) throw EUso(QStringLiteral("--link needs a pty port"));
+
     TSimuladorBalanca simulador(config);
     QString nome;
     try {
         nome = ponto.pty ? simulador.AbrirPty() : simulador.EscutarTcp(ponto.host, ponto.porta);
+        if (!link.isEmpty()) CriarLink(link, nome);
     } catch (const std::exception& e) {
         EscreverErro(QString::fromUtf8(e.what()));
         return SaidaPorta;
     }
     Simulador = &simulador;
     AoPedirParada(PararSimulador);
-    EscreverLinha(nome);
+    EscreverLinha(link.isEmpty() ? nome : link);
     simulador.Executar();
     Simulador = nullptr;
+    if (!link.isEmpty()) RemoverLink(link, nome);
     return SaidaOk;
 }

@@ -47,8 +47,7 @@ int ComandoSniff(const QStringList& argumentos) {
         "port opened, the byte count, the bytes with control bytes spelled out as the\n"
         "communication log spells them ([STX], [CR], [200] ...) and the bytes in hex, separated\n"
         "by tabs.  With --send the request goes out once at the start, or every MS ms with\n"
-        "--every.  Runs until --duration, SIGINT or SIGTERM, then releases the port.\n"
-        "Exit: 0 done, 1 the port failed, 2 usage error, 3 the port could not be opened."));
+        "--every.  Runs until --duration, SIGINT or SIGTERM, then releases the port."));
     p.addOptions({
         {QStringLiteral("port"), QStringLiteral("Port: /dev/ttyUSB0, COM1 (= /dev/ttyS0), TCP:host[:port]."),
          QStringLiteral("PORT")},

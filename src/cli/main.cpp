@@ -3,9 +3,11 @@
 #include "VornCliComandos.h"
 
 #include "VornErros.h"
+#include "VornUtil.h"
 
 #include <QCoreApplication>
 
+#include <atomic>
 #include <clocale>
 #include <cstdio>
 
@@ -22,6 +24,7 @@ const char* const Ajuda = "Usage: vornbal COMMAND [options]\n"
                           "  simulate    play a scale on a pseudo-terminal or a TCP port\n"
                           "  sniff       print every chunk a port receives, optionally after a request\n"
                           "  detect      find the model and line settings of the scale on a port\n"
+                          "  serve       serve scales over HTTP and WebSocket\n"
                           "\n"
                           "vornbal COMMAND --help shows the options of a command; vornbal --version the\n"
                           "version.\n"
@@ -51,13 +54,22 @@ struct EntradaComando {
 const EntradaComando Comandos[] = {
     {"models", ComandoModels}, {"ports", ComandoPorts},     {"interpret", ComandoInterpret},
     {"read", ComandoRead},     {"monitor", ComandoMonitor}, {"simulate", ComandoSimulate},
-    {"sniff", ComandoSniff},   {"detect", ComandoDetect},
+    {"sniff", ComandoSniff},   {"detect", ComandoDetect},   {"serve", ComandoServe},
 };
+
+// A log that cannot be written loses its lines without stopping the reading; the
+// user hears of it once.
+void AvisarFalhaLog(const QString& arquivo, const QString& motivo) {
+    static std::atomic<bool> avisado{false};
+    if (!avisado.exchange(true))
+        EscreverErro(QStringLiteral("warning: cannot write the log %1: %2").arg(arquivo, motivo));
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     TAplicacaoCli app(argc, argv);
+    DefinirAvisoFalhaLog(AvisarFalhaLog);
     // Qt takes the user's locale for the C library; numbers printed or parsed by it
     // stay in the C form.
     std::setlocale(LC_NUMERIC, "C");

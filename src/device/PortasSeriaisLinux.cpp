@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 
@@ -70,18 +71,34 @@ bool OrdemNatural(const QString& a, const QString& b) {
     }
     return a.size() - i < b.size() - j;
 }
+
+// udev's links point into /dev ("../../ttyUSB0"): the name they point at is the port's.
+QHash<QString, QString> LinksPorId(const QString& pasta) {
+    QHash<QString, QString> porNome;
+    const QDir dir(pasta);
+    for (const QFileInfo& link :
+         dir.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (!link.isSymLink()) continue;
+        const QString alvo = QFileInfo(link.symLinkTarget()).fileName();
+        if (!alvo.isEmpty() && !porNome.contains(alvo))
+            porNome.insert(alvo, dir.absoluteFilePath(link.fileName()));
+    }
+    return porNome;
+}
 } // namespace
 
-QList<TPortaSerialLinux> ListarPortasSeriaisLinux(const QString& raizTty) {
+QList<TPortaSerialLinux> ListarPortasSeriaisLinux(const QString& raizTty, const QString& pastaPorId) {
     QStringList nomes = QDir(raizTty).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
     std::sort(nomes.begin(), nomes.end(), OrdemNatural);
+    const QHash<QString, QString> porId = LinksPorId(pastaPorId);
     QList<TPortaSerialLinux> portas;
     for (const QString& nome : nomes) {
         const QString pasta = raizTty + QLatin1Char('/') + nome;
         const QFileInfo dispositivo(pasta + QLatin1String("/device"));
         if (!dispositivo.exists()) continue;
         if (LerAtributo(pasta, "type") == QLatin1String("0")) continue;
-        portas.append({QStringLiteral("/dev/") + nome, Descrever(dispositivo.canonicalFilePath())});
+        portas.append(
+            {QStringLiteral("/dev/") + nome, Descrever(dispositivo.canonicalFilePath()), porId.value(nome)});
     }
     return portas;
 }

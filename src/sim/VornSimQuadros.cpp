@@ -1,5 +1,7 @@
 #include "VornSimQuadros.h"
 
+#include "VornCodigos.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -9,7 +11,11 @@
 
 namespace {
 
-constexpr char STX = 0x02, ETX = 0x03, SOH = 0x01, CR = 0x0d, LF = 0x0a;
+using VornControle::CR;
+using VornControle::ETX;
+using VornControle::LF;
+using VornControle::SOH;
+using VornControle::STX;
 
 long long Potencia10(int casas) {
     long long p = 1;
@@ -244,7 +250,7 @@ QByteArray PedidoDoModelo(TVornBALModelo modelo) {
     case balLibratek:
         return QByteArray();
     default:
-        return QByteArray(1, char(0x05));
+        return QByteArray(1, VornControle::ENQ);
     }
 }
 

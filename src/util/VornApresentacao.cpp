@@ -1,5 +1,6 @@
 #include "VornApresentacao.h"
 
+#include "VornCodigos.h"
 #include "VornUtil.h"
 
 #include <cmath>
@@ -32,9 +33,9 @@ QString FormatarPesoJanela(double Peso) {
 QString MensagemDoPeso(double Peso) {
     if (Peso > 0) return QStringLiteral("Leitura OK !");
     const double codigo = std::trunc(Peso);
-    if (codigo == -10) return QStringLiteral("Sobrepeso !");
-    if (codigo == -2) return QStringLiteral("Peso Negativo !");
-    if (codigo == -1) return QStringLiteral("Peso Instavel ! \r\nTente Nova Leitura");
-    if (codigo == 0) return QStringLiteral("TimeOut !\r\nColoque o produto sobre a Balança!");
+    if (codigo == VornCodigo::Sobrepeso) return QStringLiteral("Sobrepeso !");
+    if (codigo == VornCodigo::Negativo) return QStringLiteral("Peso Negativo !");
+    if (codigo == VornCodigo::Instavel) return QStringLiteral("Peso Instavel ! \r\nTente Nova Leitura");
+    if (codigo == VornCodigo::Zero) return QStringLiteral("TimeOut !\r\nColoque o produto sobre a Balança!");
     return QString();
 }

@@ -1,5 +1,6 @@
 #include "VornTexto.h"
 
+#include "VornCodigos.h"
 #include "VornErros.h"
 
 #include <QVarLengthArray>
@@ -170,11 +171,11 @@ double CodigoDaLetra(char primeiro, const char* letras) {
         if (*l != primeiro) continue;
         switch (primeiro) {
         case 'I':
-            return -1;
+            return VornCodigo::Instavel;
         case 'N':
-            return -2;
+            return VornCodigo::Negativo;
         case 'S':
-            return -10;
+            return VornCodigo::Sobrepeso;
         }
     }
     return 0;

@@ -23,11 +23,21 @@ inline char SeparadorDecimal() {
 
 // ---- Communication log -------------------------------------------------------
 // Appends `Texto` (translated when `Traduzir`) and CR LF to `ArquivoLog`; an empty
-// name writes nothing.  Never raises.
+// name writes nothing.  Never raises and never blocks: a line that cannot be written
+// (see GravarArquivoTexto) is lost, and the failure goes to the notice set below.
 void EscreverLog(const QString& ArquivoLog, const QByteArray& Texto, bool Traduzir);
 
+// Who hears of a log line that could not be written: the log's name and the reason
+// ("No such file or directory", "not a regular file", ...).  Called on the writing
+// thread, for every line lost; none by default.
+using TAvisoFalhaLog = void (*)(const QString& ArquivoLog, const QString& Motivo);
+void DefinirAvisoFalhaLog(TAvisoFalhaLog aviso);
+
 // Create-or-append writer; other writers are locked out during the write and the
-// file is closed in every case.  File errors raise EVornErro with the system's text.
+// file is closed in every case.  Only a regular file or a character device is
+// written, opened without waiting; a lock another process holds for more than about
+// 20 ms refuses the write.  Failures raise EVornErro "<name>: <reason>" with the
+// system's text.
 void GravarArquivoTexto(const QString& NomeArquivo, const QByteArray& Texto, bool AcrescentarSeExistir,
                         bool AdicionarQuebraLinha);
 

@@ -2,6 +2,18 @@
 // output that cannot be written, signals and ports that fail while in use.  Real
 // processes on real pseudo-terminals, loopback sockets and /dev/full.
 #include "ApoioCli.h"
+#include "BalancaPty.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+#include <cstring>
+#include <memory>
+#include <sys/ioctl.h>
+#include <vector>
 
 namespace {
 
@@ -21,6 +33,36 @@ std::pair<int, QString> VornbalComSaidaEm(const QString& arquivo, const QStringL
     }
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             QString::fromUtf8(p.readAllStandardError())};
+}
+
+// `vornbal argumentos` run in `pasta`.
+TResultadoCli VornbalEm(const QString& pasta, const QStringList& argumentos) {
+    QProcess p;
+    p.setWorkingDirectory(pasta);
+    p.start(QStringLiteral(VORNBAL_EXE), argumentos);
+    p.closeWriteChannel();
+    TResultadoCli r;
+    if (!p.waitForFinished(20000)) {
+        p.kill();
+        p.waitForFinished();
+        ADD_FAILURE() << "vornbal " << argumentos.join(' ').toStdString() << " did not finish";
+        return r;
+    }
+    r.saida = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QByteArray Conteudo(const QString& caminho) {
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void Gravar(const QString& caminho, const QByteArray& dados) {
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(dados), dados.size());
 }
 
 // weight <TAB> message <TAB> reply
@@ -65,8 +107,11 @@ TEST(VornbalHelp, EveryCommandShowsTheOneTableOfExitCodes) {
                                           "  1  error while running: a port that failed, a write error\n"
                                           "  2  usage error, also a configuration the tool refuses\n"
                                           "  3  the port could not be opened (simulate: created)\n"
-                                          "  4  nothing found: read whose last reading is -9");
-    for (const char* comando : {"models", "ports", "interpret", "read", "monitor", "simulate"}) {
+                                          "  4  nothing found: read whose last reading is -9 (no "
+                                          "answer, a read error), detect\n"
+                                          "     without a candidate;");
+    for (const char* comando :
+         {"models", "ports", "interpret", "read", "monitor", "simulate", "sniff", "detect"}) {
         const TResultadoCli r = Vornbal({comando, "--help"});
         EXPECT_EQ(r.saida, 0) << comando;
         EXPECT_TRUE(r.out.contains(tabela)) << comando << "\n" << r.out.toStdString();
@@ -139,6 +184,116 @@ TEST(VornbalPort, ADeviceNameWithoutItsFolderGetsTheFolderSuggested) {
         else
             EXPECT_TRUE(r.err.endsWith(QStringLiteral(" (did you mean %1?)\n").arg(c[1])))
                 << r.err.toStdString();
+    }
+}
+
+TEST(VornbalPort, AnExistingNonEmptyFileIsOnlyReplacedWhenTheUserSaysSo) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral("dados")));
+    const QByteArray notas("the user's notes\n");
+    // Port name, the file it writes (relative to the folder the tool runs in).
+    const QStringList casos[] = {
+        {"notes.txt", "notes.txt"},
+        {"FILE:notes.bin", "notes.bin"},
+        {"dados/pesos.csv", "dados/pesos.csv"},
+        {"LPT0", "LPT0"},
+    };
+    for (const char* comando : {"read", "monitor"})
+        for (const QStringList& c : casos) {
+            SCOPED_TRACE(std::string(comando) + " --port " + c[0].toStdString());
+            const QString arquivo = pasta.filePath(c[1]);
+            Gravar(arquivo, notas);
+            // Each command ends at once: read after its time-out, monitor after 0 s.
+            const QStringList base = QStringList{comando, "--model", "balToledo", "--port", c[0]} +
+                                     (QByteArray(comando) == "read" ? QStringList{"--timeout", "100"}
+                                                                    : QStringList{"--duration", "0"});
+            const TResultadoCli recusado = VornbalEm(pasta.path(), base);
+            EXPECT_EQ(recusado.saida, 2);
+            EXPECT_EQ(
+                recusado.err.toStdString(),
+                QStringLiteral("vornbal: port '%1' would replace the existing file '%2' (17 bytes); give "
+                               "--overwrite-file to let it (see: vornbal %3 --help)\n")
+                    .arg(c[0], c[1], QString::fromLatin1(comando))
+                    .toStdString());
+            EXPECT_EQ(Conteudo(arquivo), notas);
+
+            const TResultadoCli aceito = VornbalEm(pasta.path(), base + QStringList{"--overwrite-file"});
+            EXPECT_NE(aceito.saida, 2) << aceito.err.toStdString();
+            EXPECT_NE(Conteudo(arquivo), notas);
+        }
+    // An empty file and a missing one are the port's own to create.
+    for (const char* nome : {"vazio.txt", "novo.txt"}) {
+        if (QByteArray(nome) == "vazio.txt") Gravar(pasta.filePath(nome), QByteArray());
+        const TResultadoCli r =
+            VornbalEm(pasta.path(), {"read", "--model", "balToledo", "--port", nome, "--timeout", "100"});
+        EXPECT_EQ(r.saida, 0) << nome << r.err.toStdString();
+        EXPECT_EQ(Conteudo(pasta.filePath(nome)), QByteArray("\x05")) << nome; // the request
+    }
+}
+
+TEST(VornbalMonitor, LongDurationsNeitherOverflowNorWrap) {
+    // 2147484 s is past INT_MAX ms; 4294968 s wraps to 0.7 s in 32 bits; the last is
+    // the largest accepted.
+    // A scale for each: a pseudo-terminal serves one reader at a time.
+    std::vector<std::unique_ptr<TSimuladorCli>> balancas;
+    std::vector<std::unique_ptr<QProcess>> monitores;
+    for (const char* segundos : {"2147484", "4294968", "31536000"}) {
+        const auto& sim = balancas.emplace_back(std::make_unique<TSimuladorCli>(
+            QStringList{"--model", "balToledo", "--weight", "1.25", "--stream", "100"}));
+        auto& m = monitores.emplace_back(std::make_unique<QProcess>());
+        m->start(QStringLiteral(VORNBAL_EXE),
+                 {"monitor", "--model", "balToledo", "--port", sim->Porta(), "--duration", segundos});
+        ASSERT_TRUE(m->waitForStarted());
+    }
+    QThread::msleep(1500);
+    for (auto& m : monitores) {
+        SCOPED_TRACE(m->arguments().last().toStdString());
+        EXPECT_EQ(m->state(), QProcess::Running) << m->readAllStandardError().toStdString();
+        m->terminate();
+        ASSERT_TRUE(m->waitForFinished(5000));
+        EXPECT_EQ(m->exitCode(), 0);
+        EXPECT_TRUE(m->readAllStandardOutput().startsWith("1.250\t"));
+    }
+    for (const char* segundos : {"31536001", "99999999999999999999", "-1", "1.5"}) {
+        const TResultadoCli r =
+            Vornbal({"monitor", "--model", "balToledo", "--port", "/dev/null", "--duration", segundos});
+        EXPECT_EQ(r.saida, 2) << segundos;
+        EXPECT_TRUE(r.err.contains(QStringLiteral("--duration takes a whole number of seconds from 0 to "
+                                                  "31536000 (365 days)")))
+            << r.err.toStdString();
+    }
+}
+
+// The terminal's exclusive flag as any descriptor of it reads it.
+int Exclusivo(int fd) {
+    int exclusivo = -1;
+    return ::ioctl(fd, TIOCGEXCL, &exclusivo) == 0 ? exclusivo : -1;
+}
+
+TEST(VornbalRead, ASignalMidReadReleasesThePortAndStillEndsTheProgram) {
+    for (const int sinal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(sinal));
+        // A scale that never answers: the read sits in its 20 s wait.
+        TBalancaPty balanca;
+        QProcess leitura;
+        leitura.start(QStringLiteral(VORNBAL_EXE),
+                      {"read", "--model", "balToledo", "--port", balanca.Caminho(), "--timeout", "20000"});
+        ASSERT_TRUE(leitura.waitForStarted());
+        ASSERT_TRUE(balanca.EsperarRecebido(1, 10000)); // the request: the port is open
+        EXPECT_EQ(Exclusivo(balanca.DescritorEscravo()), 1);
+        ::kill(pid_t(leitura.processId()), sinal);
+        ASSERT_TRUE(leitura.waitForFinished(10000));
+        // Ended by the signal, as before: a shell loop stops on Ctrl-C.
+        EXPECT_EQ(leitura.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(leitura.exitCode(), sinal);
+        EXPECT_EQ(Exclusivo(balanca.DescritorEscravo()), 0);
+
+        // The next reader gets the port.
+        balanca.Responder(0x05, {"\x02 001250 000000000000\r"}); // Toledo layout A, 1.25 kg
+        const TResultadoCli r = Vornbal({"read", "--model", "balToledo", "--port", balanca.Caminho()});
+        EXPECT_EQ(r.saida, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("1.250\t"))) << r.out.toStdString();
     }
 }
 

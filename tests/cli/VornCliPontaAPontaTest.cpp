@@ -3,8 +3,12 @@
 // reply rules and the window's display rules.
 #include "ApoioCli.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -77,6 +81,23 @@ TEST(VornbalRead, UnstableReadingsThenTheWeight) {
     EXPECT_EQ(Campos(f.out.trimmed()).mid(0, 2), (QStringList{"12.500", Ok}));
 }
 
+TEST(VornbalRead, JsonGivesTheStatusAndNoWeightForACode) {
+    TSimuladorCli toledo({"--model", "balToledo", "--weight", "12.5", "--unstable", "1"});
+    const TResultadoCli r =
+        Vornbal({"read", "--model", "balToledo", "--port", toledo.Porta(), "--repeat", "2", "--json"});
+    ASSERT_EQ(r.saida, 0) << r.err.toStdString();
+    ASSERT_EQ(r.Linhas().size(), 2) << r.out.toStdString();
+    const QJsonObject instavel = QJsonDocument::fromJson(r.Linhas()[0].toUtf8()).object();
+    EXPECT_EQ(instavel.value("status").toString(), QStringLiteral("unstable"));
+    EXPECT_TRUE(instavel.value("weight").isNull());
+    EXPECT_EQ(instavel.value("code").toDouble(), -1);
+    EXPECT_EQ(instavel.value("message").toString(), QStringLiteral("Peso Instavel ! \r\nTente Nova Leitura"));
+    const QJsonObject estavel = QJsonDocument::fromJson(r.Linhas()[1].toUtf8()).object();
+    EXPECT_EQ(estavel.value("status").toString(), QStringLiteral("stable"));
+    EXPECT_EQ(estavel.value("weight").toDouble(), 12.5);
+    EXPECT_EQ(estavel.value("seq").toInt(), 2);
+}
+
 TEST(VornbalRead, ASilentScaleGivesMinus9WithoutMessage) {
     // A literal reply that is empty: the scale never answers.
     TSimuladorCli sim({"--model", "balToledo", "--reply-hex", ""});
@@ -106,11 +127,20 @@ TEST(VornbalRead, OverTcpToASimulatorOnAFreeLoopbackPort) {
     const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8(), &erro);
     ASSERT_EQ(erro.error, QJsonParseError::NoError) << r.out.toStdString();
     const QJsonObject o = doc.object();
+    // The reading record, with the window's message and the time taken.
+    EXPECT_EQ(o.value("scale").toString(), sim.Porta());
+    EXPECT_EQ(o.value("status").toString(), QStringLiteral("stable"));
     EXPECT_EQ(o.value("weight").toDouble(), 12.5);
+    EXPECT_EQ(o.value("code").toDouble(), 12.5);
+    EXPECT_EQ(o.value("unit").toString(), QStringLiteral("kg"));
+    EXPECT_EQ(o.value("seq").toInt(), 1);
+    EXPECT_TRUE(QDateTime::fromString(o.value("ts").toString(), Qt::ISODateWithMs).isValid());
+    EXPECT_TRUE(o.value("ts").toString().endsWith(QLatin1Char('Z')));
     EXPECT_EQ(o.value("message").toString(), Ok);
-    // STX "012500" ETX, as the Filizola scale frames twelve and a half kilos.
+    // STX "012500" ETX, as the Filizola scale frames twelve and a half kilos; the reply
+    // as the window shows it.
     EXPECT_EQ(o.value("reply_hex").toString(), QStringLiteral("0230313235303003"));
-    EXPECT_EQ(o.value("reply").toString(), QStringLiteral("[STX]012500[ETX]"));
+    EXPECT_EQ(o.value("reply").toString(), QStringLiteral("#2 0 1 2 5 0 0 #3 "));
     // At least the 200 ms pause after the request.
     EXPECT_GE(o.value("elapsed_ms").toDouble(), 200.0);
 }
@@ -145,9 +175,11 @@ TEST(VornbalMonitor, PrintsWhatAStreamingScaleSends) {
     ASSERT_EQ(r.saida, 0) << r.err.toStdString();
     const QStringList linhas = r.Linhas();
     ASSERT_EQ(linhas.size(), 3) << r.out.toStdString();
-    for (const QString& l : linhas) {
-        const QJsonObject o = QJsonDocument::fromJson(l.toUtf8()).object();
-        EXPECT_EQ(o.value("weight").toDouble(), 12.5) << l.toStdString();
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject o = QJsonDocument::fromJson(linhas[i].toUtf8()).object();
+        EXPECT_EQ(o.value("status").toString(), QStringLiteral("stable")) << linhas[i].toStdString();
+        EXPECT_EQ(o.value("weight").toDouble(), 12.5);
+        EXPECT_EQ(o.value("seq").toInt(), i + 1);
         EXPECT_EQ(o.value("message").toString(), Ok);
     }
 }
@@ -216,6 +248,7 @@ TEST(VornbalSimulate, UsageErrors) {
         {"--model", "balToledo", "--reply-hex", "0"},
         {"--model", "balToledo", "--weight", "1", "--port", "COM1"},
         {"--model", "balToledo", "--weight", "1", "--port", "TCP:127.0.0.1"},
+        {"--model", "balToledo", "--weight", "1", "--port", "TCP:127.0.0.1:0", "--link", "/tmp/x"},
     };
     for (const QStringList& argumentos : casos) {
         const TResultadoCli r = Vornbal(QStringList{"simulate"} + argumentos, QByteArray(), 5000);
@@ -229,6 +262,38 @@ TEST(VornbalSimulate, NotesARoundedWeightAndStopsOnSigterm) {
     EXPECT_TRUE(sim.Porta().startsWith(QStringLiteral("/dev/")));
     EXPECT_EQ(sim.Parar(), 0);
     EXPECT_TRUE(sim.Erros().contains(QStringLiteral("1.3"))) << sim.Erros().toStdString();
+}
+
+TEST(VornbalSimulate, LinkNamesThePtyWhileItRunsAndReplacesOnlyALink) {
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("scale"));
+    // A link left by a simulator that was killed is replaced.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), link));
+    {
+        TSimuladorCli sim({"--model", "balToledo", "--weight", "1.25", "--link", link});
+        ASSERT_EQ(sim.Porta(), link);
+        const QString alvo = QFileInfo(link).symLinkTarget();
+        EXPECT_TRUE(alvo.startsWith(QStringLiteral("/dev/pts/"))) << alvo.toStdString();
+        // The pty behind the name answers.
+        const TResultadoCli r = Vornbal({"read", "--model", "balToledo", "--port", alvo});
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("1.250\t")))
+            << r.out.toStdString() << r.err.toStdString();
+        EXPECT_EQ(sim.Parar(), 0);
+    }
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(link));
+
+    // Anything but a link is left alone.
+    QFile arquivo(link);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write("keep");
+    arquivo.close();
+    const TResultadoCli r =
+        Vornbal({"simulate", "--model", "balToledo", "--weight", "1", "--link", link}, QByteArray(), 5000);
+    EXPECT_EQ(r.saida, 3) << r.err.toStdString();
+    QFile depois(link);
+    ASSERT_TRUE(depois.open(QIODevice::ReadOnly));
+    EXPECT_EQ(depois.readAll(), QByteArray("keep"));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 // A small sysfs: devices/ with the hardware, class/tty/ with links into it, as the
 // kernel lays them out.
@@ -13,6 +15,7 @@ class SysfsFalso {
 public:
     SysfsFalso() { Pasta("class/tty"); }
     QString Tty() const { return fRaiz.filePath("class/tty"); }
+    QString PorId() const { return fRaiz.filePath("serial/by-id"); }
 
     void Pasta(const QString& rel) { ASSERT_TRUE(QDir(fRaiz.path()).mkpath(rel)); }
     void Arquivo(const QString& rel, const QByteArray& dados) {
@@ -22,6 +25,10 @@ public:
     }
     void Link(const QString& rel, const QString& alvo) {
         ASSERT_TRUE(QFile::link(fRaiz.filePath(alvo), fRaiz.filePath(rel)));
+    }
+    // A link as udev writes it: relative, into /dev.
+    void LinkRelativo(const QString& rel, const QByteArray& alvo) {
+        ASSERT_EQ(::symlink(alvo.constData(), QFile::encodeName(fRaiz.filePath(rel)).constData()), 0);
     }
     // A tty entry; `dispositivo` (relative to the root) becomes its device link.
     void Tty(const QString& nome, const QString& dispositivo, const QByteArray& tipo = {}) {
@@ -81,6 +88,29 @@ TEST(PortasSeriaisLinux, ListsRealDevicesWithDescriptionsInNaturalOrder) {
               QStringList({"/dev/ttyACM0", "/dev/ttyS0", "/dev/ttyS2", "/dev/ttyS10", "/dev/ttyUSB0"}));
     EXPECT_EQ(descricoes, QStringList({"USB (2341:0043)", "Porta serial (pnp)", "Porta serial (pnp)",
                                        "Porta serial (pnp)", "FTDI FT232R USB UART (0403:6001)"}));
+}
+
+TEST(PortasSeriaisLinux, ByIdLinksNameThePortTheyPointAt) {
+    SysfsFalso s;
+    for (const char* nome : {"ttyUSB0", "ttyUSB1", "ttyACM0"}) {
+        const QString usb = QStringLiteral("devices/usb1/%1").arg(nome);
+        s.Pasta(usb);
+        s.Tty(nome, usb);
+    }
+    s.Pasta("serial/by-id");
+    s.LinkRelativo("serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", "../../ttyUSB1");
+    s.LinkRelativo("serial/by-id/usb-Arduino_Uno_7563331-if00", "../../ttyACM0");
+    s.Arquivo("serial/by-id/not-a-link", "ttyUSB0");
+
+    QStringList porId;
+    for (const auto& p : ListarPortasSeriaisLinux(s.Tty(), s.PorId()))
+        porId << p.Caminho + " " + p.PorId;
+    EXPECT_EQ(porId,
+              QStringList({"/dev/ttyACM0 " + s.PorId() + "/usb-Arduino_Uno_7563331-if00", "/dev/ttyUSB0 ",
+                           "/dev/ttyUSB1 " + s.PorId() + "/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"}));
+    // Without the folder (no USB adapter plugged in) there are no such names.
+    for (const auto& p : ListarPortasSeriaisLinux(s.Tty(), s.PorId() + "/nao-existe"))
+        EXPECT_EQ(p.PorId, QString()) << p.Caminho.toStdString();
 }
 
 TEST(PortasSeriaisLinux, MissingOrEmptyTreeListsNothing) {

@@ -1,19 +1,27 @@
 // A communication log that cannot be written (a full disk, a folder that does not
-// exist) loses its lines silently: the reading goes on and gives the right weight.
+// exist, a FIFO nobody reads) loses its lines: the reading goes on at once and gives
+// the right weight.
 #include "BalancaPty.h"
 #include "VornBAL.h"
 #include "VornDevice.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 TEST(FalhaLog, UnwritableLogLeavesTheReadingIntact) {
+    QTemporaryDir pasta;
+    const QString fifo = pasta.filePath(QStringLiteral("balanca.log"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const struct {
         const char* nome;
         QString arquivo;
     } casos[] = {
         {"full disk", QStringLiteral("/dev/full")},
         {"missing folder", QStringLiteral("/nao/existe/vornbal/balanca.log")},
+        {"FIFO without a reader", fifo},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);

@@ -2,11 +2,16 @@
 // real widgets, a scale on the far side of a pseudo-terminal.
 #include "Form1.h"
 #include "BalancaPty.h"
+#include "DesktopPrivado.h"
 #include "VornAplicacao.h"
 #include "VornBAL.h"
+#include "VornBarraEstado.h"
+#include "VornCaixaPortas.h"
 #include "VornDevice.h"
+#include "VornTextoResposta.h"
 #include "VornUtil.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -14,15 +19,22 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
+#include <QTime>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -116,7 +128,8 @@ QStringList Itens(const QComboBox* c) {
 
 TEST_F(Janela, StartsIdleWithTheInitialSettings) {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Exemplo Captura Peso da Balança"));
-    EXPECT_EQ(form->size(), QSize(452, 336));
+    // The layout's 452 x 336, and the status line below it.
+    EXPECT_EQ(form->size(), QSize(452, 336 + form->StatusBar1->height()));
 
     EXPECT_EQ(
         Itens(form->cmbBalanca),
@@ -413,6 +426,368 @@ TEST(JanelaPortas, ExtraPortsFollowCom1ToCom8AndTheSystemsPorts) {
     EXPECT_EQ(itens.mid(0, 8), QStringList({"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8"}));
     EXPECT_EQ(itens.mid(itens.size() - 2), QStringList({"/dev/pts/77", "TCP:balanca:4001"}));
     EXPECT_EQ(form.cmbPortaSerial->currentText(), QStringLiteral("COM1"));
+}
+
+// ---- what a technician needs to see ---------------------------------------------
+
+// Answers the next message box with `botao` as soon as it shows, keeping its title and
+// text: the window's real boxes, not a stand-in.
+class RespostaCaixa {
+public:
+    explicit RespostaCaixa(QMessageBox::StandardButton botao) {
+        QObject::connect(&fTimer, &QTimer::timeout, [this, botao] {
+            auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!caixa) return;
+            fTimer.stop();
+            titulo = caixa->windowTitle();
+            texto = caixa->text();
+            ++vistas;
+            caixa->button(botao)->click();
+        });
+        fTimer.start(10);
+    }
+    QString titulo, texto;
+    int vistas = 0;
+
+private:
+    QTimer fTimer;
+};
+
+const QString Legenda = QStringLiteral("Exemplo Captura Peso da Balança");
+
+TEST_F(Janela, PortListShowsEachSystemPortWithItsDescriptionAndStableName) {
+    QList<TPortaSerialLinux> portas = {
+        {"/dev/ttyS0", "Porta serial (pnp)", ""},
+        {"/dev/ttyUSB0", "FTDI FT232R USB UART (0403:6001)",
+         "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"},
+    };
+    form->cmbPortaSerial->ListarPortas = [&portas] { return portas; };
+    form->cmbPortaSerial->showPopup();
+    EXPECT_EQ(Itens(form->cmbPortaSerial),
+              QStringList({"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8",
+                           "/dev/ttyS0 — Porta serial (pnp)",
+                           "/dev/ttyUSB0 — FTDI FT232R USB UART (0403:6001) — "
+                           "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"}));
+    EXPECT_EQ(form->cmbPortaSerial->itemData(0, Qt::ToolTipRole).toString(), QStringLiteral("/dev/ttyS0"));
+    EXPECT_EQ(form->cmbPortaSerial->itemData(7, Qt::ToolTipRole).toString(), QStringLiteral("/dev/ttyS7"));
+
+    // Choosing an item as the operator does: its bare path becomes the port.  (A
+    // freshly opened list ignores a release within the double-click time.)
+    QAbstractItemView* lista = form->cmbPortaSerial->view();
+    const QModelIndex usb = lista->model()->index(9, 0);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    EXPECT_GE(lista->viewport()->width(), lista->visualRect(usb).width()); // nothing cut off
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(usb).center());
+    EXPECT_EQ(form->cmbPortaSerial->currentText(), QStringLiteral("/dev/ttyUSB0"));
+
+    // Typed text stays as it is, also when the list is looked at again.
+    form->cmbPortaSerial->setEditText(QStringLiteral("TCP:balanca:4001"));
+    portas.append({"/dev/ttyACM0", "USB (2341:0043)", ""});
+    form->cmbPortaSerial->showPopup();
+    EXPECT_EQ(form->cmbPortaSerial->count(), 11); // the adapter plugged in meanwhile
+    EXPECT_EQ(form->cmbPortaSerial->itemText(10), QStringLiteral("/dev/ttyACM0 — USB (2341:0043)"));
+    form->cmbPortaSerial->hidePopup();
+    EXPECT_EQ(form->cmbPortaSerial->currentText(), QStringLiteral("TCP:balanca:4001"));
+
+    // The keys choose too, and COM1 to COM8 are still chosen by their names.
+    form->cmbPortaSerial->setCurrentIndex(0);
+    EXPECT_EQ(form->cmbPortaSerial->currentText(), QStringLiteral("COM1"));
+    QTest::keyClick(form->cmbPortaSerial, Qt::Key_Down);
+    EXPECT_EQ(form->cmbPortaSerial->currentText(), QStringLiteral("COM2"));
+    form->cmbPortaSerial->setCurrentIndex(10);
+    EXPECT_EQ(form->cmbPortaSerial->currentText(), QStringLiteral("/dev/ttyACM0"));
+}
+
+TEST_F(Janela, ChosenPortIsActivatedByItsPathAndDescribedInTheStatusLine) {
+    TBalancaPty balanca;
+    balanca.Responder('\x05', {Peso1250});
+    const QString descricao =
+        QStringLiteral("QinHeng CH340 serial converter, balança da expedição (1a86:7523)");
+    form->cmbPortaSerial->ListarPortas = [&] {
+        return QList<TPortaSerialLinux>{{balanca.Caminho(), descricao, ""}};
+    };
+    form->cmbPortaSerial->Reexaminar();
+    form->cmbPortaSerial->setCurrentIndex(8);
+    form->cmbBalanca->setCurrentIndex(int(balToledo));
+    form->edLog->setText(ArqLog());
+    Clicar(form->btnConectar);
+    ASSERT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+    EXPECT_EQ(form->VornBAL1->Porta(), balanca.Caminho());
+    const QString conexao = "Ativo: " + balanca.Caminho() + " 9600 8N1 — " + descricao;
+    EXPECT_EQ(form->StatusBar1->TextoConexao(), conexao);
+    // Too long for the line beside the readings: cut with "…", whole in the tool tip.
+    LerPeso();
+    const auto* linha = form->StatusBar1->findChild<QLabel*>(QStringLiteral("lblConexao"));
+    const auto* leituras = form->StatusBar1->findChild<QLabel*>(QStringLiteral("lblLeituras"));
+    ASSERT_TRUE(linha && leituras);
+    EXPECT_TRUE(linha->text().endsWith(QStringLiteral("…"))) << linha->text().toStdString();
+    EXPECT_TRUE(conexao.startsWith(linha->text().chopped(1))) << linha->text().toStdString();
+    EXPECT_LE(linha->fontMetrics().horizontalAdvance(linha->text()), linha->width());
+    EXPECT_LE(linha->geometry().right(), leituras->geometry().left());
+    EXPECT_LE(leituras->geometry().right(), form->StatusBar1->width());
+    EXPECT_EQ(linha->toolTip(), conexao);
+}
+
+TEST_F(Janela, StatusLineTellsIdleOrActiveWithPortLineSettingsAndReadings) {
+    EXPECT_EQ(form->StatusBar1->TextoConexao(), QStringLiteral("Inativo"));
+    EXPECT_EQ(form->StatusBar1->TextoLeituras(), QString());
+    EXPECT_EQ(form->StatusBar1->geometry(), QRect(0, 336, 452, form->StatusBar1->height()));
+    EXPECT_GT(form->StatusBar1->height(), 0);
+
+    TBalancaPty escala;
+    escala.Responder('\x05', {Peso1250});
+    form->cmbBaudRate->setCurrentText(QStringLiteral("19200"));
+    form->cmbParity->setCurrentText(QStringLiteral("even"));
+    form->cmbStopBits->setCurrentText(QStringLiteral("s2"));
+    form->cmbHandShaking->setCurrentText(QStringLiteral("XON/XOFF"));
+    Ativar(balToledo, escala.Caminho());
+    ASSERT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+    EXPECT_EQ(form->StatusBar1->TextoConexao(), "Ativo: " + escala.Caminho() + " 19200 8E2 XON/XOFF");
+    EXPECT_EQ(form->StatusBar1->TextoLeituras(), QStringLiteral("Leituras: 0"));
+
+    TConfiguracaoRegional ponto;
+    ponto.SeparadorHora = '.';
+    DefinirConfiguracaoRegional(ponto);
+    const auto hora = [](QTime t) { return t.toString(QStringLiteral("hh.mm.ss")); };
+    for (int n = 1; n <= 2; ++n) {
+        const QTime antes = QTime::currentTime();
+        LerPeso();
+        const QTime depois = QTime::currentTime();
+        const QString texto = form->StatusBar1->TextoLeituras();
+        EXPECT_TRUE(texto == QStringLiteral("Leituras: %1, última %2").arg(n).arg(hora(antes)) ||
+                    texto == QStringLiteral("Leituras: %1, última %2").arg(n).arg(hora(depois)))
+            << texto.toStdString();
+    }
+
+    Clicar(form->btnDesconectar);
+    EXPECT_EQ(form->StatusBar1->TextoConexao(), QStringLiteral("Inativo"));
+    EXPECT_EQ(form->StatusBar1->TextoLeituras(), QString());
+    // A new activation counts from zero.
+    Clicar(form->btnConectar);
+    EXPECT_EQ(form->StatusBar1->TextoLeituras(), QStringLiteral("Leituras: 0"));
+    EXPECT_TRUE(erros.isEmpty());
+}
+
+// A code is not a weight: red, with its meaning as the tool tip; Memo1 keeps its texts.
+TEST_F(Janela, WeightCodeShowsInRedWithItsMeaning) {
+    TBalancaPty balanca;
+    balanca.Responder('\x05', {Peso1250, PesoZero, Instavel, Negativo, Sobrepeso, SemTexto, Peso1250});
+    Ativar(balToledo, balanca.Caminho());
+    ASSERT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+    const QColor normal = form->palette().color(QPalette::WindowText);
+    ASSERT_NE(normal, QColor(Qt::red));
+
+    struct Caso {
+        const char* peso;
+        const char* significado; // empty for a weight
+    };
+    const Caso casos[] = {
+        {"1.250", ""},
+        {"0.000", "Código 0: nada sobre a balança, ou nenhuma resposta a tempo"},
+        {"-1.000", "Código -1: peso instável"},
+        {"-2.000", "Código -2: peso negativo"},
+        {"-10.000", "Código -10: sobrepeso (acima da capacidade da balança)"},
+        {"-9.000", "Código -9: erro na leitura (nenhuma resposta, ou uma resposta que não pôde ser lida)"},
+        {"1.250", ""},
+    };
+    for (const Caso& c : casos) {
+        LerPeso();
+        EXPECT_EQ(form->sttPeso->text(), QLatin1String(c.peso));
+        const QString significado = QString::fromUtf8(c.significado);
+        EXPECT_EQ(form->sttPeso->toolTip(), significado) << c.peso;
+        EXPECT_EQ(form->sttPeso->palette().color(QPalette::WindowText),
+                  significado.isEmpty() ? normal : QColor(Qt::red))
+            << c.peso;
+    }
+    EXPECT_EQ(Mostrado().mensagem, MsgOk);
+    EXPECT_TRUE(erros.isEmpty());
+}
+
+TEST_F(Janela, LerPesoShowsTheWaitCursorForTheWholeRead) {
+    TBalancaPty balanca;
+    balanca.Responder('\x05', {Peso1250});
+    Ativar(balToledo, balanca.Caminho());
+    ASSERT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+    std::optional<Qt::CursorShape> durante;
+    const auto mostrar = form->VornBAL1->OnLePeso;
+    form->VornBAL1->OnLePeso = [&](double Peso, QByteArray Resposta) {
+        if (const QCursor* c = QApplication::overrideCursor()) durante = c->shape();
+        mostrar(Peso, Resposta);
+    };
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    LerPeso();
+    EXPECT_EQ(durante, Qt::WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(Mostrado().peso, QStringLiteral("1.250"));
+
+    // A read that raises gives the cursor back as well.
+    form->VornBAL1->OnLePeso = [](double, QByteArray) { throw std::runtime_error("falha no tratador"); };
+    LerPeso();
+    EXPECT_EQ(erros, QStringList{QStringLiteral("falha no tratador")});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(Janela, LongReplyIsCutAfterAWholeLineAndShownWholeInTheToolTip) {
+    TVornTextoResposta* r = form->sttResposta;
+    EXPECT_EQ(r->geometry(), QRect(208, 152, 233, 32));
+    EXPECT_TRUE(r->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_FALSE(r->focusPolicy() & Qt::TabFocus); // no new stop in the tab order
+
+    // Toledo 2090's two lines of 24 bytes each, and more: far beyond two label lines.
+    const QByteArray longa = QByteArray::fromHex("02") + QByteArray(" 0012.50  0000.00 kg  ") +
+                             QByteArray::fromHex("0d0a") + QByteArray("0000.00 0012.50 0000.00 kg") +
+                             QByteArray::fromHex("0d0a03");
+    const QString inteira = QStringLiteral("#2   0 0 1 2 . 5 0     0 0 0 0 . 0 0   k g     #13 #10 "
+                                           "0 0 0 0 . 0 0   0 0 1 2 . 5 0   0 0 0 0 . 0 0   k g #13 #10 #3 ");
+    form->VornBAL1LePeso(12.5, longa);
+
+    const QString visto = r->text();
+    ASSERT_TRUE(visto.endsWith(QStringLiteral("…"))) << visto.toStdString();
+    const QString parte = visto.chopped(1);
+    EXPECT_TRUE(inteira.startsWith(parte)) << visto.toStdString();
+    EXPECT_TRUE(parte.endsWith(QLatin1Char(' '))) << "cut inside an item: " << visto.toStdString();
+    // What shows fits the label's lines as the label itself lays them out; the whole would not.
+    EXPECT_LE(r->heightForWidth(r->width()), r->height());
+    EXPECT_GT(r->heightForWidth(r->width()), r->fontMetrics().lineSpacing()); // more than one line
+    QLabel medida;
+    medida.setFont(r->font());
+    medida.setWordWrap(true);
+    medida.setText(inteira);
+    EXPECT_GT(medida.heightForWidth(r->width()), r->height());
+
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(r->toolTip()).toPlainText(), inteira);
+
+    // A short reply shows whole.
+    form->VornBAL1LePeso(1.25, Peso1250);
+    EXPECT_EQ(r->text(), QStringLiteral("#2 0 0 1 2 5 0 #13 "));
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(r->toolTip()).toPlainText(), r->text());
+}
+
+TEST_F(Janela, WindowSizeIsFixed) {
+    const QSize tamanho(452, 336 + form->StatusBar1->height());
+    EXPECT_EQ(form->size(), tamanho);
+    EXPECT_EQ(form->minimumSize(), tamanho);
+    EXPECT_EQ(form->maximumSize(), tamanho);
+    form->resize(300, 200);
+    EXPECT_EQ(form->size(), tamanho);
+}
+
+TEST_F(Janela, FocusGoesToLerPesoAfterAtivarAndToAtivarAfterDesativar) {
+    TBalancaPty balanca;
+    Ativar(balNenhum, balanca.Caminho());
+    ASSERT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+    EXPECT_EQ(form->focusWidget(), form->btnLerPeso);
+    Clicar(form->btnDesconectar);
+    EXPECT_EQ(form->focusWidget(), form->btnConectar);
+}
+
+TEST_F(Janela, ErrorBoxKeepsTheMessageUnderTheCaptionAndThePort) {
+    const QString porta = QStringLiteral("/dev/vornbal-no-such-port");
+    Ativar(balNenhum, porta);
+    ASSERT_EQ(erros.size(), 1);
+    EXPECT_EQ(form->TituloDasMensagens(), Legenda + " — " + porta);
+
+    // The real box, as the application shows it.
+    Aplicacao()->MostrarErro = TVornAplicacao::CaixaDeErro;
+    RespostaCaixa caixa(QMessageBox::Ok);
+    Clicar(form->btnConectar);
+    EXPECT_EQ(caixa.vistas, 1);
+    EXPECT_EQ(caixa.titulo, Legenda + " — " + porta);
+    EXPECT_EQ(caixa.texto, erros[0]);
+    EsperarEstado(false);
+}
+
+TEST_F(Janela, FileWithDataIsUsedAsAPortOnlyWhenTheOperatorSaysSo) {
+    const QString arquivo = pasta.filePath(QStringLiteral("pesos.txt"));
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("dados do operador\n");
+    }
+    const auto conteudo = [&] {
+        QFile f(arquivo);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    };
+
+    {
+        RespostaCaixa nao(QMessageBox::No);
+        Ativar(balNenhum, arquivo);
+        EXPECT_EQ(nao.vistas, 1);
+        EXPECT_EQ(nao.titulo, Legenda + " — " + arquivo);
+        EXPECT_TRUE(nao.texto.contains(arquivo)) << nao.texto.toStdString();
+    }
+    EsperarEstado(false);
+    EXPECT_EQ(conteudo(), QByteArray("dados do operador\n"));
+    EXPECT_EQ(form->VornBAL1->Porta(), QStringLiteral("COM1")); // nothing was set
+    EXPECT_TRUE(erros.isEmpty());
+
+    {
+        RespostaCaixa sim(QMessageBox::Yes);
+        Clicar(form->btnConectar);
+        EXPECT_EQ(sim.vistas, 1);
+    }
+    EsperarEstado(true);
+    EXPECT_EQ(conteudo(), QByteArray()); // started anew, as a file port is
+    Clicar(form->btnDesconectar);
+
+    // An empty or missing file holds nothing to lose: no question.
+    for (const QString& nome : {arquivo, pasta.filePath(QStringLiteral("novo.txt"))}) {
+        RespostaCaixa nenhuma(QMessageBox::No);
+        Ativar(balNenhum, nome);
+        QTest::qWait(30);
+        EXPECT_EQ(nenhuma.vistas, 0) << nome.toStdString();
+        EsperarEstado(true);
+        Clicar(form->btnDesconectar);
+    }
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+TEST_F(Janela, HookAndEmptyPortsAreRefusedWithAMessage) {
+    const QString vazia = QStringLiteral(
+        "Informe a porta da balança em \"Porta Serial\", por exemplo /dev/ttyUSB0, COM1 ou TCP:host:4001.");
+    const std::pair<const char*, QString> casos[] = {
+        {"", vazia},
+        {"   ", vazia},
+        {"USB0", QStringLiteral("A porta \"USB0\" é de gancho de aplicação (hook), que esta janela não usa. "
+                                "Informe a porta da balança, por exemplo /dev/ttyUSB0.")},
+        {"usb", QStringLiteral("A porta \"usb\" é de gancho de aplicação (hook), que esta janela não usa. "
+                               "Informe a porta da balança, por exemplo /dev/ttyUSB0.")},
+        {"DLL", QStringLiteral("A porta \"DLL\" é de gancho de aplicação (hook), que esta janela não usa. "
+                               "Informe a porta da balança, por exemplo /dev/ttyUSB0.")},
+        {"SB", QStringLiteral("A porta \"SB\" é de gancho de aplicação (hook), que esta janela não usa. "
+                              "Informe a porta da balança, por exemplo /dev/ttyUSB0.")},
+        {"B|D", QStringLiteral("A porta \"B|D\" é de gancho de aplicação (hook), que esta janela não usa. "
+                               "Informe a porta da balança, por exemplo /dev/ttyUSB0.")},
+    };
+    for (const auto& [porta, mensagem] : casos) {
+        erros.clear();
+        Ativar(balToledo, QLatin1String(porta));
+        EXPECT_EQ(erros, QStringList{mensagem}) << porta;
+        EsperarEstado(false);
+        EXPECT_EQ(form->VornBAL1->Porta(), QStringLiteral("COM1")) << porta;
+        EXPECT_EQ(form->VornBAL1->Modelo(), balNenhum) << porta;
+    }
+}
+
+TEST_F(Janela, LogButtonShowsTheLogsPathAndSaysWhenItCannotOpenIt) {
+    EXPECT_EQ(form->SbArqLog->toolTip(), QDir::current().absoluteFilePath(QStringLiteral("BalLog.txt")));
+    form->edLog->setText(ArqLog());
+    EXPECT_EQ(form->SbArqLog->toolTip(), ArqLog());
+
+    Clicar(form->SbArqLog);
+    EXPECT_EQ(erros, QStringList{"O arquivo de log \"" + ArqLog() + "\" ainda não existe."});
+
+    // A desktop without any program for text files.
+    TBalancaPty balanca;
+    Ativar(balNenhum, balanca.Caminho());
+    ASSERT_TRUE(QFile::exists(ArqLog()));
+    {
+        const TDesktopPrivado semProgramas;
+        erros.clear();
+        Clicar(form->SbArqLog);
+    }
+    EXPECT_EQ(erros, QStringList{"Nenhum programa desta área de trabalho abre \"" + ArqLog() +
+                                 "\". Abra-o com um editor de texto."});
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -89,25 +90,24 @@ TEST_F(LogFile, WriterCreatesReplacesOrAppendsAndAlwaysCloses) {
     EXPECT_EQ(DescritoresAbertos(), abertos);
 }
 
-TEST_F(LogFile, OtherWritersWaitForTheLineInProgress) {
+TEST_F(LogFile, ALockHeldElsewhereCostsTheLineWithinMilliseconds) {
     const QString nome = Nome("log.txt");
-    GravarArquivoTexto(nome, QByteArray(), true, false);
-    // Another writer holds the file: our line must land after its line, not inside it.
+    GravarArquivoTexto(nome, "antes", true, true);
+    // Another process holds the file: each line gives up after a few short tries (a
+    // window would otherwise freeze for as long on every line), and never lands in
+    // the middle of that writer's line.
     const int outro = ::open(QFile::encodeName(nome).constData(), O_WRONLY | O_APPEND);
     ASSERT_GE(outro, 0);
     ASSERT_EQ(::flock(outro, LOCK_EX), 0);
-    std::atomic<bool> escrito{false};
-    std::thread t([&] {
-        EscreverLog(nome, "depois", false);
-        escrito = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(escrito.load());
-    ASSERT_EQ(::write(outro, "antes\r\n", 7), 7);
+    const auto inicio = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10; ++i)
+        EscreverLog(nome, "perdida", false);
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(2000));
+    ASSERT_EQ(::write(outro, "outro\r\n", 7), 7);
     ::flock(outro, LOCK_UN);
     ::close(outro);
-    t.join();
-    EXPECT_EQ(Conteudo(nome), QByteArray("antes\r\ndepois\r\n"));
+    EscreverLog(nome, "depois", false);
+    EXPECT_EQ(Conteudo(nome), QByteArray("antes\r\noutro\r\ndepois\r\n"));
 }
 
 TEST_F(LogFile, AWriterThatNeverLetsGoCostsTheLineNotTheReading) {
@@ -120,6 +120,41 @@ TEST_F(LogFile, AWriterThatNeverLetsGoCostsTheLineNotTheReading) {
     EXPECT_NO_THROW(EscreverLog(nome, "y", false));
     ::close(outro);
     EXPECT_EQ(Conteudo(nome), QByteArray("x\r\n"));
+}
+
+// Where a log cannot go, the line is lost at once and the notice says why.  A FIFO is
+// never opened: with no reader the open would wait for ever.
+TEST_F(LogFile, EachLostLineIsNoticedWithItsReason) {
+    static QStringList avisos;
+    DefinirAvisoFalhaLog(
+        [](const QString& arquivo, const QString& motivo) { avisos << arquivo + ": " + motivo; });
+    const QString fifo = Nome("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString arquivo;
+        const char* motivo;
+    } casos[] = {
+        {Nome("nao/existe/log.txt"), "No such file or directory"},
+        {dir.path(), "Is a directory"},
+        {QStringLiteral("/dev/full"), "No space left on device"},
+        {fifo, "not a regular file"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.arquivo.toStdString());
+        avisos.clear();
+        EscreverLog(caso.arquivo, "x", false);
+        EscreverLog(caso.arquivo, "y", true);
+        const QString aviso = caso.arquivo + ": " + QString::fromLatin1(caso.motivo);
+        EXPECT_EQ(avisos, QStringList({aviso, aviso}));
+    }
+    EXPECT_THROW(GravarArquivoTexto(fifo, "x", true, true), EVornErro);
+    // Lines that land are not noticed; a character device takes them too.
+    avisos.clear();
+    EscreverLog(Nome("log.txt"), "x", false);
+    EscreverLog(QStringLiteral("/dev/null"), "x", true);
+    EXPECT_TRUE(avisos.isEmpty());
+    EXPECT_EQ(Conteudo(Nome("log.txt")), QByteArray("x\r\n"));
+    DefinirAvisoFalhaLog(nullptr);
 }
 
 TEST(UnprintableBytes, EveryByteByTheTable) {

@@ -14,6 +14,14 @@
 inline void PrintTo(const QString& texto, std::ostream* saida) {
     *saida << '"' << texto.toStdString() << '"';
 }
+inline void PrintTo(const QStringList& textos, std::ostream* saida) {
+    *saida << '{';
+    for (const QString& t : textos) {
+        PrintTo(t, saida);
+        *saida << (&t == &textos.last() ? "" : ", ");
+    }
+    *saida << '}';
+}
 
 struct TResultadoCli {
     int saida = -1;

@@ -1,0 +1,188 @@
+// vornbal serve: the scale service (src/serve) from the command line.
+#include "VornCliApoio.h"
+#include "VornCliComandos.h"
+
+#include "VornCentral.h"
+#include "VornDevice.h"
+#include "VornServico.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QUrl>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+int FdParada[2] = {-1, -1};
+void PedirParada() {
+    const char c = 0;
+    (void)!::write(FdParada[1], &c, 1);
+}
+
+// "HOST:PORT", "[::1]:PORT" or "HOST" (port 8765).
+std::pair<QHostAddress, quint16> LerEscuta(const QString& texto) {
+    const QUrl url(QStringLiteral("http://") + texto);
+    const QHostAddress endereco(url.host());
+    const int porta = url.port(8765);
+    if (!url.isValid() || endereco.isNull() || porta < 0 || !url.path().isEmpty() ||
+        !url.userInfo().isEmpty())
+        throw EUso(QStringLiteral("--listen takes ADDRESS[:PORT] (an IP address), not '%1'").arg(texto));
+    return {endereco, quint16(porta)};
+}
+
+// An origin as browsers send it: scheme://host[:port], nothing after.
+QString LerOrigem(const QString& texto) {
+    const QUrl url(texto, QUrl::StrictMode);
+    const bool ok = url.isValid() &&
+                    (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+                    !url.host().isEmpty() && url.path().isEmpty() && !url.hasQuery() && !url.hasFragment() &&
+                    url.userInfo().isEmpty();
+    if (!ok)
+        throw EUso(QStringLiteral("--allow-origin takes an origin such as https://pos.example.com, not '%1'")
+                       .arg(texto));
+    return texto;
+}
+
+// The token: the file's first line, at least 16 characters a cookie and a header carry
+// unchanged.
+QByteArray LerToken(const QString& arquivo) {
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EUso(QStringLiteral("--token-file: cannot read '%1'").arg(arquivo));
+    const QByteArray token = f.readLine(4096).trimmed();
+    const bool caracteresOk = std::all_of(token.begin(), token.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               QByteArrayView("-._~+/=").contains(c);
+    });
+    if (token.size() < 16 || !caracteresOk)
+        throw EUso(QStringLiteral("--token-file: the first line must be a token of at least 16 characters "
+                                  "(letters, digits, - . _ ~ + / =)"));
+    return token;
+}
+
+TVornConfigBalanca BalancaDaLinha(const QCommandLineParser& p) {
+    TVornConfigBalanca c;
+    c.Modelo = LerModeloObrigatorio(p);
+    if (!p.isSet(QStringLiteral("port"))) throw EUso(QStringLiteral("--port is required (or --config)"));
+    c.Porta = p.value(QStringLiteral("port"));
+    c.Params = p.value(QStringLiteral("params"));
+    c.ArqLOG = p.value(QStringLiteral("log"));
+    if (p.isSet(QStringLiteral("id"))) c.Id = p.value(QStringLiteral("id"));
+    if (p.isSet(QStringLiteral("mode"))) {
+        const auto modo = LerModo(p.value(QStringLiteral("mode")));
+        if (!modo) throw EUso(QStringLiteral("--mode takes demand, monitor or poll"));
+        c.Modo = *modo;
+    }
+    c.IntervaloMs = LerInteiroOpcional(p, QStringLiteral("interval"), 1, c.IntervaloMs);
+    c.PosIni = LerInteiroSeDado(p, QStringLiteral("pos-ini"), 0);
+    c.PosFim = LerInteiroSeDado(p, QStringLiteral("pos-fim"), 0);
+    if (!IdValido(c.Id))
+        throw EUso(QStringLiteral("--id takes letters, digits, '-', '_' and '.' (at most 64)"));
+    return c;
+}
+
+} // namespace
+
+int ComandoServe(const QStringList& argumentos) {
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral(
+        "Serves scales to web pages and programs: HTTP JSON and WebSocket on 127.0.0.1:8765.\n"
+        "One scale from the options, or several from --config FILE (an INI file, one section\n"
+        "per scale).  Each scale is kept open in its own thread and reopened when its port fails.\n"
+        "Exit: 0 stopped by SIGINT or SIGTERM, 1 the address could not be bound, 2 usage error\n"
+        "(also a refused configuration)."));
+    p.addOptions({
+        {QStringLiteral("model"), QStringLiteral("Scale model: enum name (balToledo) or ordinal 0-17."),
+         QStringLiteral("MODEL")},
+        {QStringLiteral("port"),
+         QStringLiteral("Serial port (any path, e.g. /dev/serial/by-id/...) or TCP:host:port."),
+         QStringLiteral("PORT")},
+        {QStringLiteral("params"), QStringLiteral("Line settings, e.g. \"BAUD=19200 DATA=7 PARITY=E\"."),
+         QStringLiteral("STRING")},
+        {QStringLiteral("mode"), QStringLiteral("demand (default), monitor or poll."),
+         QStringLiteral("MODE")},
+        {QStringLiteral("interval"), QStringLiteral("Poll and monitor interval in ms (default 200)."),
+         QStringLiteral("MS")},
+        {QStringLiteral("id"), QStringLiteral("The scale's id in the API (default scale1)."),
+         QStringLiteral("ID")},
+        {QStringLiteral("log"), QStringLiteral("Communication log file (appended)."), QStringLiteral("FILE")},
+        {QStringLiteral("pos-ini"), QStringLiteral("Weight field start (PosIni)."), QStringLiteral("N")},
+        {QStringLiteral("pos-fim"), QStringLiteral("Weight field length (PosFim)."), QStringLiteral("N")},
+        {QStringLiteral("config"), QStringLiteral("INI file with one section per scale."),
+         QStringLiteral("FILE")},
+        {QStringLiteral("listen"), QStringLiteral("ADDRESS[:PORT] to listen on (default 127.0.0.1:8765)."),
+         QStringLiteral("ADDR")},
+        {QStringLiteral("allow-origin"),
+         QStringLiteral("A web origin whose pages may call the service (repeatable)."),
+         QStringLiteral("ORIGIN")},
+        {QStringLiteral("token-file"),
+         QStringLiteral("File whose first line is the token every request must carry (required to listen "
+                        "on anything but loopback)."),
+         QStringLiteral("FILE")},
+        {QStringLiteral("decimal-separator"),
+         QStringLiteral("The system's decimal separator for this run (default: the locale's)."),
+         QStringLiteral("C")},
+    });
+    if (!AnalisarComando(p, QStringLiteral("serve"), argumentos, QString())) return SaidaOk;
+    if (!p.positionalArguments().isEmpty())
+        throw EUso(QStringLiteral("unexpected argument '%1'").arg(p.positionalArguments().first()));
+
+    TVornConfigServico config;
+    if (p.isSet(QStringLiteral("config"))) {
+        for (const char* opcao :
+             {"model", "port", "params", "mode", "interval", "id", "log", "pos-ini", "pos-fim"})
+            if (p.isSet(QLatin1String(opcao)))
+                throw EUso(QStringLiteral("--%1 and --config exclude each other").arg(QLatin1String(opcao)));
+        try {
+            config.Balancas = LerConfigBalancas(p.value(QStringLiteral("config")));
+        } catch (const std::invalid_argument& e) {
+            throw EUso(QString::fromUtf8(e.what()));
+        }
+    } else {
+        config.Balancas << BalancaDaLinha(p);
+    }
+    for (const TVornConfigBalanca& b : config.Balancas) {
+        try {
+            ValidarPortaDoServico(b);
+            TVornDevice linha;
+            linha.SetParamsString(b.Params);
+        } catch (const std::exception& e) {
+            throw EUso(QStringLiteral("scale %1: %2").arg(b.Id, QString::fromUtf8(e.what())));
+        }
+    }
+    AplicarSeparadorDecimal(p);
+    if (p.isSet(QStringLiteral("listen")))
+        std::tie(config.Endereco, config.Porta) = LerEscuta(p.value(QStringLiteral("listen")));
+    for (const QString& origem : p.values(QStringLiteral("allow-origin")))
+        config.Acesso.OrigensPermitidas << LerOrigem(origem);
+    if (p.isSet(QStringLiteral("token-file")))
+        config.Acesso.Token = LerToken(p.value(QStringLiteral("token-file")));
+    if (!config.Endereco.isLoopback() && config.Acesso.Token.isEmpty())
+        throw EUso(QStringLiteral("listening on %1 needs --token-file").arg(config.Endereco.toString()));
+
+    if (::pipe2(FdParada, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe");
+    QSocketNotifier parada(FdParada[0], QSocketNotifier::Read);
+    QObject::connect(&parada, &QSocketNotifier::activated, qApp, [] { QCoreApplication::exit(SaidaOk); });
+    AoPedirParada(PedirParada);
+
+    TVornServico servico(config);
+    quint16 porta = 0;
+    try {
+        porta = servico.Iniciar();
+    } catch (const std::exception& e) {
+        EscreverErro(QString::fromUtf8(e.what()));
+        return SaidaErro;
+    }
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(config.Endereco.toString());
+    url.setPort(porta);
+    url.setPath(QStringLiteral("/"));
+    EscreverErro(QStringLiteral("serving %1 scale(s) on %2").arg(config.Balancas.size()).arg(url.toString()));
+    const int saida = QCoreApplication::exec();
+    servico.Encerrar();
+    return saida;
+}

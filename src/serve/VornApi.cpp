@@ -1,0 +1,277 @@
+#include "VornApi.h"
+
+#include "PortasSeriaisLinux.h"
+#include "VornAcesso.h"
+#include "VornAoVivo.h"
+#include "VornCentral.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+#include <QWebSocket>
+
+#include <optional>
+
+namespace {
+enum class TRecurso { Pagina, Balancas, Peso, Ultima, AoVivo, Portas, Saude, Metricas, Nenhum };
+struct TRota {
+    TRecurso Recurso = TRecurso::Nenhum;
+    QString Id; // the scale of /v1/scales/{id}/...; empty for all
+};
+
+TRota Rotear(const QString& caminho) {
+    if (caminho == QLatin1String("/")) return {TRecurso::Pagina, {}};
+    if (caminho == QLatin1String("/metrics")) return {TRecurso::Metricas, {}};
+    const QStringList s = caminho.split(QLatin1Char('/'));
+    if (s.size() < 3 || !s[0].isEmpty() || s[1] != QLatin1String("v1")) return {};
+    if (s.size() == 3) {
+        if (s[2] == QLatin1String("scales")) return {TRecurso::Balancas, {}};
+        if (s[2] == QLatin1String("live")) return {TRecurso::AoVivo, {}};
+        if (s[2] == QLatin1String("ports")) return {TRecurso::Portas, {}};
+        if (s[2] == QLatin1String("health")) return {TRecurso::Saude, {}};
+        return {};
+    }
+    if (s.size() != 5 || s[2] != QLatin1String("scales") || s[3].isEmpty()) return {};
+    if (s[4] == QLatin1String("weight")) return {TRecurso::Peso, s[3]};
+    if (s[4] == QLatin1String("last")) return {TRecurso::Ultima, s[3]};
+    if (s[4] == QLatin1String("live")) return {TRecurso::AoVivo, s[3]};
+    return {};
+}
+
+QByteArray Json(const QJsonObject& o) {
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+QByteArray Json(const QJsonArray& a) {
+    return QJsonDocument(a).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject JsonDaBalanca(const TVornCentral::TEstado& e) {
+    const TVornConfigBalanca& c = e.Config;
+    QJsonObject o;
+    o.insert(QStringLiteral("id"), c.Id);
+    o.insert(QStringLiteral("model"), NomeModelo(c.Modelo));
+    o.insert(QStringLiteral("port"), c.Porta);
+    o.insert(QStringLiteral("params"), c.Params);
+    o.insert(QStringLiteral("mode"), QLatin1String(NomeModo(c.Modo)));
+    o.insert(QStringLiteral("interval_ms"), c.IntervaloMs);
+    o.insert(QStringLiteral("online"), e.Online);
+    o.insert(QStringLiteral("detail"), e.Detalhe);
+    o.insert(QStringLiteral("last"),
+             e.Ultima ? QJsonValue(e.Ultima->ParaJson()) : QJsonValue(QJsonValue::Null));
+    return o;
+}
+
+QJsonObject JsonDaSaude(const TVornCentral::TEstado& e) {
+    QJsonObject o;
+    o.insert(QStringLiteral("id"), e.Config.Id);
+    o.insert(QStringLiteral("online"), e.Online);
+    o.insert(QStringLiteral("reconnects"), qint64(e.Reconexoes));
+    o.insert(QStringLiteral("readings"), qint64(e.Leituras));
+    o.insert(QStringLiteral("errors"), qint64(e.Erros));
+    return o;
+}
+
+QByteArray Metricas(const TVornCentral& central) {
+    struct TSerie {
+        const char* nome;
+        const char* tipo;
+        const char* ajuda;
+        qint64 (*valor)(const TVornCentral::TEstado&);
+    };
+    const TSerie series[] = {
+        {"vornbal_scale_online", "gauge", "1 while the scale's port is open",
+         [](const TVornCentral::TEstado& e) { return qint64(e.Online); }},
+        {"vornbal_scale_readings_total", "counter", "Readings taken",
+         [](const TVornCentral::TEstado& e) { return qint64(e.Leituras); }},
+        {"vornbal_scale_errors_total", "counter", "Readings with status error",
+         [](const TVornCentral::TEstado& e) { return qint64(e.Erros); }},
+        {"vornbal_scale_reconnects_total", "counter", "Times the scale came back online",
+         [](const TVornCentral::TEstado& e) { return qint64(e.Reconexoes); }},
+    };
+    QByteArray texto;
+    for (const TSerie& s : series) {
+        texto += QByteArray("# HELP ") + s.nome + ' ' + s.ajuda + "\n# TYPE " + s.nome + ' ' + s.tipo + '\n';
+        for (const QString& id : central.Ids())
+            texto += QByteArray(s.nome) + "{scale=\"" + id.toUtf8() + "\"} " +
+                     QByteArray::number(s.valor(*central.Estado(id))) + '\n';
+    }
+    return texto;
+}
+
+QJsonArray JsonDasPortas() {
+    // The /dev/serial/by-id names udev gives each adapter, by the device they point to.
+    QMultiHash<QString, QString> porId;
+    const QDir byId(QStringLiteral("/dev/serial/by-id"));
+    for (const QFileInfo& link : byId.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+        porId.insert(link.canonicalFilePath(), link.absoluteFilePath());
+    QJsonArray portas;
+    for (const TPortaSerialLinux& p : ListarPortasSeriaisLinux()) {
+        QJsonObject o;
+        o.insert(QStringLiteral("path"), p.Caminho);
+        o.insert(QStringLiteral("description"), p.Descricao);
+        o.insert(QStringLiteral("by_id"), QJsonArray::fromStringList(porId.values(p.Caminho)));
+        portas.append(o);
+    }
+    return portas;
+}
+
+// A query value for `chave`: absent (nullopt with ok), or whole and within bounds.
+std::optional<int> Inteiro(const QUrlQuery& q, const QString& chave, int minimo, int maximo, bool& ok) {
+    ok = true;
+    if (!q.hasQueryItem(chave)) return std::nullopt;
+    const int valor = q.queryItemValue(chave).toInt(&ok);
+    ok = ok && valor >= minimo && valor <= maximo;
+    return valor;
+}
+
+class TResponder {
+public:
+    TResponder(const TVornAcesso& acesso, const TVornPedidoHttp& p, std::shared_ptr<TVornRespostaHttp> r)
+        : fCors(acesso.CabecalhosCors(p)), fResposta(std::move(r)) {}
+
+    void Enviar(int status, const QByteArray& tipo, const QByteArray& corpo,
+                TVornCabecalhos extra = {}) const {
+        TVornCabecalhos c = fCors;
+        if (!tipo.isEmpty()) c.emplace_back("Content-Type", tipo);
+        c.emplace_back("Cache-Control", "no-store");
+        c.append(extra);
+        fResposta->Enviar(status, c, corpo);
+    }
+    void Json(int status, const QByteArray& corpo, TVornCabecalhos extra = {}) const {
+        Enviar(status, "application/json", corpo, std::move(extra));
+    }
+    void Erro(int status, const QString& texto, TVornCabecalhos extra = {}) const {
+        QJsonObject o;
+        o.insert(QStringLiteral("error"), texto);
+        o.insert(QStringLiteral("status"), status);
+        Json(status, ::Json(o), std::move(extra));
+    }
+
+private:
+    TVornCabecalhos fCors;
+    std::shared_ptr<TVornRespostaHttp> fResposta;
+};
+
+// The status and text of a refusal by the access rules.
+std::pair<int, QString> Recusa(TVornAcesso::TVeredito v) {
+    switch (v) {
+    case TVornAcesso::TVeredito::HostRecusado:
+        return {403, QStringLiteral("host not allowed")};
+    case TVornAcesso::TVeredito::OrigemRecusada:
+        return {403, QStringLiteral("origin not allowed")};
+    case TVornAcesso::TVeredito::SemToken:
+        return {401, QStringLiteral("token missing or wrong")};
+    case TVornAcesso::TVeredito::Permitido:
+        break;
+    }
+    return {200, QString()};
+}
+} // namespace
+
+TVornApi::TVornApi(TVornCentral& central, const TVornAcesso& acesso, TVornAoVivo& aoVivo)
+    : fCentral(central), fAcesso(acesso), fAoVivo(aoVivo) {}
+
+void TVornApi::Atender(const TVornPedidoHttp& p, const std::shared_ptr<TVornRespostaHttp>& r) {
+    const TResponder responder(fAcesso, p, r);
+    const TRota rota = Rotear(p.Caminho);
+    const bool preflight = TVornAcesso::Preflight(p);
+    const bool trazToken =
+        rota.Recurso == TRecurso::Pagina && p.Metodo == "GET" && fAcesso.TokenNaConsulta(p);
+    const TVornAcesso::TVeredito veredito = fAcesso.Avaliar(p, preflight || trazToken);
+    if (veredito != TVornAcesso::TVeredito::Permitido) {
+        const auto [status, texto] = Recusa(veredito);
+        responder.Erro(status, texto);
+        return;
+    }
+    if (preflight) {
+        r->Enviar(204, fAcesso.CabecalhosPreflight(p), QByteArray());
+        return;
+    }
+    if (p.TamanhoCorpo > 0) return responder.Erro(413, QStringLiteral("requests take no body"));
+    if (p.Metodo != "GET")
+        return responder.Erro(405, QStringLiteral("only GET"), {{"Allow", "GET, OPTIONS"}});
+    if (rota.Recurso != TRecurso::Nenhum && !rota.Id.isEmpty() && !fCentral.Estado(rota.Id))
+        return responder.Erro(404, QStringLiteral("unknown scale '%1'").arg(rota.Id));
+
+    switch (rota.Recurso) {
+    case TRecurso::Pagina: {
+        if (trazToken)
+            return responder.Enviar(303, {}, {},
+                                    {{"Location", "/"}, {"Set-Cookie", fAcesso.CookieDoToken()}});
+        QFile pagina(QStringLiteral(":/vornbal/index.html"));
+        pagina.open(QIODevice::ReadOnly);
+        return responder.Enviar(200, "text/html; charset=utf-8", pagina.readAll());
+    }
+    case TRecurso::Balancas: {
+        QJsonArray lista;
+        for (const QString& id : fCentral.Ids())
+            lista.append(JsonDaBalanca(*fCentral.Estado(id)));
+        return responder.Json(200, Json(lista));
+    }
+    case TRecurso::Ultima: {
+        const TVornCentral::TEstado* e = fCentral.Estado(rota.Id);
+        if (!e->Ultima) return responder.Erro(404, QStringLiteral("no reading yet"));
+        return responder.Json(200, Json(e->Ultima->ParaJson()));
+    }
+    case TRecurso::Peso: {
+        bool ok = false;
+        const int tempo =
+            Inteiro(p.Consulta, QStringLiteral("timeout"), 1, TempoMaximoMs, ok).value_or(TempoPadraoMs);
+        if (!ok) return responder.Erro(400, QStringLiteral("timeout takes 1 to %1 ms").arg(TempoMaximoMs));
+        const std::optional<int> estavel = Inteiro(p.Consulta, QStringLiteral("stable"), 0, 1, ok);
+        if (!ok) return responder.Erro(400, QStringLiteral("stable takes 0 or 1"));
+        if (!fCentral.Estado(rota.Id)->Online) return responder.Erro(503, QStringLiteral("scale offline"));
+        const auto pedido = fCentral.PedirLeitura(
+            rota.Id, tempo, estavel.value_or(0) == 1, [responder](const TVornLeitura& l) {
+                if (l.Estado == TVornEstadoLeitura::Offline)
+                    return responder.Erro(503, QStringLiteral("scale offline"));
+                responder.Json(200, Json(l.ParaJson()));
+            });
+        if (pedido == TVornCentral::TPedido::Ocupada)
+            responder.Erro(503, QStringLiteral("too many requests waiting for this scale"),
+                           {{"Retry-After", "1"}});
+        return;
+    }
+    case TRecurso::AoVivo:
+        return responder.Erro(426, QStringLiteral("a WebSocket path"),
+                              {{"Upgrade", "websocket"}, {"Connection", "Upgrade"}});
+    case TRecurso::Portas:
+        return responder.Json(200, Json(JsonDasPortas()));
+    case TRecurso::Saude: {
+        QJsonArray balancas;
+        for (const QString& id : fCentral.Ids())
+            balancas.append(JsonDaSaude(*fCentral.Estado(id)));
+        QJsonObject o;
+        o.insert(QStringLiteral("scales"), balancas);
+        o.insert(QStringLiteral("live_clients"), fAoVivo.Clientes());
+        return responder.Json(200, Json(o));
+    }
+    case TRecurso::Metricas:
+        return responder.Enviar(200, "text/plain; version=0.0.4", Metricas(fCentral));
+    case TRecurso::Nenhum:
+        break;
+    }
+    responder.Erro(404, QStringLiteral("no such path"));
+}
+
+void TVornApi::AbrirWebSocket(const TVornPedidoHttp& p, std::unique_ptr<QWebSocket> ws) {
+    // The handshake is done by now: a refusal is a close with the reason.
+    const TRota rota = Rotear(p.Caminho);
+    const TVornAcesso::TVeredito veredito = fAcesso.Avaliar(p);
+    QString recusa;
+    if (veredito != TVornAcesso::TVeredito::Permitido)
+        recusa = Recusa(veredito).second;
+    else if (rota.Recurso != TRecurso::AoVivo)
+        recusa = QStringLiteral("no such live path");
+    else if (!rota.Id.isEmpty() && !fCentral.Estado(rota.Id))
+        recusa = QStringLiteral("unknown scale '%1'").arg(rota.Id);
+    if (recusa.isEmpty()) return fAoVivo.Adicionar(std::move(ws), rota.Id);
+    QWebSocket* w = ws.release();
+    QObject::connect(w, &QWebSocket::disconnected, w, &QObject::deleteLater);
+    QTimer::singleShot(5000, w, &QObject::deleteLater); // a client that never answers the close
+    w->close(QWebSocketProtocol::CloseCodePolicyViolated, recusa);
+}

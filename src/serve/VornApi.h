@@ -1,0 +1,38 @@
+#pragma once
+// TVornApi: the service's HTTP and WebSocket endpoints, all JSON:
+//   GET /                              the live page (?token=... sets the token cookie)
+//   GET /v1/scales                     every scale: settings, state, last reading
+//   GET /v1/scales/{id}/weight         a fresh reading (?timeout=MS, default 2000;
+//                                      &stable=1 reads until stable or the time-out)
+//   GET /v1/scales/{id}/last           the last reading, no I/O
+//   GET /v1/ports                      the serial ports present
+//   GET /v1/health, GET /metrics       state and counters (JSON; Prometheus text)
+//   WebSocket /v1/live, /v1/scales/{id}/live   live records (TVornAoVivo)
+// Errors are {"error": text, "status": code}: 400 bad query value, 401 token missing or
+// wrong, 403 host or origin refused, 404 unknown path or scale, 405 method, 413 a
+// request with a body, 426 a live path without the WebSocket upgrade, 503 a scale
+// offline or with 8 requests waiting.
+#include "VornServidorHttp.h"
+
+#include <memory>
+
+class QWebSocket;
+class TVornAcesso;
+class TVornAoVivo;
+class TVornCentral;
+
+class TVornApi {
+public:
+    static constexpr int TempoPadraoMs = 2000;
+    static constexpr int TempoMaximoMs = 60000;
+
+    TVornApi(TVornCentral& central, const TVornAcesso& acesso, TVornAoVivo& aoVivo);
+
+    void Atender(const TVornPedidoHttp& p, const std::shared_ptr<TVornRespostaHttp>& r);
+    void AbrirWebSocket(const TVornPedidoHttp& p, std::unique_ptr<QWebSocket> ws);
+
+private:
+    TVornCentral& fCentral;
+    const TVornAcesso& fAcesso;
+    TVornAoVivo& fAoVivo;
+};

@@ -1,0 +1,45 @@
+#pragma once
+// TVornServico: `vornbal serve` put together: the hub with one worker per scale, the
+// access rules, the endpoints, the live clients and the HTTP server they answer on.
+#include "VornAcesso.h"
+#include "VornConfigBalanca.h"
+
+#include <QHostAddress>
+#include <QObject>
+
+#include <memory>
+
+class TVornApi;
+class TVornAoVivo;
+class TVornCentral;
+class TVornServidorHttp;
+
+struct TVornConfigServico {
+    QList<TVornConfigBalanca> Balancas;
+    QHostAddress Endereco = QHostAddress(QHostAddress::LocalHost);
+    quint16 Porta = 8765;
+    TVornConfigAcesso Acesso;
+};
+
+class TVornServico : public QObject {
+    Q_OBJECT
+public:
+    explicit TVornServico(TVornConfigServico config, QObject* parent = nullptr);
+    ~TVornServico() override;
+
+    // Listens, then starts the scales; the port bound.  Raises std::runtime_error when
+    // the address cannot be bound.
+    quint16 Iniciar();
+    // Closes the live clients and every scale's port.
+    void Encerrar();
+
+    TVornCentral& Central() { return *fCentral; }
+
+private:
+    TVornConfigServico fConfig;
+    TVornAcesso fAcesso;
+    std::unique_ptr<TVornCentral> fCentral;
+    std::unique_ptr<TVornAoVivo> fAoVivo;
+    std::unique_ptr<TVornApi> fApi;
+    std::unique_ptr<TVornServidorHttp> fHttp;
+};

@@ -1,0 +1,179 @@
+#include "VornTrabalhadorBalanca.h"
+
+#include "VornBAL.h"
+#include "VornDevice.h"
+#include "VornErros.h"
+#include "VornPortas.h"
+
+#include <QDateTime>
+#include <QSocketNotifier>
+
+#include <algorithm>
+
+namespace {
+using Relogio = std::chrono::steady_clock;
+
+bool PortaDeFluxo(TVornDeviceType tipo) {
+    return tipo == dtSerial || tipo == dtTCP;
+}
+} // namespace
+
+TVornTrabalhadorBalanca::TVornTrabalhadorBalanca(TVornConfigBalanca config)
+    : fConfig(std::move(config)), fReabrir(new QTimer(this)), fSondagem(new QTimer(this)) {
+    fReabrir->setSingleShot(true);
+    fSondagem->setSingleShot(true);
+    connect(fReabrir, &QTimer::timeout, this, &TVornTrabalhadorBalanca::Abrir);
+    connect(fSondagem, &QTimer::timeout, this, &TVornTrabalhadorBalanca::Sondar);
+    fUltima.Balanca = fConfig.Id;
+}
+
+TVornTrabalhadorBalanca::~TVornTrabalhadorBalanca() = default;
+
+void TVornTrabalhadorBalanca::Iniciar() {
+    fBal = std::make_unique<TVornBAL>();
+    fBal->SetModelo(fConfig.Modelo);
+    if (!fConfig.Params.isEmpty()) fBal->Device()->SetParamsString(fConfig.Params);
+    if (!fConfig.ArqLOG.isEmpty()) fBal->SetArqLOG(fConfig.ArqLOG);
+    if (fConfig.PosIni) fBal->SetPosIni(*fConfig.PosIni);
+    if (fConfig.PosFim) fBal->SetPosFim(*fConfig.PosFim);
+    fBal->OnLePeso = [this](double peso, QByteArray resposta) {
+        // A reading of a port that has just failed is the failure, not a weight.
+        if (fBal->Device()->PortaFalhou()) return;
+        fLida = Registrar(ClassificarPeso(fConfig.Modelo, peso), peso, resposta);
+    };
+    Abrir();
+}
+
+void TVornTrabalhadorBalanca::Encerrar() {
+    fEncerrado = true;
+    fOnline = false;
+    fReabrir->stop();
+    fSondagem->stop();
+    fAviso.reset();
+    if (fBal) {
+        try {
+            fBal->Desativar();
+        } catch (const std::exception&) {
+        }
+    }
+    fBal.reset();
+}
+
+void TVornTrabalhadorBalanca::Abrir() {
+    if (fEncerrado) return;
+    // The kind by the name alone, before the component sees it: a path that is not a
+    // device now is waited for, never opened (it would be taken for a file port).
+    if (!PortaDeFluxo(DeduzirTipoPorta(fConfig.Porta, QStringList()))) {
+        FicarOffline(QStringLiteral("%1 is not present").arg(fConfig.Porta));
+        return;
+    }
+    try {
+        // The component derives the kind when the name is set: set it again, the
+        // device behind the name may have changed since.
+        fBal->SetPorta(QString());
+        fBal->SetPorta(fConfig.Porta);
+        if (!PortaDeFluxo(fBal->Device()->DeviceType())) {
+            FicarOffline(QStringLiteral("%1 is not present").arg(fConfig.Porta));
+            return;
+        }
+        fBal->Ativar();
+    } catch (const std::exception& e) {
+        FicarOffline(MensagemDe(e));
+        return;
+    }
+    if (fConfig.Modo == TVornModoLeitura::Monitor) {
+        fBal->SetIntervalo(fConfig.IntervaloMs);
+        fBal->SetMonitorarBalanca(true);
+    }
+    fAviso = std::make_unique<QSocketNotifier>(fBal->Device()->Descritor(), QSocketNotifier::Read);
+    connect(fAviso.get(), &QSocketNotifier::activated, this, &TVornTrabalhadorBalanca::PortaLegivel);
+    fOnline = true;
+    fEsperaMs = EsperaInicialMs;
+    Q_EMIT EstadoMudou(true, fConfig.Porta);
+    if (fConfig.Modo == TVornModoLeitura::Sondagem) fSondagem->start(0);
+}
+
+void TVornTrabalhadorBalanca::FicarOffline(const QString& motivo) {
+    fAviso.reset();
+    fSondagem->stop();
+    if (fBal && fBal->Ativo()) {
+        try {
+            fBal->SetMonitorarBalanca(false);
+            fBal->Desativar();
+        } catch (const std::exception&) {
+            // A port that failed may fail to close as well; it is closed as far as it goes.
+        }
+    }
+    const bool estavaOnline = fOnline;
+    fOnline = false;
+    if (estavaOnline || fSeq == 0) {
+        Registrar(TVornEstadoLeitura::Offline, -9, QByteArray());
+        Q_EMIT EstadoMudou(false, motivo);
+    }
+    if (fEncerrado) return;
+    fReabrir->start(fEsperaMs);
+    fEsperaMs = std::min(fEsperaMs * 2, EsperaMaximaMs);
+}
+
+bool TVornTrabalhadorBalanca::VerificarPorta() {
+    if (fOnline && fBal->Device()->PortaFalhou())
+        FicarOffline(QStringLiteral("%1: the port failed").arg(fConfig.Porta));
+    return fOnline;
+}
+
+void TVornTrabalhadorBalanca::PortaLegivel() {
+    if (!VerificarPorta()) return;
+    try {
+        if (fConfig.Modo == TVornModoLeitura::Monitor)
+            fBal->ExecutarMonitoracao();
+        else
+            fBal->Device()->Limpar(); // unasked bytes: the next request reads its own answer
+    } catch (const std::exception&) {
+    }
+    VerificarPorta();
+}
+
+void TVornTrabalhadorBalanca::Sondar() {
+    if (!fOnline) return;
+    LerUmaVez(TempoSondagemMs);
+    if (fOnline) fSondagem->start(fConfig.IntervaloMs);
+}
+
+void TVornTrabalhadorBalanca::Ler(quint64 pedido, int tempoMs, bool estavel) {
+    const auto prazo = Relogio::now() + std::chrono::milliseconds(tempoMs);
+    TVornLeitura leitura = fUltima;
+    while (fOnline) {
+        const auto resta = std::chrono::ceil<std::chrono::milliseconds>(prazo - Relogio::now()).count();
+        leitura = LerUmaVez(int(std::max<qint64>(resta, 1)));
+        const bool provisoria =
+            leitura.Estado == TVornEstadoLeitura::Instavel || leitura.Estado == TVornEstadoLeitura::Erro;
+        if (!estavel || !provisoria || Relogio::now() >= prazo) break;
+    }
+    Q_EMIT Lido(pedido, leitura);
+}
+
+TVornLeitura TVornTrabalhadorBalanca::LerUmaVez(int tempoMs) {
+    fLida.reset();
+    try {
+        fBal->LePeso(tempoMs);
+    } catch (const std::exception&) {
+        // The request could not be sent: the port check below or an error reading.
+    }
+    if (!VerificarPorta()) return fUltima;
+    if (!fLida) fLida = Registrar(TVornEstadoLeitura::Erro, -9, QByteArray());
+    return *fLida;
+}
+
+TVornLeitura TVornTrabalhadorBalanca::Registrar(TVornEstadoLeitura estado, double codigo,
+                                                const QByteArray& resposta) {
+    TVornLeitura leitura;
+    leitura.Balanca = fConfig.Id;
+    leitura.Estado = estado;
+    leitura.Codigo = codigo;
+    leitura.Resposta = resposta;
+    leitura.Momento = QDateTime::currentDateTimeUtc();
+    leitura.Seq = ++fSeq;
+    fUltima = leitura;
+    Q_EMIT NovaLeitura(leitura);
+    return leitura;
+}

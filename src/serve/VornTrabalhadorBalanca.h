@@ -1,0 +1,77 @@
+#pragma once
+// TVornTrabalhadorBalanca: one scale of the service.  It lives in a thread of its own
+// with its own event loop and owns one TVornBAL, so that a slow or silent scale never
+// delays another scale or the HTTP side.
+//
+// While the port is open the worker watches its descriptor: in monitor mode a frame is
+// read the moment it arrives (one monitor tick of the component); in the other modes
+// unasked bytes are dropped, so the next request reads a fresh answer.  A port that
+// fails (hang-up, end of file, I/O error, TCP reset or close) makes the scale offline
+// at once, the watch is switched off (a hung-up descriptor is readable for ever), the
+// port is closed, and it is reopened after 0.5 s, 1 s, 2 s ... up to 10 s between
+// attempts until the scale answers again.  A serial path that is missing for the
+// moment is simply not open yet: nothing is ever created in its place.
+#include "VornConfigBalanca.h"
+#include "VornLeitura.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class QSocketNotifier;
+class TVornBAL;
+
+class TVornTrabalhadorBalanca : public QObject {
+    Q_OBJECT
+public:
+    // First pause before reopening, and the longest one.
+    static constexpr int EsperaInicialMs = 500;
+    static constexpr int EsperaMaximaMs = 10000;
+    // The read time-out of a poll.
+    static constexpr int TempoSondagemMs = 2000;
+
+    explicit TVornTrabalhadorBalanca(TVornConfigBalanca config);
+    ~TVornTrabalhadorBalanca() override;
+
+    // The operations below run on the worker's thread (queue them there).
+    // Builds the component and opens the port (or schedules the retry).
+    void Iniciar();
+    // Closes the port and drops the component; nothing runs afterwards.
+    void Encerrar();
+    // A fresh reading on demand, within `tempoMs`; with `estavel`, reads again while
+    // the weight is unstable or the read failed, until the time-out.  Answers with Lido.
+    void Ler(quint64 pedido, int tempoMs, bool estavel);
+
+Q_SIGNALS:
+    // Every reading taken, and the offline record when the port is lost.
+    void NovaLeitura(const TVornLeitura& leitura);
+    // Online (with the port) or offline (with the reason).
+    void EstadoMudou(bool online, const QString& detalhe);
+    void Lido(quint64 pedido, const TVornLeitura& leitura);
+
+private:
+    void Abrir();
+    void FicarOffline(const QString& motivo);
+    // Offline when the port has failed; true while online.
+    bool VerificarPorta();
+    void PortaLegivel();
+    void Sondar();
+    // One LePeso: the reading, or the offline record when the port failed meanwhile.
+    TVornLeitura LerUmaVez(int tempoMs);
+    TVornLeitura Registrar(TVornEstadoLeitura estado, double codigo, const QByteArray& resposta);
+
+    TVornConfigBalanca fConfig;
+    std::unique_ptr<TVornBAL> fBal;
+    std::unique_ptr<QSocketNotifier> fAviso;
+    QTimer* fReabrir = nullptr;  // child: moves to the worker's thread with it
+    QTimer* fSondagem = nullptr; // child
+    int fEsperaMs = EsperaInicialMs;
+    bool fOnline = false;
+    bool fEncerrado = false;
+    quint64 fSeq = 0;
+    std::optional<TVornLeitura> fLida; // the reading the last LePeso produced
+    TVornLeitura fUltima;
+};

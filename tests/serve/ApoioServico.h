@@ -1,0 +1,177 @@
+#pragma once
+// `vornbal serve` as a user runs it, and the real clients a web page or a program
+// uses against it: HTTP through QNetworkAccessManager, WebSocket through QWebSocket.
+#include "ApoioCli.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QWebSocket>
+
+#include <functional>
+#include <memory>
+
+using TVornCabecalhosTeste = QList<QPair<QByteArray, QByteArray>>;
+
+// A Filizola frame in hex: STX, the weight in grams as six digits, ETX (the scale sends
+// 12.5 kg as "012500").
+inline QString QuadroFilizola(int gramas) {
+    return QString::fromLatin1(("\x02" + QByteArray::number(gramas).rightJustified(6, '0') + "\x03").toHex());
+}
+
+// Runs the event loop until `pronto` holds or `ms` pass; whether it holds.
+inline bool Aguardar(const std::function<bool()>& pronto, int ms) {
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!pronto()) {
+        if (relogio.elapsed() > ms) return false;
+        QEventLoop laco;
+        QTimer::singleShot(5, &laco, &QEventLoop::quit);
+        laco.exec();
+    }
+    return true;
+}
+
+// `vornbal serve ARGS --listen 127.0.0.1:0`; the address comes from its first line on
+// standard error.  Stopped with SIGTERM at the end.
+class TServicoCli {
+public:
+    explicit TServicoCli(const QStringList& argumentos, bool escutaPropria = false) {
+        QStringList todos = QStringList{QStringLiteral("serve")} + argumentos;
+        if (!escutaPropria) todos << QStringLiteral("--listen") << QStringLiteral("127.0.0.1:0");
+        fProcesso.start(QStringLiteral(VORNBAL_EXE), todos);
+        fProcesso.waitForStarted();
+        const QRegularExpression servindo(QStringLiteral("serving \\d+ scale\\(s\\) on (\\S+)"));
+        Aguardar(
+            [&] {
+                fErros += QString::fromUtf8(fProcesso.readAllStandardError());
+                const auto m = servindo.match(fErros);
+                if (m.hasMatch()) fBase = m.captured(1);
+                return !fBase.isEmpty() || fProcesso.state() == QProcess::NotRunning;
+            },
+            10000);
+    }
+    ~TServicoCli() { Parar(); }
+    // "http://127.0.0.1:PORT/", empty when the service did not start.
+    QString Base() const { return fBase; }
+    QString Url(const QString& caminho) const { return fBase.chopped(1) + caminho; }
+    QString UrlWs(const QString& caminho) const {
+        return QStringLiteral("ws") + fBase.mid(4).chopped(1) + caminho;
+    }
+    // What the service wrote on standard error so far (its log).
+    QString Erros() {
+        fErros += QString::fromUtf8(fProcesso.readAllStandardError());
+        return fErros;
+    }
+    // SIGTERM; the exit code (-1 when it had to be killed).
+    int Parar() {
+        if (fProcesso.state() != QProcess::NotRunning) {
+            fProcesso.terminate();
+            if (!fProcesso.waitForFinished(10000)) {
+                fProcesso.kill();
+                fProcesso.waitForFinished();
+                return -1;
+            }
+        }
+        Erros();
+        return fProcesso.exitStatus() == QProcess::NormalExit ? fProcesso.exitCode() : -1;
+    }
+
+private:
+    QProcess fProcesso;
+    QString fBase;
+    QString fErros;
+};
+
+struct TRespostaHttp {
+    int Status = 0; // 0: no answer
+    QByteArray Corpo;
+    QList<QNetworkReply::RawHeaderPair> Cabecalhos;
+    QByteArray Cabecalho(const QByteArray& nome) const {
+        for (const auto& [chave, valor] : Cabecalhos)
+            if (chave.compare(nome, Qt::CaseInsensitive) == 0) return valor;
+        return QByteArray();
+    }
+    QJsonObject Objeto() const { return QJsonDocument::fromJson(Corpo).object(); }
+    QJsonArray Lista() const { return QJsonDocument::fromJson(Corpo).array(); }
+};
+
+// An HTTP client; requests may overlap.
+class TClienteHttp {
+public:
+    // Starts a request; the answer is filled in when it comes.
+    std::shared_ptr<TRespostaHttp> Iniciar(const QString& url, const QByteArray& metodo = "GET",
+                                           const TVornCabecalhosTeste& cabecalhos = {},
+                                           const QByteArray& corpo = QByteArray()) {
+        QNetworkRequest pedido{QUrl(url)};
+        pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        for (const auto& [chave, valor] : cabecalhos)
+            pedido.setRawHeader(chave, valor);
+        auto resposta = std::make_shared<TRespostaHttp>();
+        QNetworkReply* r = fRede.sendCustomRequest(pedido, metodo, corpo);
+        QObject::connect(r, &QNetworkReply::finished, r, [r, resposta] {
+            resposta->Status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            resposta->Corpo = r->readAll();
+            resposta->Cabecalhos = r->rawHeaderPairs();
+            if (resposta->Status == 0) resposta->Status = -1; // no HTTP answer at all
+            r->deleteLater();
+        });
+        return resposta;
+    }
+    TRespostaHttp Obter(const QString& url, const QByteArray& metodo = "GET",
+                        const TVornCabecalhosTeste& cabecalhos = {}, const QByteArray& corpo = QByteArray()) {
+        const auto r = Iniciar(url, metodo, cabecalhos, corpo);
+        Aguardar([&] { return r->Status != 0; }, 15000);
+        return *r;
+    }
+
+private:
+    QNetworkAccessManager fRede;
+};
+
+// A WebSocket client that keeps every message as JSON.
+class TClienteWs {
+public:
+    explicit TClienteWs(const QString& url, const TVornCabecalhosTeste& cabecalhos = {}) {
+        QNetworkRequest pedido{QUrl(url)};
+        for (const auto& [chave, valor] : cabecalhos)
+            pedido.setRawHeader(chave, valor);
+        QObject::connect(&fWs, &QWebSocket::textMessageReceived, &fWs, [this](const QString& m) {
+            Mensagens << QJsonDocument::fromJson(m.toUtf8()).object();
+        });
+        QObject::connect(&fWs, &QWebSocket::disconnected, &fWs, [this] { Fechado = true; });
+        fWs.open(pedido);
+    }
+    bool Conectar() {
+        return Aguardar([&] { return fWs.state() == QAbstractSocket::ConnectedState || Fechado; }, 10000) &&
+               !Fechado;
+    }
+    // Waits for a message for which `criterio` holds, from position `desde` on; its index or -1.
+    int Esperar(const std::function<bool(const QJsonObject&)>& criterio, int ms, int desde = 0) {
+        int achado = -1;
+        Aguardar(
+            [&] {
+                for (int i = desde; i < Mensagens.size(); ++i)
+                    if (criterio(Mensagens[i])) {
+                        achado = i;
+                        return true;
+                    }
+                return false;
+            },
+            ms);
+        return achado;
+    }
+    QWebSocketProtocol::CloseCode CodigoFechamento() const { return fWs.closeCode(); }
+
+    QList<QJsonObject> Mensagens;
+    bool Fechado = false;
+
+private:
+    QWebSocket fWs;
+};

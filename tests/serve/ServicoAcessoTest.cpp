@@ -1,0 +1,172 @@
+// Who may use the service, and what it refuses to start with: a listener beyond
+// loopback without a token, a request without the token, a foreign origin or host,
+// configurations that name ports it cannot serve.
+#include "ApoioServico.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+const QByteArray Token = "s3cret-token-for-tests-0123456789";
+
+QString Gravar(const QTemporaryDir& dir, const QString& nome, const QByteArray& conteudo) {
+    const QString caminho = dir.filePath(nome);
+    QFile f(caminho);
+    f.open(QIODevice::WriteOnly);
+    f.write(conteudo);
+    return caminho;
+}
+
+TEST(ServicoAcesso, RefusesToStartOnAnotherAddressWithoutAToken) {
+    const TResultadoCli r =
+        Vornbal({"serve", "--model", "balToledo", "--port", "/dev/ttyS0", "--listen", "0.0.0.0:0"},
+                QByteArray(), 10000);
+    EXPECT_EQ(r.saida, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("--token-file"))) << r.err.toStdString();
+}
+
+TEST(ServicoAcesso, RefusedConfigurationsExitWith2AndOneLine) {
+    QTemporaryDir dir;
+    const QString arquivo = Gravar(dir, QStringLiteral("pesos.txt"), "keep");
+    const QString curto = Gravar(dir, QStringLiteral("curto"), "short\n");
+    int arquivos = 0;
+    const auto ini = [&](const QByteArray& texto) {
+        return Gravar(dir, QStringLiteral("s%1.ini").arg(++arquivos), texto);
+    };
+    const QList<QStringList> casos = {
+        {"--model", "balToledo", "--port", arquivo},       // a file port
+        {"--model", "balToledo", "--port", "LPT1"},        // a parallel port
+        {"--model", "balToledo", "--port", "USB"},         // a hook
+        {"--model", "balToledo", "--port", "RAW:printer"}, // a printer
+        {"--model", "balToledo", "--port", "/dev/ttyS0", "--mode", "push"},
+        {"--model", "balToledo", "--port", "/dev/ttyS0", "--id", "a/b"},
+        {"--model", "balToledo", "--port", "/dev/ttyS0", "--params", "BAUD=10"},
+        {"--model", "balToledo", "--port", "/dev/ttyS0", "--token-file", curto},
+        {"--model", "balToledo", "--port", "/dev/ttyS0", "--allow-origin", "https://pos.example/path"},
+        {"--model", "balToledo", "--port", "/dev/ttyS0", "--listen", "pos.example:80"},
+        {"--config", ini("[s1]\nmodel = balToledo\nport = /dev/ttyS0\nspeed = 1\n")},
+        {"--config", ini("[s1]\nmodel = balNada\nport = /dev/ttyS0\n")},
+        {"--config", ini("[s1]\nmodel = balToledo\nport = /dev/ttyS0\nmode = often\n")},
+        {"--config", ini("[s1]\nmodel = balToledo\nport = /dev/ttyS0\ninterval = 0\n")},
+        {"--config", ini("[mqtt]\nhost = 127.0.0.1\n")},
+        {"--config", ini("[s1]\nmodel = balToledo\nport = /dev/ttyS0\n"), "--model", "balToledo"},
+    };
+    for (const QStringList& c : casos) {
+        const TResultadoCli r = Vornbal(QStringList{"serve"} + c, QByteArray(), 10000);
+        EXPECT_EQ(r.saida, 2) << c.join(' ').toStdString() << " " << r.err.toStdString();
+        EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1) << r.err.toStdString();
+    }
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("keep"));
+}
+
+class ServicoComToken : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(servico.Base().isEmpty()) << servico.Erros().toStdString(); }
+    QTemporaryDir dir;
+    TSimuladorCli sim{{"--model", "balToledo", "--weight", "1.25"}};
+    TServicoCli servico{{"--model", "balToledo", "--port", sim.Porta(), "--token-file",
+                         Gravar(dir, QStringLiteral("token"), Token + "\n"), "--allow-origin",
+                         "https://pos.example"}};
+    TClienteHttp http;
+};
+
+TEST_F(ServicoComToken, EveryRequestCarriesTheTokenAsHeaderOrCookie) {
+    const QString peso = servico.Url("/v1/scales/scale1/last");
+    EXPECT_EQ(http.Obter(peso).Status, 401);
+    EXPECT_EQ(http.Obter(servico.Url("/")).Status, 401);
+    EXPECT_EQ(http.Obter(peso, "GET", {{"Authorization", "Bearer wrong-token-0123456789"}}).Status, 401);
+    EXPECT_EQ(http.Obter(peso, "GET", {{"Authorization", "Bearer " + Token.left(20)}}).Status, 401);
+    EXPECT_NE(http.Obter(peso, "GET", {{"Authorization", "Bearer " + Token}}).Status, 401);
+
+    // The page brings the token once in its address and gets it as a cookie.
+    EXPECT_EQ(http.Obter(servico.Url("/?token=nope")).Status, 401);
+    const TRespostaHttp entrada = http.Obter(servico.Url("/?token=") + QString::fromLatin1(Token));
+    EXPECT_EQ(entrada.Status, 303);
+    EXPECT_EQ(entrada.Cabecalho("location"), QByteArray("/"));
+    const QByteArray cookie = entrada.Cabecalho("set-cookie");
+    EXPECT_TRUE(cookie.startsWith("vornbal_token=" + Token + ";")) << cookie.toStdString();
+    EXPECT_TRUE(cookie.contains("HttpOnly"));
+    EXPECT_TRUE(cookie.contains("SameSite=Strict"));
+    EXPECT_EQ(http.Obter(servico.Url("/"), "GET", {{"Cookie", "vornbal_token=" + Token}}).Status, 200);
+
+    // The WebSocket, which cannot add headers in a browser, goes by the cookie.
+    TClienteWs semToken(servico.UrlWs("/v1/live"));
+    ASSERT_TRUE(Aguardar([&] { return semToken.Fechado; }, 5000));
+    EXPECT_EQ(semToken.CodigoFechamento(), QWebSocketProtocol::CloseCodePolicyViolated);
+    EXPECT_TRUE(semToken.Mensagens.isEmpty());
+    TClienteWs comCookie(servico.UrlWs("/v1/live"), {{"Cookie", "vornbal_token=" + Token}});
+    ASSERT_TRUE(comCookie.Conectar());
+    EXPECT_GE(comCookie.Esperar([](const QJsonObject& m) { return m.contains("state"); }, 5000), 0);
+}
+
+TEST_F(ServicoComToken, OnlyAllowedOriginsGetACorsGrantAndPreflightsNeedNoToken) {
+    const TVornCabecalhosTeste autorizado{{"Authorization", "Bearer " + Token}};
+    const QString url = servico.Url("/v1/scales");
+
+    TVornCabecalhosTeste permitido = autorizado;
+    permitido.emplace_back("Origin", "https://pos.example");
+    const TRespostaHttp r = http.Obter(url, "GET", permitido);
+    EXPECT_EQ(r.Status, 200);
+    EXPECT_EQ(r.Cabecalho("access-control-allow-origin"), QByteArray("https://pos.example"));
+
+    TVornCabecalhosTeste alheio = autorizado;
+    alheio.emplace_back("Origin", "https://evil.example");
+    const TRespostaHttp recusa = http.Obter(url, "GET", alheio);
+    EXPECT_EQ(recusa.Status, 403);
+    EXPECT_TRUE(recusa.Cabecalho("access-control-allow-origin").isEmpty());
+
+    // A public page reaching a local service: the preflight, private network included.
+    const TRespostaHttp preflight = http.Obter(url, "OPTIONS",
+                                               {{"Origin", "https://pos.example"},
+                                                {"Access-Control-Request-Method", "GET"},
+                                                {"Access-Control-Request-Headers", "authorization"},
+                                                {"Access-Control-Request-Private-Network", "true"}});
+    EXPECT_EQ(preflight.Status, 204);
+    EXPECT_EQ(preflight.Cabecalho("access-control-allow-origin"), QByteArray("https://pos.example"));
+    EXPECT_EQ(preflight.Cabecalho("access-control-allow-private-network"), QByteArray("true"));
+    EXPECT_TRUE(preflight.Cabecalho("access-control-allow-headers").contains("Authorization"));
+    EXPECT_TRUE(preflight.Cabecalho("access-control-allow-methods").contains("GET"));
+
+    const TRespostaHttp preflightAlheio = http.Obter(
+        url, "OPTIONS", {{"Origin", "https://evil.example"}, {"Access-Control-Request-Method", "GET"}});
+    EXPECT_EQ(preflightAlheio.Status, 403);
+    EXPECT_TRUE(preflightAlheio.Cabecalho("access-control-allow-origin").isEmpty());
+    EXPECT_TRUE(preflightAlheio.Cabecalho("access-control-allow-private-network").isEmpty());
+}
+
+TEST(ServicoAcesso, WithoutATokenOnlyLoopbackHostsAndOwnOrForeignAllowedOrigins) {
+    TSimuladorCli sim({"--model", "balToledo", "--weight", "1.25"});
+    TServicoCli servico({"--model", "balToledo", "--port", sim.Porta()});
+    ASSERT_FALSE(servico.Base().isEmpty());
+    TClienteHttp http;
+    const QString url = servico.Url("/v1/scales");
+    const QByteArray proprio = QUrl(servico.Base()).authority().toLatin1();
+    EXPECT_EQ(http.Obter(url).Status, 200);
+    EXPECT_EQ(http.Obter(url, "GET", {{"Origin", "http://" + proprio}}).Status, 200);
+    // A name an attacker made resolve to 127.0.0.1.
+    EXPECT_EQ(http.Obter(url, "GET", {{"Host", "rebind.example:8765"}}).Status, 403);
+    const TRespostaHttp alheio = http.Obter(url, "GET", {{"Origin", "https://evil.example"}});
+    EXPECT_EQ(alheio.Status, 403);
+    EXPECT_TRUE(alheio.Cabecalho("access-control-allow-origin").isEmpty());
+    TClienteWs ws(servico.UrlWs("/v1/live"), {{"Origin", "https://evil.example"}});
+    ASSERT_TRUE(Aguardar([&] { return ws.Fechado; }, 5000));
+    EXPECT_TRUE(ws.Mensagens.isEmpty());
+}
+
+TEST(ServicoAcesso, SigtermClosesThePortsAndExitsWith0) {
+    TSimuladorCli sim({"--model", "balToledo", "--weight", "1.25"});
+    {
+        TServicoCli servico({"--model", "balToledo", "--port", sim.Porta()});
+        ASSERT_TRUE(
+            Aguardar([&] { return servico.Erros().contains(QStringLiteral("scale1 online")); }, 5000));
+        EXPECT_EQ(servico.Parar(), 0) << servico.Erros().toStdString();
+    }
+    // The port is free again for the next program.
+    const TResultadoCli r = Vornbal({"read", "--model", "balToledo", "--port", sim.Porta()});
+    EXPECT_EQ(r.saida, 0) << r.err.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+// Live records over a real WebSocket client, and scales whose port goes away and comes
+// back: a simulator killed and started again on the same TCP port, and a pty that
+// closes and returns under the same link name, as a USB adapter does after a replug.
+#include "ApoioServico.h"
+#include "ServidorTcp.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+// Filizola frames for `primeiro`, `primeiro` + 1, ... `ultimo` grams, the last repeating.
+QStringList Rampa(int primeiro, int ultimo) {
+    QStringList hex;
+    for (int g = primeiro; g <= ultimo; ++g)
+        hex << QuadroFilizola(g);
+    return hex;
+}
+
+QStringList Simulador(const QString& porta, int primeiro, int ultimo, const QStringList& extra = {}) {
+    QStringList a{"--model", "balFilizola", "--stream", "100", "--port", porta};
+    a << extra << "--reply-hex" << Rampa(primeiro, ultimo);
+    return a;
+}
+
+bool EhLeitura(const QJsonObject& m) {
+    return m.contains(QStringLiteral("status"));
+}
+bool EhEstado(const QJsonObject& m, const char* estado) {
+    return m.value(QStringLiteral("state")).toString() == QLatin1String(estado);
+}
+
+// The records from message `desde` on must be one reading per frame: weights one gram
+// apart and sequence numbers one apart, never a frame merged or lost.
+void EsperarLeiturasSeguidas(TClienteWs& ws, int desde, int quantas) {
+    const auto leituras = [&] {
+        QList<QJsonObject> l;
+        for (int i = desde; i < ws.Mensagens.size(); ++i)
+            if (EhLeitura(ws.Mensagens[i])) l << ws.Mensagens[i];
+        return l;
+    };
+    ASSERT_TRUE(Aguardar([&] { return leituras().size() >= quantas; }, 10000));
+    const QList<QJsonObject> l = leituras();
+    for (int i = 1; i < quantas; ++i) {
+        SCOPED_TRACE(QJsonDocument(l[i]).toJson(QJsonDocument::Compact).toStdString());
+        EXPECT_EQ(l[i].value("status").toString(), QStringLiteral("stable"));
+        EXPECT_NEAR(l[i].value("weight").toDouble() - l[i - 1].value("weight").toDouble(), 0.001, 1e-9);
+        EXPECT_EQ(l[i].value("seq").toInt(), l[i - 1].value("seq").toInt() + 1);
+    }
+}
+
+TEST(ServicoAoVivo, EveryFrameOfAStreamingScaleReachesTheClientsInOrder) {
+    TSimuladorCli sim(Simulador("pty", 1001, 1100));
+    TServicoCli servico({"--model", "balFilizola", "--port", sim.Porta(), "--mode", "monitor"});
+    ASSERT_FALSE(servico.Base().isEmpty()) << servico.Erros().toStdString();
+    TClienteWs uma(servico.UrlWs("/v1/scales/scale1/live"));
+    TClienteWs todas(servico.UrlWs("/v1/live"));
+    ASSERT_TRUE(uma.Conectar());
+    ASSERT_TRUE(todas.Conectar());
+    // The state first, on connecting.
+    ASSERT_GE(uma.Esperar([](const QJsonObject& m) { return EhEstado(m, "online"); }, 5000), 0);
+    EXPECT_EQ(uma.Mensagens[0].value("scale").toString(), QStringLiteral("scale1"));
+    EsperarLeiturasSeguidas(uma, 0, 10);
+    EsperarLeiturasSeguidas(todas, 0, 10);
+
+    TClienteWs nenhuma(servico.UrlWs("/v1/scales/nope/live"));
+    ASSERT_TRUE(Aguardar([&] { return nenhuma.Fechado; }, 5000));
+    EXPECT_EQ(nenhuma.CodigoFechamento(), QWebSocketProtocol::CloseCodePolicyViolated);
+    EXPECT_TRUE(nenhuma.Mensagens.isEmpty());
+}
+
+TEST(ServicoReconexao, TcpSimulatorKilledAndStartedAgainOnTheSamePort) {
+    const QString porta = QStringLiteral("TCP:127.0.0.1:%1").arg(TServidorTcp::PortaLivre());
+    auto sim = std::make_unique<TSimuladorCli>(Simulador(porta, 1001, 1300));
+    TServicoCli servico({"--model", "balFilizola", "--port", porta, "--mode", "monitor"});
+    TClienteWs ws(servico.UrlWs("/v1/live"));
+    ASSERT_TRUE(ws.Conectar());
+    EsperarLeiturasSeguidas(ws, 0, 5);
+
+    const int antes = int(ws.Mensagens.size());
+    sim->Parar();
+    const int offline = ws.Esperar([](const QJsonObject& m) { return EhEstado(m, "offline"); }, 1000, antes);
+    ASSERT_GE(offline, 0) << "not offline within a second";
+    EXPECT_GE(ws.Esperar([](const QJsonObject& m) { return m.value("status") == QStringLiteral("offline"); },
+                         1000, antes),
+              0);
+
+    sim = std::make_unique<TSimuladorCli>(Simulador(porta, 2001, 2300));
+    const int online = ws.Esperar([](const QJsonObject& m) { return EhEstado(m, "online"); }, 8000, offline);
+    ASSERT_GE(online, 0) << servico.Erros().toStdString();
+    EsperarLeiturasSeguidas(ws, online, 10);
+    EXPECT_GT(ws.Mensagens.last().value("weight").toDouble(), 2.0);
+
+    TClienteHttp http;
+    const QJsonObject saude = http.Obter(servico.Url("/v1/health")).Objeto();
+    EXPECT_EQ(saude.value("scales").toArray()[0].toObject().value("reconnects").toInt(), 1);
+    // One log line per change of state.
+    EXPECT_EQ(servico.Erros().count(QStringLiteral("scale1 offline")), 1) << servico.Erros().toStdString();
+    EXPECT_EQ(servico.Erros().count(QStringLiteral("scale1 online")), 2);
+}
+
+TEST(ServicoReconexao, PtyReturningUnderTheSameLinkNameAndAMissingLinkAtStart) {
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("usb-scale"));
+    // The adapter is not plugged in yet: offline, retrying, and nothing created there.
+    TServicoCli servico({"--model", "balFilizola", "--port", link, "--mode", "monitor"});
+    ASSERT_FALSE(servico.Base().isEmpty()) << servico.Erros().toStdString();
+    TClienteWs ws(servico.UrlWs("/v1/scales/scale1/live"));
+    ASSERT_TRUE(ws.Conectar());
+    ASSERT_GE(ws.Esperar([](const QJsonObject& m) { return EhEstado(m, "offline"); }, 5000), 0);
+    QThread::msleep(700); // at least one retry
+    EXPECT_FALSE(QFileInfo(link).exists() || QFileInfo(link).isSymLink());
+
+    auto sim = std::make_unique<TSimuladorCli>(Simulador("pty", 1001, 1300, {"--link", link}));
+    int online = ws.Esperar([](const QJsonObject& m) { return EhEstado(m, "online"); }, 8000);
+    ASSERT_GE(online, 0) << servico.Erros().toStdString();
+    EsperarLeiturasSeguidas(ws, online, 5);
+
+    // Unplugged: the far end closes and the link goes.
+    const int antes = int(ws.Mensagens.size());
+    sim->Parar();
+    const int offline = ws.Esperar([](const QJsonObject& m) { return EhEstado(m, "offline"); }, 1000, antes);
+    ASSERT_GE(offline, 0) << "not offline within a second";
+
+    // Plugged in again: another pty under the same name.
+    sim = std::make_unique<TSimuladorCli>(Simulador("pty", 2001, 2300, {"--link", link}));
+    online = ws.Esperar([](const QJsonObject& m) { return EhEstado(m, "online"); }, 8000, offline);
+    ASSERT_GE(online, 0) << servico.Erros().toStdString();
+    EsperarLeiturasSeguidas(ws, online, 10);
+    EXPECT_GT(ws.Mensagens.last().value("weight").toDouble(), 2.0);
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+#!/usr/bin/python3
+"""The service's page in a real headless browser (Debian's chromium + chromedriver).
+
+A simulated Filizola scale answers each request with the next of three weights; the
+page shows the first, follows the second when another client reads it (the change comes
+over the WebSocket), and shows the third after its own "Read now" button.  A screenshot
+is saved for reviewers.
+
+    pagina_navegador.py VORNBAL_EXE SCREENSHOT.png
+
+Without chromium, chromedriver or selenium the test is skipped (exit 77), except under
+CI (CI set), where a missing part is a failure.
+"""
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.request
+
+SKIP = 77
+
+
+def missing(what):
+    print(f"missing: {what}", file=sys.stderr)
+    sys.exit(1 if os.environ.get("CI") else SKIP)
+
+
+try:
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.support.ui import WebDriverWait
+except ImportError:
+    missing("python3-selenium")
+
+CHROMIUM = shutil.which("chromium")
+DRIVER = shutil.which("chromedriver")
+if not CHROMIUM:
+    missing("chromium")
+if not DRIVER:
+    missing("chromium-driver")
+
+VORNBAL, SCREENSHOT = sys.argv[1], sys.argv[2]
+
+
+def filizola(grams):
+    return (b"\x02" + str(grams).zfill(6).encode() + b"\x03").hex()
+
+
+def start_simulator():
+    sim = subprocess.Popen(
+        [VORNBAL, "simulate", "--model", "balFilizola", "--reply-hex",
+         filizola(1250), filizola(2500), filizola(3750)],
+        stdout=subprocess.PIPE, text=True)
+    return sim, sim.stdout.readline().strip()
+
+
+def start_service(port):
+    service = subprocess.Popen(
+        [VORNBAL, "serve", "--model", "balFilizola", "--port", port, "--listen", "127.0.0.1:0"],
+        stderr=subprocess.PIPE, text=True)
+    deadline = time.time() + 10
+    online = base = None
+    while time.time() < deadline and not (base and online):
+        line = service.stderr.readline()
+        m = re.search(r"serving \d+ scale\(s\) on (\S+)", line)
+        base = base or (m.group(1) if m else None)
+        online = online or "scale1 online" in line
+    if not (base and online):
+        raise SystemExit("the service did not start")
+    return service, base
+
+
+def weight_via_api(base):
+    with urllib.request.urlopen(base + "v1/scales/scale1/weight", timeout=10) as reply:
+        return json.load(reply)["weight"]
+
+
+def tile_text(driver, cls):
+    return driver.find_element(By.CSS_SELECTOR, f"#scale-scale1 .{cls}").text
+
+
+def main():
+    sim, port = start_simulator()
+    service = None
+    driver = None
+    profile = tempfile.mkdtemp(prefix="vornbal-chromium-")
+    try:
+        service, base = start_service(port)
+        assert weight_via_api(base) == 1.25
+
+        options = webdriver.ChromeOptions()
+        options.binary_location = CHROMIUM
+        for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                     "--window-size=900,500", f"--user-data-dir={profile}"):
+            options.add_argument(flag)
+        driver = webdriver.Chrome(service=Service(DRIVER), options=options)
+        driver.get(base)
+        wait = WebDriverWait(driver, 15)
+        wait.until(lambda d: tile_text(d, "weight") == "1.250 kg")
+        assert tile_text(driver, "status") == "STABLE", tile_text(driver, "status")
+        wait.until(lambda d: d.find_element(By.ID, "connection").text == "live")
+        assert "online" in tile_text(driver, "state")
+
+        # Another client reads: the tile follows over the WebSocket, without a reload.
+        assert weight_via_api(base) == 2.5
+        wait.until(lambda d: tile_text(d, "weight") == "2.500 kg")
+
+        driver.find_element(By.CSS_SELECTOR, "#scale-scale1 button").click()
+        wait.until(lambda d: tile_text(d, "weight") == "3.750 kg")
+        driver.save_screenshot(SCREENSHOT)
+        print(f"screenshot: {SCREENSHOT}")
+    finally:
+        if driver:
+            driver.quit()
+        for p in (service, sim):
+            if p:
+                p.terminate()
+                p.wait(10)
+        shutil.rmtree(profile, ignore_errors=True)
+    print("1 passed, 0 failed")
+
+
+if __name__ == "__main__":
+    main()
