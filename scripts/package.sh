@@ -64,6 +64,30 @@ for programa in vornbal vornbal-gui; do
   [ "$saida" = "$programa $versao" ] || falha "$programa --version says '$saida'"
 done
 
+# The service as the unit starts it, on the example configuration: it accepts the file
+# and serves its scale (offline here: the example's port is not on this machine).
+porta=$((20000 + RANDOM % 10000))
+"$raiz/usr/bin/vornbal" serve --config "$raiz/etc/vornbal/vornbal.conf" --listen "127.0.0.1:$porta" \
+  2>"$controle/serve.err" &
+servico=$!
+resposta=""
+for _ in $(seq 50); do
+  if exec 3<>"/dev/tcp/127.0.0.1/$porta" 2>/dev/null; then
+    printf 'GET /v1/scales HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' >&3
+    resposta=$(cat <&3)
+    exec 3<&-
+    break
+  fi
+  kill -0 "$servico" 2>/dev/null || break
+  sleep 0.2
+done
+kill "$servico" 2>/dev/null || true
+wait "$servico" 2>/dev/null || true
+grep -q '"scale1"' <<<"$resposta" || {
+  cat "$controle/serve.err" >&2
+  falha "the service did not serve the example configuration's scale"
+}
+
 # The completion, as bash-completion loads it, offers the commands and their options.
 completa() { # the words typed so far; prints what the completion offers
   PATH="$raiz/usr/bin:$PATH" bash -c '
