@@ -7,6 +7,7 @@
 #include "VornCaixaPortas.h"
 #include "VornCodigos.h"
 #include "VornDevice.h"
+#include "VornDocumento.h"
 #include "VornErros.h"
 #include "VornPortas.h"
 #include "VornProgramaDocumento.h"
