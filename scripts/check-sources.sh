@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # The build names its sources one by one; this finds a source file that no
 # CMakeLists.txt names (it would silently go unbuilt, untested or uninstalled).
-# Checked: every .cpp, and the headers of the installed library layers.
+# Checked: every .cpp, and the headers of the installed library layers.  A file is
+# named by its path from the folder of the nearest CMakeLists.txt (fuzz harnesses
+# by that path without ".cpp").
 set -euo pipefail
 cd "$(dirname "$0")/.."
-declare -A listas
+declare -A lido nomeado
 status=0
 while IFS= read -r f; do
   dir=${f%/*}
   while [ ! -f "$dir/CMakeLists.txt" ]; do dir=${dir%/*}; done
-  [ -n "${listas[$dir]+x}" ] || listas[$dir]=$(<"$dir/CMakeLists.txt")
-  nome=${f#"$dir"/}
-  nome=${nome%.cpp}
-  if ! [[ "${listas[$dir]}" =~ (^|[^A-Za-z0-9_/])"$nome"([^A-Za-z0-9_]|$) ]]; then
+  if [ -z "${lido[$dir]+x}" ]; then
+    lido[$dir]=1
+    while IFS=$' \t()"' read -ra palavras; do
+      for p in "${palavras[@]}"; do nomeado["$dir/${p#'${CMAKE_CURRENT_SOURCE_DIR}/'}"]=1; done
+    done <"$dir/CMakeLists.txt"
+  fi
+  if [ -z "${nomeado[$f]+x}" ] && [ -z "${nomeado[${f%.cpp}]+x}" ]; then
     echo "check-sources: $f is not named in $dir/CMakeLists.txt" >&2
     status=1
   fi

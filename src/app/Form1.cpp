@@ -7,6 +7,7 @@
 #include "VornCaixaPortas.h"
 #include "VornCodigos.h"
 #include "VornDevice.h"
+#include "VornDocumento.h"
 #include "VornErros.h"
 #include "VornPortas.h"
 #include "VornProgramaDocumento.h"
@@ -100,13 +101,6 @@ QString SignificadoDoCodigo(double Peso) {
     if (codigo == VornCodigo::Sobrepeso)
         return QStringLiteral("Código -10: sobrepeso (acima da capacidade da balança)");
     return {};
-}
-
-// A file port that would replace a regular file holding data.
-bool ApagariaArquivoComDados(const QString& Porta) {
-    if (DeduzirTipoPorta(Porta, QStringList()) != dtFile) return false;
-    const QFileInfo arquivo(CaminhoSaida(Porta));
-    return arquivo.isFile() && !arquivo.isSymLink() && arquivo.size() > 0;
 }
 
 } // namespace
@@ -266,17 +260,17 @@ bool TForm1::PodeUsarPorta(const QString& Porta) {
                                        "/dev/ttyUSB0, COM1 ou TCP:host:4001."));
     // The hook kind serves programs that supply their own reading functions; the window
     // has none, and would report made-up weights.
-    if (DeduzirTipoPorta(Porta, QStringList()) == dtHook)
+    if (TipoDaPorta(Porta) == dtHook)
         throw EVornErro(
             QStringLiteral("A porta \"%1\" é de gancho de aplicação (hook), que esta janela não usa. "
                            "Informe a porta da balança, por exemplo /dev/ttyUSB0.")
                 .arg(Porta));
     // A file port starts its file anew: a typo must not cost the operator a file.
-    if (!ApagariaArquivoComDados(Porta)) return true;
+    if (!PortaSubstituiArquivoComDados(Porta)) return true;
     const QString pergunta =
         QStringLiteral("O arquivo \"%1\" já existe e contém dados. Ao ativar, ele é apagado e recriado "
                        "como porta da balança.\n\nUsar este arquivo mesmo assim?")
-            .arg(QFileInfo(CaminhoSaida(Porta)).absoluteFilePath());
+            .arg(QFileInfo(CaminhoSaida(NomeDaPorta(Porta))).absoluteFilePath());
     return QMessageBox::question(this, TituloDasMensagens(), pergunta, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
 }

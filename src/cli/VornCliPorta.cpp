@@ -4,14 +4,13 @@
 
 #include "VornDevice.h"
 #include "VornErros.h"
+#include "VornPortas.h"
 #include "VornSaidaArquivo.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 #include <csignal>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 
 namespace {
 volatile sig_atomic_t DescritorExclusivo = -1;
@@ -44,16 +43,10 @@ void RecusarPortaInutil(const TVornDevice& device) {
 }
 
 void RecusarArquivoExistente(const TVornDevice& device) {
-    if (!device.IsTXTFilePort() && !device.IsParallelPort()) return;
-    const QString caminho = CaminhoSaida(device.Porta());
-    struct stat info {};
-    if (::stat(QFile::encodeName(caminho).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_size == 0)
-        return;
-    throw EUso(QStringLiteral("port '%1' would replace the existing file '%2' (%3 bytes); "
-                              "give --overwrite-file to let it")
-                   .arg(device.Porta(), caminho)
-                   .arg(qint64(info.st_size)));
+    if (!PortaSubstituiArquivoComDados(device.Porta())) return;
+    throw EUso(
+        QStringLiteral("port '%1' would replace the existing file '%2'; give --overwrite-file to let it")
+            .arg(device.Porta(), CaminhoSaida(device.Porta())));
 }
 
 std::optional<QString> FalhaDaPorta(TVornDevice& device) {

@@ -11,8 +11,8 @@ class TVornDevice;
 void RecusarPortaInutil(const TVornDevice& device);
 
 // Raises EUso when activating the port would replace an existing non-empty regular
-// file: a file port starts its file anew, and a mistyped name must not cost the user
-// a file.  A parallel-port name that is not a device (LPT0) is such a file too.
+// file (the device's PortaSubstituiArquivoComDados): a file port starts its file anew,
+// and a mistyped name must not cost the user a file.
 void RecusarArquivoExistente(const TVornDevice& device);
 
 // From now on SIGINT and SIGTERM clear the exclusive flag of the serial port open in

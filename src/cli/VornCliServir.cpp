@@ -122,8 +122,7 @@ int ComandoServe(const QStringList& argumentos) {
         "Serves scales to web pages and programs: HTTP JSON and WebSocket on 127.0.0.1:8765.\n"
         "One scale from the options, or several from --config FILE (an INI file, one section\n"
         "per scale).  Each scale is kept open in its own thread and reopened when its port fails.\n"
-        "Exit: 0 stopped by SIGINT or SIGTERM, 1 the address could not be bound, 2 usage error\n"
-        "(also a refused configuration)."));
+        "Runs until SIGINT or SIGTERM; an address that cannot be bound ends it with exit 1."));
     p.addOptions({
         OpcaoModelo(),
         {QStringLiteral("port"),

@@ -26,7 +26,8 @@ const char* const Ajuda = "Usage: vornbal COMMAND [options]\n"
                           "  detect      find the model and line settings of the scale on a port\n"
                           "  serve       serve scales over HTTP and WebSocket\n"
                           "\n"
-                          "vornbal COMMAND --help shows the options of a command.\n"
+                          "vornbal COMMAND --help shows the options of a command; vornbal --version the\n"
+                          "version.\n"
                           "\n"; // the table of exit codes follows
 
 // An error escaping an event handler (a port that fails while monitoring) ends the
@@ -81,10 +82,11 @@ int main(int argc, char** argv) {
     const QString nome = argumentos.takeFirst();
     const bool ajuda =
         nome == QLatin1String("--help") || nome == QLatin1String("-h") || nome == QLatin1String("help");
+    const bool versao = nome == QLatin1String("--version");
     Comando comando = nullptr;
     for (const EntradaComando& c : Comandos)
         if (nome == QLatin1String(c.nome)) comando = c.executar;
-    if (!ajuda && !comando) {
+    if (!ajuda && !versao && !comando) {
         EscreverErro(QStringLiteral("unknown command '%1' (see: vornbal --help)").arg(nome));
         return SaidaUso;
     }
@@ -92,6 +94,8 @@ int main(int argc, char** argv) {
         int saida = SaidaOk;
         if (ajuda)
             EscreverSaida(QByteArray(Ajuda) + TabelaDeSaidas);
+        else if (versao)
+            EscreverSaida("vornbal " VORNBAL_VERSION "\n");
         else
             saida = comando(argumentos);
         ConcluirSaida();

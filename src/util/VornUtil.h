@@ -4,7 +4,6 @@
 // the models and the window share.
 #include <QByteArray>
 #include <QString>
-#include <QUrl>
 
 #include <cstdint>
 
@@ -58,14 +57,6 @@ QString DataHoraLog();
 bool TestarBit(int32_t Valor, uint8_t Bit);
 int UltimaPosicao(QByteArrayView SubTexto, QByteArrayView Texto);
 QByteArray ApenasDigitos(const QByteArray& Texto);
-
-// Opens a file or address with the desktop's associated program (never through a
-// shell), without waiting for it.  Reports nothing: a missing file shows nothing.
-void AbrirDocumento(const QString& Caminho);
-void ExecutarComando(const QString& Comando, const QString& Parametros, bool Aguardar);
-// What the opener receives: an address with a scheme as it is, anything else as a
-// local file (relative names against the current folder); empty for a blank name.
-QUrl EnderecoDoDocumento(const QString& Caminho);
 
 // Byte strings and text convert one byte per character.
 inline QString Texto(const QByteArray& bytes) {

@@ -117,7 +117,7 @@ TEST(VornbalHelp, EveryCommandShowsTheOneTableOfExitCodes) {
                                           "answer, a read error), detect\n"
                                           "     without a candidate;");
     for (const char* comando :
-         {"models", "ports", "interpret", "read", "monitor", "simulate", "sniff", "detect"}) {
+         {"models", "ports", "interpret", "read", "monitor", "simulate", "sniff", "detect", "serve"}) {
         const TResultadoCli r = Vornbal({comando, "--help"});
         EXPECT_EQ(r.saida, 0) << comando;
         EXPECT_TRUE(r.out.contains(tabela)) << comando << "\n" << r.out.toStdString();
@@ -216,12 +216,11 @@ TEST(VornbalPort, AnExistingNonEmptyFileIsOnlyReplacedWhenTheUserSaysSo) {
                                                                     : QStringList{"--duration", "0"});
             const TResultadoCli recusado = VornbalEm(pasta.path(), base);
             EXPECT_EQ(recusado.saida, 2);
-            EXPECT_EQ(
-                recusado.err.toStdString(),
-                QStringLiteral("vornbal: port '%1' would replace the existing file '%2' (17 bytes); give "
-                               "--overwrite-file to let it (see: vornbal %3 --help)\n")
-                    .arg(c[0], c[1], QString::fromLatin1(comando))
-                    .toStdString());
+            EXPECT_EQ(recusado.err.toStdString(),
+                      QStringLiteral("vornbal: port '%1' would replace the existing file '%2'; give "
+                                     "--overwrite-file to let it (see: vornbal %3 --help)\n")
+                          .arg(c[0], c[1], QString::fromLatin1(comando))
+                          .toStdString());
             EXPECT_EQ(Conteudo(arquivo), notas);
 
             const TResultadoCli aceito = VornbalEm(pasta.path(), base + QStringList{"--overwrite-file"});

@@ -62,8 +62,10 @@ TEST_F(ServicoMqtt, ASteadyWeightIsPublishedOnceAndStaysRetained) {
     auto servico = Servir();
     ASSERT_TRUE(assinante.Esperar(Estado, 10000, PesoE(12.5)));
     const int pedidos = balanca.Pedidos();
-    EXPECT_EQ(assinante.Durante(Estado, 1500).size(), 0u) << "the same reading published again";
-    EXPECT_GE(balanca.Pedidos(), pedidos + 5) << "the scale was not polled meanwhile";
+    const size_t publicados = assinante.Mensagens(Estado).size();
+    ASSERT_TRUE(RodarEventos(10000, [&] { return balanca.Pedidos() >= pedidos + 5; })) << "not polled";
+    RodarEventos(300); // the last poll's reading would have reached the subscriber
+    EXPECT_EQ(assinante.Mensagens(Estado).size(), publicados) << "the same reading published again";
 
     TAssinanteMqtt depois(broker.Porta());
     const auto estado = depois.Esperar(Estado, 5000);
@@ -125,7 +127,7 @@ TEST_F(ServicoMqtt, AfterTheBrokerRestartsTheLatestWeightArrives) {
     broker.Parar();
     balanca.Responder(Enq, {Vinte5});
     const int pedidos = balanca.Pedidos();
-    EXPECT_TRUE(Aguardar([&] { return balanca.Pedidos() >= pedidos + 10; }, 10000))
+    EXPECT_TRUE(RodarEventos(10000, [&] { return balanca.Pedidos() >= pedidos + 10; }))
         << "reading stopped with the broker";
     ASSERT_TRUE(broker.Iniciar());
 

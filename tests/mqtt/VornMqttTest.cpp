@@ -2,8 +2,8 @@
 // independent subscriber: retained topics, the service's flag, a broker that goes
 // away, one that never answers, credentials and TLS.
 #include "VornMqtt.h"
-#include "Aguardar.h"
 #include "AssinanteMqtt.h"
+#include "Eventos.h"
 #include "MosquittoPrivado.h"
 #include "ServidorTcp.h"
 
@@ -48,7 +48,7 @@ protected:
     }
     std::unique_ptr<TVornMqtt> Conectado(TVornMqttConfig config) {
         auto p = Publicador(std::move(config));
-        EXPECT_TRUE(Aguardar([&] { return p->Conectado(); }, 5000)) << registro.join('\n').toStdString();
+        EXPECT_TRUE(RodarEventos(5000, [&] { return p->Conectado(); })) << registro.join('\n').toStdString();
         return p;
     }
     std::unique_ptr<TVornMqtt> Conectado() { return Conectado(Config(broker.Url())); }
@@ -143,11 +143,11 @@ TEST_F(PublicadorMqtt, AfterTheBrokerReturnsTheLatestStateIsPublishedAgain) {
     balanca.start(20);
 
     broker.Parar();
-    ASSERT_TRUE(Aguardar([&] { return !publicador->Conectado(); }, 5000));
+    ASSERT_TRUE(RodarEventos(5000, [&] { return !publicador->Conectado(); }));
     const quint64 seqNaQueda = seq;
-    ASSERT_TRUE(Aguardar([&] { return seq >= seqNaQueda + 25; }, 5000)) << "the event loop was held up";
+    ASSERT_TRUE(RodarEventos(5000, [&] { return seq >= seqNaQueda + 25; })) << "the event loop was held up";
     ASSERT_TRUE(broker.Iniciar());
-    ASSERT_TRUE(Aguardar([&] { return publicador->Conectado(); }, 15000))
+    ASSERT_TRUE(RodarEventos(15000, [&] { return publicador->Conectado(); }))
         << registro.join('\n').toStdString();
     balanca.stop();
     const quint64 ultimo = seq;
@@ -169,10 +169,10 @@ TEST_F(PublicadorMqtt, AfterTheBrokerReturnsTheLatestStateIsPublishedAgain) {
 TEST_F(PublicadorMqtt, ABrokerStartedLaterIsFoundWithoutHelp) {
     broker.Parar();
     auto publicador = Publicador(Config(broker.Url()));
-    Aguardar([] { return false; }, 700);
+    RodarEventos(700);
     EXPECT_FALSE(publicador->Conectado());
     ASSERT_TRUE(broker.Iniciar());
-    EXPECT_TRUE(Aguardar([&] { return publicador->Conectado(); }, 15000))
+    EXPECT_TRUE(RodarEventos(15000, [&] { return publicador->Conectado(); }))
         << registro.join('\n').toStdString();
     EXPECT_EQ(registro.filter(QStringLiteral("cannot connect")).size(), 1)
         << registro.join('\n').toStdString();
@@ -192,7 +192,7 @@ TEST_F(PublicadorMqtt, ABrokerThatNeverAnswersHoldsNothingUp) {
         publicador->PublicarLeitura(Leitura(3.0, quint64(ticks)));
     });
     tique.start(10);
-    EXPECT_TRUE(Aguardar([&] { return ticks >= 50; }, 5000));
+    EXPECT_TRUE(RodarEventos(5000, [&] { return ticks >= 50; }));
     EXPECT_FALSE(publicador->Conectado());
 }
 
@@ -257,9 +257,9 @@ TEST_F(SenhaMqtt, TheUserWithThePasswordFromItsFileIsLetIn) {
 
 TEST_F(SenhaMqtt, AWrongPasswordIsRefusedAndSaidOnce) {
     auto publicador = Publicador(ComSenha("battery staple"));
-    ASSERT_TRUE(Aguardar([&] { return !registro.filter(QStringLiteral("refused")).isEmpty(); }, 5000))
+    ASSERT_TRUE(RodarEventos(5000, [&] { return !registro.filter(QStringLiteral("refused")).isEmpty(); }))
         << registro.join('\n').toStdString();
-    Aguardar([] { return false; }, 1500);
+    RodarEventos(1500);
     EXPECT_FALSE(publicador->Conectado());
     EXPECT_EQ(registro.filter(QStringLiteral("refused")).size(), 1) << registro.join('\n').toStdString();
 }
@@ -307,8 +307,8 @@ TEST_F(TlsMqtt, ConnectsThroughTlsCheckedAgainstTheGivenAuthority) {
 
 TEST_F(TlsMqtt, ABrokerCertificateNoKnownAuthoritySignedIsRefused) {
     auto publicador = Publicador(Config(UrlSegunda("mqtts")));
-    ASSERT_TRUE(Aguardar([&] { return !registro.isEmpty(); }, 5000));
-    Aguardar([] { return false; }, 1000);
+    ASSERT_TRUE(RodarEventos(5000, [&] { return !registro.isEmpty(); }));
+    RodarEventos(1000);
     EXPECT_FALSE(publicador->Conectado());
     EXPECT_TRUE(registro.first().contains(QStringLiteral("cannot connect")))
         << registro.join('\n').toStdString();

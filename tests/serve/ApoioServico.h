@@ -58,7 +58,7 @@ public:
     TRespostaHttp Obter(const QString& url, const QByteArray& metodo = "GET",
                         const TVornCabecalhosTeste& cabecalhos = {}, const QByteArray& corpo = QByteArray()) {
         const auto r = Iniciar(url, metodo, cabecalhos, corpo);
-        Aguardar([&] { return r->Status != 0; }, 15000);
+        RodarEventos(15000, [&] { return r->Status != 0; });
         return *r;
     }
 
@@ -80,22 +80,21 @@ public:
         fWs.open(pedido);
     }
     bool Conectar() {
-        return Aguardar([&] { return fWs.state() == QAbstractSocket::ConnectedState || Fechado; }, 10000) &&
+        return RodarEventos(10000,
+                            [&] { return fWs.state() == QAbstractSocket::ConnectedState || Fechado; }) &&
                !Fechado;
     }
     // Waits for a message for which `criterio` holds, from position `desde` on; its index or -1.
     int Esperar(const std::function<bool(const QJsonObject&)>& criterio, int ms, int desde = 0) {
         int achado = -1;
-        Aguardar(
-            [&] {
-                for (int i = desde; i < Mensagens.size(); ++i)
-                    if (criterio(Mensagens[i])) {
-                        achado = i;
-                        return true;
-                    }
-                return false;
-            },
-            ms);
+        RodarEventos(ms, [&] {
+            for (int i = desde; i < Mensagens.size(); ++i)
+                if (criterio(Mensagens[i])) {
+                    achado = i;
+                    return true;
+                }
+            return false;
+        });
         return achado;
     }
     QWebSocketProtocol::CloseCode CodigoFechamento() const { return fWs.closeCode(); }

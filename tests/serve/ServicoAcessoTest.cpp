@@ -94,7 +94,7 @@ TEST_F(ServicoComToken, EveryRequestCarriesTheTokenAsHeaderOrCookie) {
 
     // The WebSocket, which cannot add headers in a browser, goes by the cookie.
     TClienteWs semToken(servico.UrlWs("/v1/live"));
-    ASSERT_TRUE(Aguardar([&] { return semToken.Fechado; }, 5000));
+    ASSERT_TRUE(RodarEventos(5000, [&] { return semToken.Fechado; }));
     EXPECT_EQ(semToken.CodigoFechamento(), QWebSocketProtocol::CloseCodePolicyViolated);
     EXPECT_TRUE(semToken.Mensagens.isEmpty());
     TClienteWs comCookie(servico.UrlWs("/v1/live"), {{"Cookie", "vornbal_token=" + Token}});
@@ -152,7 +152,7 @@ TEST(ServicoAcesso, WithoutATokenOnlyLoopbackHostsAndOwnOrForeignAllowedOrigins)
     EXPECT_EQ(alheio.Status, 403);
     EXPECT_TRUE(alheio.Cabecalho("access-control-allow-origin").isEmpty());
     TClienteWs ws(servico.UrlWs("/v1/live"), {{"Origin", "https://evil.example"}});
-    ASSERT_TRUE(Aguardar([&] { return ws.Fechado; }, 5000));
+    ASSERT_TRUE(RodarEventos(5000, [&] { return ws.Fechado; }));
     EXPECT_TRUE(ws.Mensagens.isEmpty());
 }
 
@@ -161,7 +161,7 @@ TEST(ServicoAcesso, SigtermClosesThePortsAndExitsWith0) {
     {
         TServicoCli servico({"--model", "balToledo", "--port", sim.Porta()});
         ASSERT_TRUE(
-            Aguardar([&] { return servico.Erros().contains(QStringLiteral("scale1 online")); }, 5000));
+            RodarEventos(5000, [&] { return servico.Erros().contains(QStringLiteral("scale1 online")); }));
         EXPECT_EQ(servico.Parar(), 0) << servico.Erros().toStdString();
     }
     // The port is free again for the next program.

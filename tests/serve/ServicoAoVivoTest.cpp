@@ -40,7 +40,7 @@ void EsperarLeiturasSeguidas(TClienteWs& ws, int desde, int quantas) {
             if (EhLeitura(ws.Mensagens[i])) l << ws.Mensagens[i];
         return l;
     };
-    ASSERT_TRUE(Aguardar([&] { return leituras().size() >= quantas; }, 10000));
+    ASSERT_TRUE(RodarEventos(10000, [&] { return leituras().size() >= quantas; }));
     const QList<QJsonObject> l = leituras();
     for (int i = 1; i < quantas; ++i) {
         SCOPED_TRACE(QJsonDocument(l[i]).toJson(QJsonDocument::Compact).toStdString());
@@ -65,7 +65,7 @@ TEST(ServicoAoVivo, EveryFrameOfAStreamingScaleReachesTheClientsInOrder) {
     EsperarLeiturasSeguidas(todas, 0, 10);
 
     TClienteWs nenhuma(servico.UrlWs("/v1/scales/nope/live"));
-    ASSERT_TRUE(Aguardar([&] { return nenhuma.Fechado; }, 5000));
+    ASSERT_TRUE(RodarEventos(5000, [&] { return nenhuma.Fechado; }));
     EXPECT_EQ(nenhuma.CodigoFechamento(), QWebSocketProtocol::CloseCodePolicyViolated);
     EXPECT_TRUE(nenhuma.Mensagens.isEmpty());
 }

@@ -21,7 +21,8 @@ protected:
 
 TEST_F(ServicoToledo, EveryEndpointAnswersJsonOnItsMainPath) {
     ASSERT_FALSE(servico.Base().isEmpty()) << servico.Erros().toStdString();
-    ASSERT_TRUE(Aguardar([&] { return servico.Erros().contains(QStringLiteral("scale1 online")); }, 5000));
+    ASSERT_TRUE(
+        RodarEventos(5000, [&] { return servico.Erros().contains(QStringLiteral("scale1 online")); }));
 
     const TRespostaHttp peso = http.Obter(servico.Url("/v1/scales/scale1/weight"));
     ASSERT_EQ(peso.Status, 200) << peso.Corpo.toStdString();
@@ -110,7 +111,8 @@ TEST(ServicoPeso, StableWaitsThroughUnstableReplies) {
     // Toledo is asked once per reading: three unstable replies, then 12.5 kg for good.
     TSimuladorCli sim({"--model", "balToledo", "--weight", "12.5", "--unstable", "3"});
     TServicoCli servico({"--model", "balToledo", "--port", sim.Porta()});
-    ASSERT_TRUE(Aguardar([&] { return servico.Erros().contains(QStringLiteral("scale1 online")); }, 5000));
+    ASSERT_TRUE(
+        RodarEventos(5000, [&] { return servico.Erros().contains(QStringLiteral("scale1 online")); }));
     TClienteHttp http;
     const QJsonObject primeira = Leitura(http.Obter(servico.Url("/v1/scales/scale1/weight")));
     EXPECT_EQ(primeira.value("status").toString(), QStringLiteral("unstable"));
@@ -137,7 +139,7 @@ TEST(ServicoPeso, ASilentScaleDoesNotDelayAnother) {
                 .toUtf8());
     f.close();
     TServicoCli servico({"--config", ini});
-    ASSERT_TRUE(Aguardar([&] { return servico.Erros().count(QStringLiteral(" online")) == 2; }, 5000))
+    ASSERT_TRUE(RodarEventos(5000, [&] { return servico.Erros().count(QStringLiteral(" online")) == 2; }))
         << servico.Erros().toStdString();
     TClienteHttp http;
     const auto silenciosa = http.Iniciar(servico.Url("/v1/scales/silent/weight?timeout=4000"));
@@ -146,7 +148,7 @@ TEST(ServicoPeso, ASilentScaleDoesNotDelayAnother) {
         EXPECT_EQ(Leitura(r).value("weight").toDouble(), 2.5);
         EXPECT_EQ(silenciosa->Status, 0) << "the silent scale answered before the busy one was read";
     }
-    ASSERT_TRUE(Aguardar([&] { return silenciosa->Status != 0; }, 10000));
+    ASSERT_TRUE(RodarEventos(10000, [&] { return silenciosa->Status != 0; }));
     EXPECT_EQ(silenciosa->Status, 200);
     EXPECT_EQ(silenciosa->Objeto().value("status").toString(), QStringLiteral("error"));
     EXPECT_EQ(silenciosa->Objeto().value("code").toDouble(), -9);
@@ -155,18 +157,16 @@ TEST(ServicoPeso, ASilentScaleDoesNotDelayAnother) {
 TEST(ServicoPeso, ConcurrentRequestsAreServedOneAtATimeUpToEightThen503) {
     TSimuladorCli sim({"--model", "balToledo", "--weight", "3", "--delay", "100"});
     TServicoCli servico({"--model", "balToledo", "--port", sim.Porta()});
-    ASSERT_TRUE(Aguardar([&] { return servico.Erros().contains(QStringLiteral("scale1 online")); }, 5000));
+    ASSERT_TRUE(
+        RodarEventos(5000, [&] { return servico.Erros().contains(QStringLiteral("scale1 online")); }));
     // A client opens at most six connections to one host: two clients, twelve at once.
     TClienteHttp http[2];
     QList<std::shared_ptr<TRespostaHttp>> respostas;
     for (int i = 0; i < 12; ++i)
         respostas << http[i % 2].Iniciar(servico.Url("/v1/scales/scale1/weight"));
-    ASSERT_TRUE(Aguardar(
-        [&] {
-            return std::all_of(respostas.begin(), respostas.end(),
-                               [](const auto& r) { return r->Status != 0; });
-        },
-        30000));
+    ASSERT_TRUE(RodarEventos(30000, [&] {
+        return std::all_of(respostas.begin(), respostas.end(), [](const auto& r) { return r->Status != 0; });
+    }));
     QSet<int> seqs;
     int ocupadas = 0;
     for (const auto& r : respostas) {

@@ -1,7 +1,7 @@
 #pragma once
 // Runs the vornbal executable as a user would: a command to completion, a simulator
 // in the background whose first line is the port to read from, or the service.
-#include "Aguardar.h"
+#include "Eventos.h"
 
 #include <QByteArray>
 #include <QProcess>
@@ -95,14 +95,12 @@ public:
         fProcesso.start(QStringLiteral(VORNBAL_EXE), todos);
         fProcesso.waitForStarted();
         const QRegularExpression servindo(QStringLiteral("serving \\d+ scale\\(s\\) on (\\S+)"));
-        Aguardar(
-            [&] {
-                fErros += QString::fromUtf8(fProcesso.readAllStandardError());
-                const auto m = servindo.match(fErros);
-                if (m.hasMatch()) fBase = m.captured(1);
-                return !fBase.isEmpty() || fProcesso.state() == QProcess::NotRunning;
-            },
-            10000);
+        RodarEventos(10000, [&] {
+            fErros += QString::fromUtf8(fProcesso.readAllStandardError());
+            const auto m = servindo.match(fErros);
+            if (m.hasMatch()) fBase = m.captured(1);
+            return !fBase.isEmpty() || fProcesso.state() == QProcess::NotRunning;
+        });
     }
     ~TServicoCli() { Parar(); }
     // SIGKILL: the service dies without closing anything.

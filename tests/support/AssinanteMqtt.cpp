@@ -1,6 +1,6 @@
 #include "AssinanteMqtt.h"
 
-#include "Aguardar.h"
+#include "Eventos.h"
 
 #include <atomic>
 #include <mosquitto.h>
@@ -66,20 +66,18 @@ std::optional<TMensagemMqtt>
 TAssinanteMqtt::Esperar(const QString& topico, int ms,
                         const std::function<bool(const TMensagemMqtt&)>& condicao, size_t aPartirDe) {
     std::optional<TMensagemMqtt> achada;
-    Aguardar(
-        [&] {
-            const auto lista = Mensagens(topico);
-            for (size_t i = aPartirDe; i < lista.size() && !achada; ++i)
-                if (!condicao || condicao(lista[i])) achada = lista[i];
-            return achada.has_value();
-        },
-        ms);
+    RodarEventos(ms, [&] {
+        const auto lista = Mensagens(topico);
+        for (size_t i = aPartirDe; i < lista.size() && !achada; ++i)
+            if (!condicao || condicao(lista[i])) achada = lista[i];
+        return achada.has_value();
+    });
     return achada;
 }
 
 std::vector<TMensagemMqtt> TAssinanteMqtt::Durante(const QString& topico, int ms) {
     const size_t antes = Mensagens(topico).size();
-    Aguardar([] { return false; }, ms);
+    RodarEventos(ms);
     auto lista = Mensagens(topico);
     lista.erase(lista.begin(), lista.begin() + qsizetype(antes));
     return lista;

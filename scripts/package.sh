@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Builds the Debian packages (preset "package"), then checks them: the files each
+# holds, lintian (an error fails), and an installation into a scratch root
+# (dpkg -x) where the programs answer --version without a display, the bash
+# completion completes, and the service unit passes `systemd-analyze verify` with
+# the system's own units beside it.  The packages stay in build/package/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+cmake --preset package >/dev/null
+cmake --build --preset package
+rm -f build/package/*.deb
+cpack --preset package >/dev/null
+
+versao=$(sed -n 's/^project(VornBAL VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+arq=$(dpkg --print-architecture)
+deb=build/package/vornbal_${versao}_${arq}.deb
+dev=build/package/libvornbal-dev_${versao}_${arq}.deb
+falhas=0
+falha() {
+  echo "package: $*" >&2
+  falhas=1
+}
+
+# ---- What each package holds ----------------------------------------------------
+contem() { # package, then the paths it must hold
+  local pacote=$1 lista
+  shift
+  lista=$(dpkg-deb -c "$pacote" | awk '{print $6}' | sed 's|^\./|/|')
+  for caminho in "$@"; do
+    grep -qxF "$caminho" <<<"$lista" || falha "$(basename "$pacote") lacks $caminho"
+  done
+}
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+contem "$deb" /usr/bin/vornbal /usr/bin/vornbal-gui /usr/share/applications/vornbal-gui.desktop \
+  /usr/share/man/man1/vornbal.1.gz /usr/share/man/man1/vornbal-gui.1.gz \
+  /usr/share/bash-completion/completions/vornbal /usr/lib/systemd/system/vornbal.service \
+  /usr/lib/udev/rules.d/60-vornbal.rules /etc/vornbal/vornbal.conf \
+  /usr/share/doc/vornbal/changelog.gz /usr/share/doc/vornbal/copyright
+contem "$dev" /usr/include/vornbal/VornBAL.h /usr/include/vornbal/VornDevice.h /usr/include/vornbal/VornUtil.h \
+  "/usr/lib/$multiarch/libvornbal.a" "/usr/lib/$multiarch/libvornbal_device.a" "/usr/lib/$multiarch/libvornbal_util.a" \
+  "/usr/lib/$multiarch/cmake/VornBAL/VornBALConfig.cmake" "/usr/lib/$multiarch/cmake/VornBAL/VornBALConfigVersion.cmake" \
+  "/usr/lib/$multiarch/cmake/VornBAL/VornBALTargets.cmake" "/usr/lib/$multiarch/pkgconfig/vornbal.pc" \
+  /usr/share/doc/libvornbal-dev/changelog.gz /usr/share/doc/libvornbal-dev/copyright
+controle=$(mktemp -d)
+raiz=$(mktemp -d)
+trap 'rm -rf "$controle" "$raiz"' EXIT
+dpkg-deb -e "$deb" "$controle"
+for script in postinst prerm postrm; do
+  [ -x "$controle/$script" ] || falha "vornbal has no executable $script"
+done
+grep -qxF /etc/vornbal/vornbal.conf "$controle/conffiles" || falha "vornbal.conf is not a conffile"
+dpkg-deb -f "$deb" Depends | grep -qw adduser || falha "vornbal does not depend on adduser"
+
+# ---- lintian --------------------------------------------------------------------
+lintian --fail-on error --no-tag-display-limit "$deb" "$dev" || falha "lintian reports errors"
+
+# ---- A scratch installation -----------------------------------------------------
+dpkg -x "$deb" "$raiz"
+dpkg -x "$dev" "$raiz"
+for programa in vornbal vornbal-gui; do
+  saida=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$raiz/usr/bin/$programa" --version) ||
+    falha "$programa --version failed"
+  [ "$saida" = "$programa $versao" ] || falha "$programa --version says '$saida'"
+done
+
+# The service as the unit starts it, on the example configuration: it accepts the file
+# and serves its scale (offline here: the example's port is not on this machine).
+porta=$((20000 + RANDOM % 10000))
+"$raiz/usr/bin/vornbal" serve --config "$raiz/etc/vornbal/vornbal.conf" --listen "127.0.0.1:$porta" \
+  2>"$controle/serve.err" &
+servico=$!
+resposta=""
+for _ in $(seq 50); do
+  if exec 3<>"/dev/tcp/127.0.0.1/$porta" 2>/dev/null; then
+    printf 'GET /v1/scales HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' >&3
+    resposta=$(cat <&3)
+    exec 3<&-
+    break
+  fi
+  kill -0 "$servico" 2>/dev/null || break
+  sleep 0.2
+done
+kill "$servico" 2>/dev/null || true
+wait "$servico" 2>/dev/null || true
+grep -q '"scale1"' <<<"$resposta" || {
+  cat "$controle/serve.err" >&2
+  falha "the service did not serve the example configuration's scale"
+}
+
+# The completion, as bash-completion loads it, offers the commands and their options.
+completa() { # the words typed so far; prints what the completion offers
+  PATH="$raiz/usr/bin:$PATH" bash -c '
+    source /usr/share/bash-completion/bash_completion
+    source "$1"; shift
+    COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+    _vornbal vornbal "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
+    printf "%s\n" "${COMPREPLY[@]}"' _ "$raiz/usr/share/bash-completion/completions/vornbal" "$@"
+}
+[ "$(completa vornbal sim)" = simulate ] || falha "completion of 'vornbal sim' is not 'simulate'"
+completa vornbal read --mo | grep -qx -- --model || falha "completion of 'vornbal read --mo' lacks --model"
+completa vornbal read --model balTol | grep -qx balToledo || falha "completion of a model name lacks balToledo"
+
+# The unit as systemd reads it, among the system's own units (the targets it names)
+# so that only what is wrong with the unit itself can fail; its Documentation= page
+# is looked up among the package's manual pages.
+cp -an /lib/systemd/system/. "$raiz/usr/lib/systemd/system/"
+verificacao=$(MANPATH="$raiz/usr/share/man" systemd-analyze verify --root="$raiz" \
+  /usr/lib/systemd/system/vornbal.service 2>&1) ||
+  falha "systemd-analyze verify failed"
+[ -z "$verificacao" ] || { echo "$verificacao" >&2; falha "systemd-analyze verify has remarks"; }
+
+[ $falhas -eq 0 ] || exit 1
+echo "package: $(basename "$deb") and $(basename "$dev") checked"
