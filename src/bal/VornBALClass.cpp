@@ -7,6 +7,8 @@
 #include "VornTexto.h"
 #include "VornUtil.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -92,6 +94,7 @@ void TVornBALClass::LerPacote(int MillisecTimeOut) {
 }
 
 double TVornBALClass::LerPeso(int MillisecTimeOut) {
+    if (fpFicha.Linhas.Quantas > 0) return LerLinhas(MillisecTimeOut);
     return VornTexto::ValorOuCodigoErro(PesoDaResposta(LerResposta(MillisecTimeOut)));
 }
 
@@ -102,17 +105,14 @@ const QByteArray& TVornBALClass::LerResposta(int MillisecTimeOut, const QByteArr
     return fpUltimaResposta;
 }
 
-double TVornBALClass::LerLinhas(int MillisecTimeOut, int quantas, int concordantes) {
+double TVornBALClass::LerLinhas(int MillisecTimeOut) {
     static const QByteArray cr(1, VornControle::CR);
-    double peso = 0;
-    int iguais = 0; // how many lines in a row, up to the last one read, gave `peso`
-    for (int linha = 0; linha < quantas; ++linha) {
-        const double anterior = peso;
+    QVarLengthArray<double, 8> pesos;
+    for (int linha = 0; linha < fpFicha.Linhas.Quantas; ++linha) {
         // A line the model cannot read ends the reading as a port error would.
-        peso = VornTexto::ValorOuErro(PesoDaResposta(LerResposta(MillisecTimeOut, cr)));
-        iguais = (linha > 0 && peso == anterior) ? iguais + 1 : 1;
+        pesos.append(VornTexto::ValorOuErro(PesoDaResposta(LerResposta(MillisecTimeOut, cr))));
     }
-    return iguais >= concordantes ? peso : VornCodigo::Instavel;
+    return fpFicha.Linhas.Peso({pesos.constData(), size_t(pesos.size())});
 }
 
 double TVornBALClass::LePeso(int MillisecTimeOut) {

@@ -67,17 +67,17 @@ protected:
     void LerPacote(int MillisecTimeOut);
 
     // What a read takes from the device and the weight it gives: one packet and its
-    // interpretation here; a model whose reply comes in several lines reads them
-    // with LerLinhas.
+    // interpretation, or the lines its row asks for (LerLinhas).
     virtual double LerPeso(int MillisecTimeOut);
 
     // One packet (the time-out, no byte count; `terminador` ends it when given) as
     // UltimaResposta, with its reply line.
     const QByteArray& LerResposta(int MillisecTimeOut, const QByteArray& terminador = QByteArray());
 
-    // `quantas` lines ended by CR, each in turn UltimaResposta, logged and
-    // interpreted: the last line's weight when the last `concordantes` agree, else -1.
-    double LerLinhas(int MillisecTimeOut, int quantas, int concordantes);
+    // The row's lines ended by CR, each in turn UltimaResposta, logged and
+    // interpreted: the last line's weight when the last ones the row names agree,
+    // else -1.
+    double LerLinhas(int MillisecTimeOut);
 
     // Request line, purge, then the request bytes: the generic request with another byte.
     void EnviarSolicitacao(const QByteArray& pedido, bool limparAntes = true);

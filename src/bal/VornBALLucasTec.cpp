@@ -36,8 +36,3 @@ TVornBALLucasTec::TVornBALLucasTec(QObject* AOwner) : TVornBALClass(AOwner, balL
     // The message stands where the reply would, for the log and for OnLePeso.
     fpMensagemComoResposta = true;
 }
-
-// The first line may be the tail of an older reading; it takes no part.
-double TVornBALLucasTec::LerPeso(int MillisecTimeOut) {
-    return LerLinhas(MillisecTimeOut, 4, 3);
-}

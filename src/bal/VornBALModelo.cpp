@@ -19,6 +19,7 @@
 #include "VornBALUranoPOP.h"
 #include "VornCodigos.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -59,11 +60,29 @@ const std::array<TFichaModelo, QuantidadeModelos> Tabela = {{
     {"balToledo", "Toledo", ENQ, true, false, 0, 0, Toledo, Criar<TVornBALToledo>},
     {"balToledo2090", "Toledo 2090", ENQ, false, false, 0, 0, SoResposta<InterpretarToledo2090>,
      Criar<TVornBALToledo2090>},
-    {"balToledo2180", "Toledo 2180", ENQ, true, false, 0, 0, SoResposta<InterpretarToledo2180>,
-     Criar<TVornBALToledo2180>},
+    // The first two lines only settle the scale; the last three must agree.
+    {"balToledo2180",
+     "Toledo 2180",
+     ENQ,
+     true,
+     false,
+     0,
+     0,
+     SoResposta<InterpretarToledo2180>,
+     Criar<TVornBALToledo2180>,
+     {5, 3}},
     {"balUrano", "Urano", ENQ, true, false, 0, 0, SoResposta<InterpretarUrano>, Criar<TVornBALUrano>},
-    {"balLucasTec", "LucasTec", ENQ, true, false, 0, 0, SoResposta<InterpretarLucasTec>,
-     Criar<TVornBALLucasTec>},
+    // The first line may be the tail of an older reading; it takes no part.
+    {"balLucasTec",
+     "LucasTec",
+     ENQ,
+     true,
+     false,
+     0,
+     0,
+     SoResposta<InterpretarLucasTec>,
+     Criar<TVornBALLucasTec>,
+     {4, 3}},
     {"balMagna", "Magna", "P", true, false, 0, 0, SoResposta<InterpretarMagna>, Criar<TVornBALMagna>},
     {"balDigitron", "Digitron", ENQ, true, false, 0, 0, SoResposta<InterpretarDigitron>,
      Criar<TVornBALDigitron>},
@@ -84,6 +103,14 @@ bool NaTabela(TVornBALModelo modelo) {
     return int(modelo) >= 0 && int(modelo) < QuantidadeModelos;
 }
 } // namespace
+
+double TLinhasLeitura::Peso(std::span<const double> pesos) const {
+    if (pesos.empty() || int(pesos.size()) < Concordantes) return VornCodigo::Instavel;
+    const auto ultimas = pesos.last(Concordantes);
+    return std::all_of(ultimas.begin(), ultimas.end(), [&](double p) { return p == pesos.back(); })
+               ? pesos.back()
+               : double(VornCodigo::Instavel);
+}
 
 const TFichaModelo& FichaModelo(TVornBALModelo modelo) {
     return Tabela[NaTabela(modelo) ? int(modelo) : int(balGenerica)];

@@ -7,7 +7,9 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QObject>
+
 #include <QString>
+#include <span>
 
 #include <memory>
 
@@ -48,6 +50,18 @@ struct TEstadoModelo {
 using TLerModelo = VornTexto::TPeso (*)(QByteArrayView resposta, int posIni, int posFim, char separador,
                                         TEstadoModelo& estado);
 
+// A reading of several CR-ended lines (Toledo 2180, LucasTec): how many lines one
+// reading takes, and how many of the last ones must give the same weight for it to
+// count.  No lines: one reply is one reading.
+struct TLinhasLeitura {
+    int Quantas = 0;
+    int Concordantes = 0;
+
+    // The weight of a reading whose lines gave `pesos`, in order: the last line's
+    // when the last `Concordantes` agree, else -1 (unstable).
+    double Peso(std::span<const double> pesos) const;
+};
+
 class TVornBALClass;
 
 struct TFichaModelo {
@@ -59,6 +73,7 @@ struct TFichaModelo {
     int PosIni, PosFim;    // the model's own weight-field positions (0 and 0: none)
     TLerModelo Ler;
     std::unique_ptr<TVornBALClass> (*Criar)(QObject* AOwner);
+    TLinhasLeitura Linhas = {};
 
     // The same raising EVornErro where the model's interpretation fails.
     double Interpretar(QByteArrayView resposta, int posIni, int posFim, char separador,

@@ -24,8 +24,3 @@ TPeso InterpretarToledo2180(QByteArrayView linha, char separador) {
 }
 
 TVornBALToledo2180::TVornBALToledo2180(QObject* AOwner) : TVornBALClass(AOwner, balToledo2180) {}
-
-// The first two lines only settle the scale; the last three must agree.
-double TVornBALToledo2180::LerPeso(int MillisecTimeOut) {
-    return LerLinhas(MillisecTimeOut, 5, 3);
-}

@@ -1,7 +1,8 @@
 #pragma once
 // TVornBALToledo2180: Toledo 2180 counter scales.  Five CR-terminated lines are read
-// in a row and the weight counts only when the last three agree; each line carries
-// the weight after a backquote with one implied decimal.
+// in a row and the weight counts only when the last three agree (the counts live in
+// the model's row); each line carries the weight after a backquote with one implied
+// decimal.
 #include "VornBALClass.h"
 
 // The weight of one Toledo 2180 line (CR removed): -1 without a backquote, 0 when
@@ -11,7 +12,4 @@ VornTexto::TPeso InterpretarToledo2180(QByteArrayView linha, char separador);
 class TVornBALToledo2180 : public TVornBALClass {
 public:
     explicit TVornBALToledo2180(QObject* AOwner);
-
-protected:
-    double LerPeso(int MillisecTimeOut) override;
 };

@@ -186,26 +186,19 @@ bool FormatoLibratek(const QByteArray& r) {
 
 // ---- Readings of several lines --------------------------------------------------------
 
-// Toledo 2180 reads five CR-ended lines per reading, LucasTec four; each carries its
-// marker, and the weight counts only when the last three lines agree.
-struct TLeituraEmLinhas {
-    int linhas;
-    const char* marca;
-};
-
-std::optional<double> LerLinhas(TVornBALModelo modelo, const QByteArray& r, const TLeituraEmLinhas& leitura) {
+// The CR-ended lines of one reading, as many as the model's row reads, each carrying
+// the model's `marca`; the weight as the row's agreement rule gives it.
+std::optional<double> LerLinhas(TVornBALModelo modelo, const QByteArray& r, const char* marca) {
+    const TLinhasLeitura& leitura = FichaModelo(modelo).Linhas;
     QList<QByteArray> linhas = r.split(CR);
     linhas.removeLast(); // what follows the last CR ends no line
-    if (linhas.size() < leitura.linhas) return std::nullopt;
+    if (linhas.size() < leitura.Quantas) return std::nullopt;
     QList<double> valores;
-    for (int i = 0; i < leitura.linhas; ++i) {
-        if (!linhas[i].contains(leitura.marca)) return std::nullopt;
+    for (int i = 0; i < leitura.Quantas; ++i) {
+        if (!linhas[i].contains(marca)) return std::nullopt;
         valores << Interpretar(modelo, linhas[i]);
     }
-    const qsizetype n = valores.size();
-    return valores[n - 3] == valores[n - 2] && valores[n - 2] == valores[n - 1]
-               ? valores[n - 1]
-               : double(VornCodigo::Instavel);
+    return leitura.Peso({valores.constData(), size_t(valores.size())});
 }
 
 TClasseLeitura ClasseDe(double peso) {
@@ -233,11 +226,11 @@ std::optional<double> Ler(TVornBALModelo modelo, const QByteArray& r, TJulgament
     case balToledo2090:
         return se(FormatoToledo2090(r));
     case balToledo2180:
-        return LerLinhas(modelo, r, {5, "`"});
+        return LerLinhas(modelo, r, "`");
     case balUrano:
         return se(FormatoUrano(r));
     case balLucasTec:
-        return LerLinhas(modelo, r, {4, "kg B "});
+        return LerLinhas(modelo, r, "kg B ");
     case balMagna:
         return se(FormatoMagna(r));
     case balDigitron:
