@@ -2,6 +2,7 @@
 // output that cannot be written, signals and ports that fail while in use.  Real
 // processes on real pseudo-terminals, loopback sockets and /dev/full.
 #include "ApoioCli.h"
+#include "Arquivo.h"
 #include "BalancaPty.h"
 #include "ServidorTcp.h"
 
@@ -39,30 +40,6 @@ std::pair<int, QString> VornbalComSaidaEm(const QString& arquivo, const QStringL
     }
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             QString::fromUtf8(p.readAllStandardError())};
-}
-
-// `vornbal argumentos` run in `pasta`.
-TResultadoCli VornbalEm(const QString& pasta, const QStringList& argumentos) {
-    QProcess p;
-    p.setWorkingDirectory(pasta);
-    p.start(QStringLiteral(VORNBAL_EXE), argumentos);
-    p.closeWriteChannel();
-    TResultadoCli r;
-    if (!p.waitForFinished(20000)) {
-        p.kill();
-        p.waitForFinished();
-        ADD_FAILURE() << "vornbal " << argumentos.join(' ').toStdString() << " did not finish";
-        return r;
-    }
-    r.saida = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-QByteArray Conteudo(const QString& caminho) {
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 void Gravar(const QString& caminho, const QByteArray& dados) {
@@ -214,26 +191,27 @@ TEST(VornbalPort, AnExistingNonEmptyFileIsOnlyReplacedWhenTheUserSaysSo) {
             const QStringList base = QStringList{comando, "--model", "balToledo", "--port", c[0]} +
                                      (QByteArray(comando) == "read" ? QStringList{"--timeout", "100"}
                                                                     : QStringList{"--duration", "0"});
-            const TResultadoCli recusado = VornbalEm(pasta.path(), base);
+            const TResultadoCli recusado = Vornbal(base, QByteArray(), 20000, pasta.path());
             EXPECT_EQ(recusado.saida, 2);
             EXPECT_EQ(recusado.err.toStdString(),
                       QStringLiteral("vornbal: port '%1' would replace the existing file '%2'; give "
                                      "--overwrite-file to let it (see: vornbal %3 --help)\n")
                           .arg(c[0], c[1], QString::fromLatin1(comando))
                           .toStdString());
-            EXPECT_EQ(Conteudo(arquivo), notas);
+            EXPECT_EQ(LerArquivo(arquivo), notas);
 
-            const TResultadoCli aceito = VornbalEm(pasta.path(), base + QStringList{"--overwrite-file"});
+            const TResultadoCli aceito =
+                Vornbal(base + QStringList{"--overwrite-file"}, QByteArray(), 20000, pasta.path());
             EXPECT_NE(aceito.saida, 2) << aceito.err.toStdString();
-            EXPECT_NE(Conteudo(arquivo), notas);
+            EXPECT_NE(LerArquivo(arquivo), notas);
         }
     // An empty file and a missing one are the port's own to create.
     for (const char* nome : {"vazio.txt", "novo.txt"}) {
         if (QByteArray(nome) == "vazio.txt") Gravar(pasta.filePath(nome), QByteArray());
-        const TResultadoCli r =
-            VornbalEm(pasta.path(), {"read", "--model", "balToledo", "--port", nome, "--timeout", "100"});
+        const TResultadoCli r = Vornbal({"read", "--model", "balToledo", "--port", nome, "--timeout", "100"},
+                                        QByteArray(), 20000, pasta.path());
         EXPECT_EQ(r.saida, 0) << nome << r.err.toStdString();
-        EXPECT_EQ(Conteudo(pasta.filePath(nome)), QByteArray("\x05")) << nome; // the request
+        EXPECT_EQ(LerArquivo(pasta.filePath(nome)), QByteArray("\x05")) << nome; // the request
     }
 }
 

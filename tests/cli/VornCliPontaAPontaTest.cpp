@@ -2,6 +2,7 @@
 // pseudo-terminal or loopback socket.  Expected readings follow from the models'
 // reply rules and the window's display rules.
 #include "ApoioCli.h"
+#include "Arquivo.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -299,9 +300,7 @@ TEST(VornbalSimulate, LinkNamesThePtyWhileItRunsAndReplacesOnlyALink) {
     const TResultadoCli r =
         Vornbal({"simulate", "--model", "balToledo", "--weight", "1", "--link", link}, QByteArray(), 5000);
     EXPECT_EQ(r.saida, 3) << r.err.toStdString();
-    QFile depois(link);
-    ASSERT_TRUE(depois.open(QIODevice::ReadOnly));
-    EXPECT_EQ(depois.readAll(), QByteArray("keep"));
+    EXPECT_EQ(LerArquivo(link), QByteArray("keep"));
 }
 
 } // namespace

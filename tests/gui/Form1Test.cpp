@@ -1,6 +1,7 @@
 // The test window driven as an operator drives it: mouse clicks and key presses on
 // real widgets, a scale on the far side of a pseudo-terminal.
 #include "Form1.h"
+#include "Arquivo.h"
 #include "BalancaPty.h"
 #include "DesktopPrivado.h"
 #include "RegionalDeTeste.h"
@@ -700,10 +701,6 @@ TEST_F(Janela, FileWithDataIsUsedAsAPortOnlyWhenTheOperatorSaysSo) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("dados do operador\n");
     }
-    const auto conteudo = [&] {
-        QFile f(arquivo);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-    };
 
     {
         RespostaCaixa nao(QMessageBox::No);
@@ -713,7 +710,7 @@ TEST_F(Janela, FileWithDataIsUsedAsAPortOnlyWhenTheOperatorSaysSo) {
         EXPECT_TRUE(nao.texto.contains(arquivo)) << nao.texto.toStdString();
     }
     EsperarEstado(false);
-    EXPECT_EQ(conteudo(), QByteArray("dados do operador\n"));
+    EXPECT_EQ(LerArquivo(arquivo), QByteArray("dados do operador\n"));
     EXPECT_EQ(form->VornBAL1->Porta(), QStringLiteral("COM1")); // nothing was set
     EXPECT_TRUE(erros.isEmpty());
 
@@ -723,7 +720,7 @@ TEST_F(Janela, FileWithDataIsUsedAsAPortOnlyWhenTheOperatorSaysSo) {
         EXPECT_EQ(sim.vistas, 1);
     }
     EsperarEstado(true);
-    EXPECT_EQ(conteudo(), QByteArray()); // started anew, as a file port is
+    EXPECT_EQ(LerArquivo(arquivo), QByteArray()); // started anew, as a file port is
     Clicar(form->btnDesconectar);
 
     // An empty or missing file holds nothing to lose: no question.

@@ -2,6 +2,7 @@
 // loopback without a token, a request without the token, a foreign origin or host,
 // configurations that name ports it cannot serve.
 #include "ApoioServico.h"
+#include "Arquivo.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -57,9 +58,7 @@ TEST(ServicoAcesso, RefusedConfigurationsExitWith2AndOneLine) {
         EXPECT_EQ(r.saida, 2) << c.join(' ').toStdString() << " " << r.err.toStdString();
         EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1) << r.err.toStdString();
     }
-    QFile f(arquivo);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("keep"));
+    EXPECT_EQ(LerArquivo(arquivo), QByteArray("keep"));
 }
 
 class ServicoComToken : public ::testing::Test {

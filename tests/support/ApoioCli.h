@@ -33,9 +33,11 @@ struct TResultadoCli {
     QStringList Linhas() const { return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
 };
 
+// `vornbal argumentos` with `entrada` on its standard input, run in `pasta` when given.
 inline TResultadoCli Vornbal(const QStringList& argumentos, const QByteArray& entrada = QByteArray(),
-                             int msLimite = 30000) {
+                             int msLimite = 30000, const QString& pasta = QString()) {
     QProcess p;
+    if (!pasta.isEmpty()) p.setWorkingDirectory(pasta);
     p.start(QStringLiteral(VORNBAL_EXE), argumentos);
     TResultadoCli r;
     if (!p.waitForStarted()) return r;
