@@ -2,6 +2,7 @@
 // What every harness shares: reading the fuzzer's bytes as a separator choice plus a
 // reply, and the properties an interpretation must keep whatever it is fed.
 #include "VornErros.h"
+#include "VornTexto.h"
 
 #include <QByteArray>
 
@@ -64,18 +65,28 @@ struct TResultado {
     bool operator==(const TResultado& o) const { return falhou == o.falhou && (falhou || peso == o.peso); }
 };
 
-// Runs `f`; only EVornErro may leave it, and only where `podeFalhar`.  Anything else
-// that escapes reaches the fuzzer as a crash.  A weight is always a finite number.
+// A weight as the raising interpretation gives it: a pure function's failure
+// becomes the EVornErro the public operation raises.
+inline double PesoOuErro(double peso) {
+    return peso;
+}
+inline double PesoOuErro(const VornTexto::TPeso& peso) {
+    return VornTexto::ValorOuErro(peso);
+}
+
+// Runs `f`; only EVornErro may leave it (or a failure be reported), and only where
+// `podeFalhar`.  Anything else that escapes reaches the fuzzer as a crash.  A weight
+// is always a finite number.
 template <class F> TResultado Interpretar(F&& f, bool podeFalhar) {
     TResultado r;
     if (podeFalhar) {
         try {
-            r.peso = f();
+            r.peso = PesoOuErro(f());
         } catch (const EVornErro&) {
             r.falhou = true;
         }
     } else {
-        r.peso = f();
+        r.peso = PesoOuErro(f());
     }
     if (!r.falhou) EXIGIR(std::isfinite(r.peso));
     return r;

@@ -9,20 +9,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
     const int posIni = e.Posicao();
     const int posFim = e.Posicao();
     const QByteArray resposta = e.Resto();
-    TLeituraLibratek leitura;
-    Interpretar(
-        [&] {
-            leitura = InterpretarLibratek(resposta, posIni, posFim, separador);
-            return leitura.Peso;
-        },
-        false);
-    const TLeituraLibratek outra = InterpretarLibratek(resposta, posIni, posFim, OutroSeparador(separador));
-    EXIGIR(leitura.Peso == outra.Peso);
+    const double peso =
+        Interpretar([&] { return InterpretarLibratek(resposta, posIni, posFim, separador); }, false).peso;
+    EXIGIR(
+        peso ==
+        Interpretar([&] { return InterpretarLibratek(resposta, posIni, posFim, OutroSeparador(separador)); },
+                    false)
+            .peso);
     // Only "ST" carries a weight; every other status is one of the codes.
-    if (!resposta.startsWith("ST"))
-        EXIGIR(leitura.Peso == 0 || leitura.Peso == -1 || leitura.Peso == -2 || leitura.Peso == -10);
+    if (!resposta.startsWith("ST")) EXIGIR(peso == 0 || peso == -1 || peso == -2 || peso == -10);
     // The field is trimmed and holds no decimal mark but the system's.
-    const QByteArray& campo = leitura.Campo;
+    const QByteArray campo = CampoLibratek(resposta, posIni, posFim, separador);
     EXIGIR(campo.isEmpty() || (uint8_t(campo.front()) > 32 && uint8_t(campo.back()) > 32));
     EXIGIR(!campo.contains(OutroSeparador(separador)));
     EXIGIR(campo.size() <= resposta.size());

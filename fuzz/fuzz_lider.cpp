@@ -1,22 +1,19 @@
 // Lider streams: frames SOH ... status STX cut anywhere, several per read.  The
-// interpretation never raises; the last-occurrence search agrees with a plain scan.
+// interpretation never raises; the last-occurrence search (from the end) agrees with
+// the last of the forward matches.
 #include "Fuzz.h"
 #include "VornBALLider.h"
+#include "VornTexto.h"
 
 namespace {
-char Dobrar(char c) {
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-// The last 1-based position where `procurado` matches `texto`, ASCII letters folded.
+// The last 1-based position where `procurado` matches `texto`, ASCII letters folded:
+// the forward search repeated one byte after each find.
 int UltimaPorVarredura(const QByteArray& procurado, const QByteArray& texto) {
-    if (procurado.isEmpty()) return 0;
-    for (qsizetype i = texto.size() - procurado.size(); i >= 0; --i) {
-        qsizetype k = 0;
-        while (k < procurado.size() && Dobrar(texto[i + k]) == Dobrar(procurado[k]))
-            ++k;
-        if (k == procurado.size()) return int(i) + 1;
-    }
-    return 0;
+    int ultima = 0;
+    for (int p = VornTexto::PosicaoSemCaixa(procurado, texto); p > 0;
+         p = VornTexto::PosicaoSemCaixa(procurado, texto, p + 1))
+        ultima = p;
+    return ultima;
 }
 } // namespace
 

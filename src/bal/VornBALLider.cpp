@@ -10,21 +10,12 @@ using namespace VornTexto;
 using VornControle::SOH;
 using VornControle::STX;
 
-namespace {
-char Dobrar(char c) {
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-} // namespace
-
 int UltimaPosicaoTexto(QByteArrayView procurado, QByteArrayView texto) {
     // Every start from the last possible one down to 1: the first match is the last.
     const qsizetype n = procurado.size();
     if (n == 0) return 0;
     for (qsizetype i = texto.size() - n; i >= 0; --i) {
-        qsizetype k = 0;
-        while (k < n && Dobrar(texto[i + k]) == Dobrar(procurado[k]))
-            ++k;
-        if (k == n) return int(i) + 1;
+        if (IgualSemCaixa(texto.sliced(i, n), procurado)) return int(i) + 1;
     }
     return 0;
 }

@@ -74,20 +74,19 @@ bool Marca(char c, char separador, TMarcas marcas) {
 }
 } // namespace
 
+bool IgualSemCaixa(QByteArrayView a, QByteArrayView b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Dobrar(x) == Dobrar(y); });
+}
+
 int PosicaoSemCaixa(QByteArrayView procurado, QByteArrayView texto, int inicio) {
     if (procurado.isEmpty()) return 0;
     if (inicio < 1) inicio = 1;
     const qsizetype n = procurado.size();
-    const char* t = texto.data();
-    const char* q = procurado.data();
-    const char primeiro = Dobrar(q[0]);
+    const char primeiro = Dobrar(procurado[0]);
     // Most places fail on their first byte: only those that pass compare the rest.
     for (qsizetype i = inicio - 1; i + n <= texto.size(); ++i) {
-        if (Dobrar(t[i]) != primeiro) continue;
-        qsizetype k = 1;
-        while (k < n && Dobrar(t[i + k]) == Dobrar(q[k]))
-            ++k;
-        if (k == n) return int(i) + 1;
+        if (Dobrar(texto[i]) == primeiro && IgualSemCaixa(texto.sliced(i, n), procurado)) return int(i) + 1;
     }
     return 0;
 }
@@ -112,13 +111,21 @@ QByteArray TrocarSeparadores(QByteArray texto, char separador) {
     return texto;
 }
 
+namespace {
+// The start both number rules share: leading blanks, then an optional sign.  Moves
+// `p` past them and tells whether the sign was "-".
+bool PularBrancosESinal(const char*& p, const char* fim) {
+    while (p < fim && *p == ' ')
+        ++p;
+    if (p < fim && (*p == '+' || *p == '-')) return *p++ == '-';
+    return false;
+}
+} // namespace
+
 std::optional<double> ConverterDecimal(QByteArrayView texto, char separador, TMarcas marcas) {
     const char* p = texto.data();
     const char* const fim = p + texto.size();
-    while (p < fim && *p == ' ')
-        ++p;
-    bool negativo = false;
-    if (p < fim && (*p == '+' || *p == '-')) negativo = *p++ == '-';
+    const bool negativo = PularBrancosESinal(p, fim);
     // Up to 15 digits the number and the power of ten of its decimals are exact
     // doubles, so one division rounds correctly, as from_chars does.  Longer
     // numbers (no scale sends them) go through from_chars itself.
@@ -161,10 +168,7 @@ std::optional<double> ConverterDecimal(QByteArrayView texto, char separador, TMa
 std::optional<int32_t> ConverterInteiro(QByteArrayView texto) {
     const char* p = texto.data();
     const char* const fim = p + texto.size();
-    while (p < fim && *p == ' ')
-        ++p;
-    bool negativo = false;
-    if (p < fim && (*p == '+' || *p == '-')) negativo = *p++ == '-';
+    const bool negativo = PularBrancosESinal(p, fim);
     int64_t valor = 0;
     int digitos = 0;
     while (p < fim && Digito(*p)) {

@@ -39,6 +39,10 @@ QByteArrayView CopiarDesde(QByteArrayView texto, int posicao);
 int Posicao(QByteArrayView procurado, QByteArrayView texto, int inicio = 1);
 int Posicao(char procurado, QByteArrayView texto, int inicio = 1);
 
+// Whether `a` and `b` hold the same bytes with ASCII letters folded (no other byte
+// is folded).
+bool IgualSemCaixa(QByteArrayView a, QByteArrayView b);
+
 // The same with ASCII letters folded (no other byte is folded).
 int PosicaoSemCaixa(QByteArrayView procurado, QByteArrayView texto, int inicio = 1);
 
