@@ -1,6 +1,7 @@
 #include "VornBALLucasTec.h"
 
 #include "VornCodigos.h"
+#include "VornUtil.h"
 
 using namespace VornTexto;
 
@@ -13,9 +14,9 @@ double ExtrairValorUnidade(QByteArrayView Unidade, QByteArrayView resposta, int 
     const int marcador = PosicaoSemCaixa(Unidade, resposta, inicio);
     if (marcador == 0) return 0;
     const QByteArrayView antes = Aparar(resposta.sliced(inicio - 1, marcador - inicio));
-    const qsizetype branco = antes.lastIndexOf(' ');
-    if (branco < 0) return 0;
-    return ConverterPeso(antes.sliced(branco), separador, 1000, TMarcas::TambemPontoEVirgula).value_or(0);
+    const int branco = UltimaPosicao(" ", antes);
+    if (branco == 0) return 0;
+    return ConverterPeso(antes.sliced(branco - 1), separador, 1000, TMarcas::TambemPontoEVirgula).value_or(0);
 }
 } // namespace
 

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstring>
+#include <string_view>
 
 namespace VornTexto {
 
@@ -37,8 +39,11 @@ int Posicao(QByteArrayView procurado, QByteArrayView texto, int inicio) {
     if (procurado.isEmpty()) return 0;
     if (inicio < 1) inicio = 1;
     if (inicio > texto.size()) return 0;
-    const qsizetype i = texto.indexOf(procurado, inicio - 1);
-    return i < 0 ? 0 : int(i) + 1;
+    // The standard search (memchr for the first byte, then a compare) costs less on
+    // a reply's few dozen bytes than the general search's set-up.
+    const std::string_view t(texto.data(), size_t(texto.size()));
+    const size_t i = t.find(std::string_view(procurado.data(), size_t(procurado.size())), size_t(inicio - 1));
+    return i == std::string_view::npos ? 0 : int(i) + 1;
 }
 
 int Posicao(char procurado, QByteArrayView texto, int inicio) {
@@ -49,10 +54,6 @@ int Posicao(char procurado, QByteArrayView texto, int inicio) {
 }
 
 namespace {
-char Dobrar(char c) {
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
 bool Branco(char c) {
     return static_cast<unsigned char>(c) <= 32;
 }
@@ -61,32 +62,40 @@ bool Digito(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool Marca(char c, char separador, TMarcas marcas) {
-    switch (marcas) {
-    case TMarcas::SoSeparador:
-        return c == separador;
-    case TMarcas::TambemPonto:
-        return c == separador || c == '.';
-    case TMarcas::TambemPontoEVirgula:
-        return c == separador || c == '.' || c == ',';
-    }
-    return false;
-}
+// The bytes that read as the decimal mark, settled once per text: the separator
+// stands in for a mark the choice does not take.
+struct TMarca {
+    char separador, ponto, virgula;
+    TMarca(char s, TMarcas marcas)
+        : separador(s), ponto(marcas == TMarcas::SoSeparador ? s : '.'),
+          virgula(marcas == TMarcas::TambemPontoEVirgula ? ',' : s) {}
+    bool operator()(char c) const { return c == separador || c == ponto || c == virgula; }
+};
 } // namespace
-
-bool IgualSemCaixa(QByteArrayView a, QByteArrayView b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Dobrar(x) == Dobrar(y); });
-}
 
 int PosicaoSemCaixa(QByteArrayView procurado, QByteArrayView texto, int inicio) {
     if (procurado.isEmpty()) return 0;
     if (inicio < 1) inicio = 1;
     const qsizetype n = procurado.size();
-    const char primeiro = Dobrar(procurado[0]);
-    // Most places fail on their first byte: only those that pass compare the rest.
-    for (qsizetype i = inicio - 1; i + n <= texto.size(); ++i) {
-        if (Dobrar(texto[i]) == primeiro && IgualSemCaixa(texto.sliced(i, n), procurado)) return int(i) + 1;
+    if (inicio - 1 + n > texto.size()) return 0;
+    // Only the places holding the first byte, in either case, are compared in full;
+    // memchr finds them, and each case's next place is looked for once.
+    const char* const t = texto.data();
+    const char* const fim = t + (texto.size() - n + 1); // one past the last start
+    const auto proxima = [fim](const char* de, char c) {
+        const void* achou = std::memchr(de, c, size_t(fim - de));
+        return achou ? static_cast<const char*>(achou) : fim;
+    };
+    const char maiuscula = Dobrar(procurado[0]);
+    const char minuscula = (maiuscula >= 'A' && maiuscula <= 'Z') ? char(maiuscula + ('a' - 'A')) : maiuscula;
+    const char* a = proxima(t + inicio - 1, maiuscula);
+    const char* b = minuscula == maiuscula ? fim : proxima(t + inicio - 1, minuscula);
+    for (const char* c = std::min(a, b); c != fim; c = std::min(a, b)) {
+        if (IgualSemCaixa(QByteArrayView(c, n), procurado)) return int(c - t) + 1;
+        if (c == a)
+            a = proxima(c + 1, maiuscula);
+        else
+            b = proxima(c + 1, minuscula);
     }
     return 0;
 }
@@ -123,6 +132,7 @@ bool PularBrancosESinal(const char*& p, const char* fim) {
 } // namespace
 
 std::optional<double> ConverterDecimal(QByteArrayView texto, char separador, TMarcas marcas) {
+    const TMarca marca(separador, marcas);
     const char* p = texto.data();
     const char* const fim = p + texto.size();
     const bool negativo = PularBrancosESinal(p, fim);
@@ -138,7 +148,7 @@ std::optional<double> ConverterDecimal(QByteArrayView texto, char separador, TMa
             if (digitos < 16) mantissa = mantissa * 10 + uint64_t(*p - '0');
             ++digitos;
             if (separadorVisto) ++decimais;
-        } else if (!separadorVisto && Marca(*p, separador, marcas)) {
+        } else if (!separadorVisto && marca(*p)) {
             separadorVisto = true;
         } else {
             break;
@@ -183,7 +193,7 @@ std::optional<int32_t> ConverterInteiro(QByteArrayView texto) {
 }
 
 std::optional<double> ConverterPeso(QByteArrayView texto, char separador, int divisor, TMarcas marcas) {
-    if (std::any_of(texto.begin(), texto.end(), [&](char c) { return Marca(c, separador, marcas); }))
+    if (std::any_of(texto.begin(), texto.end(), TMarca(separador, marcas)))
         return ConverterDecimal(texto, separador, marcas);
     const auto inteiro = ConverterInteiro(texto);
     if (!inteiro) return std::nullopt;
@@ -210,7 +220,7 @@ TPeso CodigoDoTexto(QByteArrayView texto, char separador, TMarcas marcas, const 
     const char* primeiro = std::find_if_not(texto.begin(), texto.end(), Branco);
     if (primeiro == texto.end()) return {0, FalhaCampoVazio};
     // A mark stands where the models that swap the marks first would have the separator.
-    return {CodigoDaLetra(Marca(*primeiro, separador, marcas) ? separador : *primeiro, letras)};
+    return {CodigoDaLetra(TMarca(separador, marcas)(*primeiro) ? separador : *primeiro, letras)};
 }
 
 TPeso PesoOuCodigo(QByteArrayView texto, char separador, int divisor, TMarcas marcas, const char* letras) {

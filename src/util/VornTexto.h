@@ -39,9 +39,20 @@ QByteArrayView CopiarDesde(QByteArrayView texto, int posicao);
 int Posicao(QByteArrayView procurado, QByteArrayView texto, int inicio = 1);
 int Posicao(char procurado, QByteArrayView texto, int inicio = 1);
 
+// An ASCII lower-case letter as its upper case; any other byte as it is.  Without a
+// branch, and inline: the searches fold every byte they pass.
+inline char Dobrar(char c) {
+    return char(c ^ (static_cast<unsigned char>(c - 'a') < 26u ? 0x20 : 0));
+}
+
 // Whether `a` and `b` hold the same bytes with ASCII letters folded (no other byte
 // is folded).
-bool IgualSemCaixa(QByteArrayView a, QByteArrayView b);
+inline bool IgualSemCaixa(QByteArrayView a, QByteArrayView b) {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (Dobrar(a[i]) != Dobrar(b[i])) return false;
+    return true;
+}
 
 // The same with ASCII letters folded (no other byte is folded).
 int PosicaoSemCaixa(QByteArrayView procurado, QByteArrayView texto, int inicio = 1);
