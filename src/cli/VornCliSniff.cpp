@@ -20,9 +20,6 @@ namespace {
 // Longest a wait for bytes runs before the stop signals are looked at again.
 constexpr qint64 OlharParadaMs = 100;
 
-// A deadline that never comes.
-constexpr qint64 Nunca = std::numeric_limits<qint64>::max();
-
 volatile std::sig_atomic_t ParadaPedida = 0;
 void PedirParada() {
     ParadaPedida = 1;
@@ -90,8 +87,9 @@ int ComandoSniff(const QStringList& argumentos) {
 
     QElapsedTimer relogio;
     relogio.start();
-    // Plain deadlines, `Nunca` for one that does not apply, keep the loop to one
-    // comparison per deadline.
+    // A deadline that never comes is the far end of time, so the loop compares plain
+    // numbers and waits for whichever comes first.
+    constexpr qint64 Nunca = std::numeric_limits<qint64>::max();
     const qint64 fim = segundos ? qint64(*segundos) * 1000 : Nunca;
     qint64 proximoEnvio = pedido ? 0 : Nunca;
     while (!ParadaPedida) {
