@@ -5,6 +5,7 @@
 // end-to-end latency.  The machine's load average is printed with the figures: on a
 // shared machine it explains most of the spread.
 //   vornbal_carga_mqtt [--scales 64] [--seconds 60] [--period-ms 50] [--qos 1]
+// Exits 1 when a published reading never reached the subscriber.
 #include "AssinanteMqtt.h"
 #include "BalancaPty.h"
 #include "MosquittoPrivado.h"
@@ -105,14 +106,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the subscriber could not subscribe\n");
         return 1;
     }
+    // The service's log (a line per scale going online) is kept apart from the figures
+    // and shown when something went wrong.
+    const QString registro = pasta.filePath("servico.log");
+    const auto mostrarRegistro = [&registro] {
+        QFile f(registro);
+        if (f.open(QIODevice::ReadOnly)) std::fprintf(stderr, "%s", f.readAll().constData());
+    };
     QProcess servico;
-    servico.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    servico.setStandardErrorFile(registro);
     servico.start(QStringLiteral(VORNBAL_EXE),
                   {"serve", "--config", arquivo.fileName(), "--listen", "127.0.0.1:0"});
     if (!servico.waitForStarted()) return 1;
     for (int i = 0; i < n; ++i) {
         const QString topico = QStringLiteral("vornbal/bench/s%1/online").arg(i);
         if (!assinante.Esperar(topico, 20000, [](const TMensagemMqtt& m) { return m.Conteudo == "true"; })) {
+            mostrarRegistro();
             std::fprintf(stderr, "scale s%d never came online\n", i);
             return 1;
         }
@@ -187,5 +196,7 @@ int main(int argc, char** argv) {
                 Percentil(latencias, 0.99), Percentil(latencias, 1.0));
     std::printf("service CPU       %.1f %% of one core, RSS %ld kB\n", 100.0 * cpu / (segundos + 3),
                 cpuDepois.RssKb);
-    return naoEntregues == 0 ? 0 : 1;
+    if (naoEntregues == 0) return 0;
+    mostrarRegistro();
+    return 1;
 }

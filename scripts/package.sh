@@ -53,7 +53,7 @@ grep -qxF /etc/vornbal/vornbal.conf "$controle/conffiles" || falha "vornbal.conf
 dpkg-deb -f "$deb" Depends | grep -qw adduser || falha "vornbal does not depend on adduser"
 
 # ---- lintian --------------------------------------------------------------------
-lintian --fail-on error --no-tag-display-limit "$deb" "$dev" || falha "lintian reports errors"
+lintian --fail-on error --tag-display-limit 0 "$deb" "$dev" || falha "lintian reports errors"
 
 # ---- A scratch installation -----------------------------------------------------
 dpkg -x "$deb" "$raiz"
@@ -72,9 +72,15 @@ porta=$((20000 + RANDOM % 10000))
 servico=$!
 resposta=""
 for _ in $(seq 50); do
-  if exec 3<>"/dev/tcp/127.0.0.1/$porta" 2>/dev/null; then
-    printf 'GET /v1/scales HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' >&3
-    resposta=$(cat <&3)
+  if { exec 3<>"/dev/tcp/127.0.0.1/$porta"; } 2>/dev/null; then
+    # The service keeps the connection open after its reply, so the reply is read
+    # by its length, each read bounded in time.
+    printf 'GET /v1/scales HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n' >&3
+    tamanho=0
+    while IFS= read -r -t 5 linha <&3 && [ -n "${linha%$'\r'}" ]; do
+      case ${linha,,} in content-length:*) tamanho=${linha//[!0-9]/} ;; esac
+    done
+    LC_ALL=C read -r -N "$tamanho" -t 5 resposta <&3 || true
     exec 3<&-
     break
   fi
@@ -98,8 +104,12 @@ completa() { # the words typed so far; prints what the completion offers
     printf "%s\n" "${COMPREPLY[@]}"' _ "$raiz/usr/share/bash-completion/completions/vornbal" "$@"
 }
 [ "$(completa vornbal sim)" = simulate ] || falha "completion of 'vornbal sim' is not 'simulate'"
-completa vornbal read --mo | grep -qx -- --model || falha "completion of 'vornbal read --mo' lacks --model"
-completa vornbal read --model balTol | grep -qx balToledo || falha "completion of a model name lacks balToledo"
+# (Offers are kept before grep reads them: grep -q stops at the first match, which
+# under pipefail would count the writer's broken pipe as a failure.)
+oferta=$(completa vornbal read --mo)
+grep -qx -- --model <<<"$oferta" || falha "completion of 'vornbal read --mo' lacks --model"
+oferta=$(completa vornbal read --model balTol)
+grep -qx balToledo <<<"$oferta" || falha "completion of a model name lacks balToledo"
 
 # The unit as systemd reads it, among the system's own units (the targets it names)
 # so that only what is wrong with the unit itself can fail; its Documentation= page

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -85,22 +86,21 @@ int ComandoSniff(const QStringList& argumentos) {
 
     QElapsedTimer relogio;
     relogio.start();
-    const std::optional<qint64> fim =
-        segundos ? std::optional<qint64>(qint64(*segundos) * 1000) : std::nullopt;
-    std::optional<qint64> proximoEnvio = pedido ? std::optional<qint64>(0) : std::nullopt;
+    // A deadline that never comes is the far end of time, so the loop compares plain
+    // numbers and waits for whichever comes first.
+    constexpr qint64 Nunca = std::numeric_limits<qint64>::max();
+    const qint64 fim = segundos ? qint64(*segundos) * 1000 : Nunca;
+    qint64 proximoEnvio = pedido ? 0 : Nunca;
     while (!ParadaPedida) {
         qint64 agora = relogio.elapsed();
-        if (fim && agora >= *fim) break;
-        if (proximoEnvio && agora >= *proximoEnvio) {
+        if (agora >= fim) break;
+        if (agora >= proximoEnvio) {
             device.EnviaString(*pedido);
             // A late turn does not bunch the next requests up.
-            proximoEnvio = intervalo ? std::optional<qint64>(std::max(*proximoEnvio + *intervalo, agora + 1))
-                                     : std::nullopt;
+            proximoEnvio = intervalo ? std::max(proximoEnvio + *intervalo, agora + 1) : Nunca;
             agora = relogio.elapsed();
         }
-        qint64 espera = OlharParadaMs;
-        if (fim) espera = std::min(espera, *fim - agora);
-        if (proximoEnvio) espera = std::min(espera, *proximoEnvio - agora);
+        const qint64 espera = std::min({OlharParadaMs, fim - agora, proximoEnvio - agora});
         const QByteArray pedaco = ReceberPedaco(device, int(espera));
         if (!pedaco.isEmpty()) EscreverLinha(LinhaDoPedaco(pedaco, relogio.elapsed(), json));
     }

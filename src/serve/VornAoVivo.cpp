@@ -26,13 +26,16 @@ struct TVornAoVivo::TCliente {
         EmVoo += Quadro(m.size());
         Ws->sendTextMessage(QString::fromUtf8(m));
     }
-    void Colocar(const QByteArray& m) {
+    // False when the oldest queued message had to go to make room.
+    bool Colocar(const QByteArray& m) {
         if (EmVoo < LimiteEmVoo && Fila.empty()) {
             Mandar(m);
-            return;
+            return true;
         }
-        if (int(Fila.size()) >= LimiteFila) Fila.pop_front();
+        const bool cheia = int(Fila.size()) >= LimiteFila;
+        if (cheia) Fila.pop_front();
         Fila.push_back(m);
+        return !cheia;
     }
     void Escrito(qint64 n) {
         EmVoo = std::max<qint64>(EmVoo - n, 0);
@@ -76,9 +79,20 @@ QByteArray TVornAoVivo::MensagemDoEstado(const QString& id) const {
     return Compacto(o);
 }
 
+void TVornAoVivo::Colocar(TCliente& c, const QByteArray& mensagem) {
+    if (!c.Colocar(mensagem)) ++fDescartadas;
+}
+
 void TVornAoVivo::EnviarEstados(TCliente& c) {
     for (const QString& id : fCentral.Ids())
-        if (c.Segue(id)) c.Colocar(MensagemDoEstado(id));
+        if (c.Segue(id)) Colocar(c, MensagemDoEstado(id));
+}
+
+int TVornAoVivo::NaFila() const {
+    int n = 0;
+    for (const auto& c : fClientes)
+        n += int(c->Fila.size());
+    return n;
 }
 
 void TVornAoVivo::Adicionar(std::unique_ptr<QWebSocket> ws, const QString& id) {
@@ -99,12 +113,12 @@ void TVornAoVivo::Adicionar(std::unique_ptr<QWebSocket> ws, const QString& id) {
     fClientes.push_back(std::move(cliente));
     EnviarEstados(*c);
     for (const TVornLeitura& l : fCentral.Leituras())
-        if (c->Segue(l.Balanca)) c->Colocar(Compacto(l.ParaJson()));
+        if (c->Segue(l.Balanca)) Colocar(*c, Compacto(l.ParaJson()));
 }
 
 void TVornAoVivo::Enviar(const QString& id, const QByteArray& mensagem) {
     for (auto& c : fClientes)
-        if (c->Segue(id)) c->Colocar(mensagem);
+        if (c->Segue(id)) Colocar(*c, mensagem);
 }
 
 void TVornAoVivo::Encerrar() {

@@ -32,14 +32,19 @@ public:
     // Closes every client (going away).
     void Encerrar();
     int Clientes() const { return int(fClientes.size()); }
+    // Messages waiting in the clients' queues now, and dropped from them so far.
+    int NaFila() const;
+    qint64 Descartadas() const { return fDescartadas; }
 
 private:
     struct TCliente;
     void Enviar(const QString& id, const QByteArray& mensagem);
+    void Colocar(TCliente& c, const QByteArray& mensagem);
     void EnviarEstados(TCliente& c);
     QByteArray MensagemDoEstado(const QString& id) const;
 
     TVornCentral& fCentral;
     QTimer* fBatimento = nullptr; // child
     std::list<std::unique_ptr<TCliente>> fClientes;
+    qint64 fDescartadas = 0;
 };

@@ -73,7 +73,7 @@ QJsonObject JsonDaSaude(const TVornCentral::TEstado& e) {
     return o;
 }
 
-QByteArray Metricas(const TVornCentral& central) {
+QByteArray Metricas(const TVornCentral& central, const TVornAoVivo& aoVivo) {
     struct TSerie {
         const char* nome;
         const char* tipo;
@@ -91,11 +91,30 @@ QByteArray Metricas(const TVornCentral& central) {
          [](const TVornCentral::TEstado& e) { return qint64(e.Reconexoes); }},
     };
     QByteArray texto;
+    const auto cabecalho = [&](const char* nome, const char* tipo, const char* ajuda) {
+        texto += QByteArray("# HELP ") + nome + ' ' + ajuda + "\n# TYPE " + nome + ' ' + tipo + '\n';
+    };
     for (const TSerie& s : series) {
-        texto += QByteArray("# HELP ") + s.nome + ' ' + s.ajuda + "\n# TYPE " + s.nome + ' ' + s.tipo + '\n';
+        cabecalho(s.nome, s.tipo, s.ajuda);
         for (const QString& id : central.Ids())
             texto += QByteArray(s.nome) + "{scale=\"" + id.toUtf8() + "\"} " +
                      QByteArray::number(s.valor(*central.Estado(id))) + '\n';
+    }
+    const struct {
+        const char* nome;
+        const char* tipo;
+        const char* ajuda;
+        qint64 valor;
+    } aoVivoSeries[] = {
+        {"vornbal_live_clients", "gauge", "WebSocket clients connected", aoVivo.Clientes()},
+        {"vornbal_live_queued_messages", "gauge", "Messages waiting for slow WebSocket clients",
+         aoVivo.NaFila()},
+        {"vornbal_live_dropped_messages_total", "counter",
+         "Oldest messages dropped for WebSocket clients that read too slowly", aoVivo.Descartadas()},
+    };
+    for (const auto& s : aoVivoSeries) {
+        cabecalho(s.nome, s.tipo, s.ajuda);
+        texto += QByteArray(s.nome) + ' ' + QByteArray::number(s.valor) + '\n';
     }
     return texto;
 }
@@ -245,7 +264,7 @@ void TVornApi::Atender(const TVornPedidoHttp& p, const std::shared_ptr<TVornResp
         return responder.Json(200, Json(o));
     }
     case TRecurso::Metricas:
-        return responder.Enviar(200, "text/plain; version=0.0.4", Metricas(fCentral));
+        return responder.Enviar(200, "text/plain; version=0.0.4", Metricas(fCentral, fAoVivo));
     case TRecurso::Nenhum:
         break;
     }

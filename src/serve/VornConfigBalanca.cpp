@@ -32,15 +32,14 @@ std::optional<TVornBALModelo> ModeloDoTexto(const QString& texto) {
     return std::nullopt;
 }
 
-// A path (not named as a file port) to a character device, or to nothing yet: an
-// adapter not plugged in, a link its driver will create.
-bool CaminhoDeDispositivo(const QString& porta) {
-    const bool nomeDeArquivo = porta.endsWith(QLatin1String(".TXT"), Qt::CaseInsensitive) ||
-                               porta.startsWith(QLatin1String("FILE:"), Qt::CaseInsensitive);
-    if (nomeDeArquivo || !porta.contains(QLatin1Char('/'))) return false;
+// A path with nothing behind it yet that the device will read as serial once a
+// character device appears there: an adapter not plugged in, a link its driver will
+// create.  (Until then the device takes it for a file.)
+bool DispositivoPorVir(const QString& porta) {
+    if (TipoDaPorta(porta) != dtFile || DeduzirTipoPorta(porta, QStringList(), true) != dtSerial)
+        return false;
     struct stat st {};
-    if (::stat(QFile::encodeName(porta).constData(), &st) != 0) return errno == ENOENT;
-    return S_ISCHR(st.st_mode);
+    return ::stat(QFile::encodeName(porta).constData(), &st) != 0 && errno == ENOENT;
 }
 
 int Inteiro(const QString& texto, int minimo, const QString& onde) {
@@ -78,8 +77,8 @@ void ValidarPortaDoServico(const TVornConfigBalanca& config) {
     const QString& porta = config.Porta;
     const QString quem = QStringLiteral("scale %1: ").arg(config.Id);
     if (porta.isEmpty()) Recusar(quem + QStringLiteral("no port given"));
-    const TVornDeviceType tipo = DeduzirTipoPorta(porta, QStringList());
-    if (tipo == dtSerial || tipo == dtTCP || CaminhoDeDispositivo(porta)) return;
+    const TVornDeviceType tipo = TipoDaPorta(porta);
+    if (tipo == dtSerial || tipo == dtTCP || DispositivoPorVir(porta)) return;
     Recusar(quem + QStringLiteral("'%1' is not a serial or TCP port (file, printer and hook ports cannot be "
                                   "served)")
                        .arg(porta));

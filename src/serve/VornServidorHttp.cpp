@@ -15,12 +15,16 @@ TVornPedidoHttp PedidoDe(const QUrl& url, const TVornCabecalhos& cabecalhos) {
     return p;
 }
 
+// Whether the Connection header lists `opcao` ("upgrade", "close"), in any case.
+bool ConexaoPede(const TVornPedidoHttp& p, const QByteArray& opcao) {
+    const QList<QByteArray> conexao = p.Cabecalho("connection").toLower().split(',');
+    return std::any_of(conexao.begin(), conexao.end(),
+                       [&](const QByteArray& t) { return t.trimmed() == opcao; });
+}
+
 // Connection: upgrade and Upgrade: websocket, as Qt's server hands the socket over.
 bool PedeWebSocket(const TVornPedidoHttp& p) {
-    const QList<QByteArray> conexao = p.Cabecalho("connection").toLower().split(',');
-    const bool upgrade = std::any_of(conexao.begin(), conexao.end(),
-                                     [](const QByteArray& t) { return t.trimmed() == "upgrade"; });
-    return upgrade && p.Cabecalho("upgrade").compare("websocket", Qt::CaseInsensitive) == 0;
+    return ConexaoPede(p, "upgrade") && p.Cabecalho("upgrade").compare("websocket", Qt::CaseInsensitive) == 0;
 }
 } // namespace
 
@@ -30,8 +34,9 @@ QByteArray TVornPedidoHttp::Cabecalho(const QByteArray& nome) const {
     return QByteArray();
 }
 
-TVornRespostaHttp::TVornRespostaHttp(QHttpServerResponder&& responder, QTcpSocket* socket)
-    : fResponder(std::make_unique<QHttpServerResponder>(std::move(responder))), fSocket(socket) {}
+TVornRespostaHttp::TVornRespostaHttp(QHttpServerResponder&& responder, QTcpSocket* socket, bool fechar)
+    : fResponder(std::make_unique<QHttpServerResponder>(std::move(responder))), fSocket(socket),
+      fFechar(fechar) {}
 
 TVornRespostaHttp::~TVornRespostaHttp() = default;
 
@@ -44,9 +49,13 @@ void TVornRespostaHttp::Enviar(int status, const TVornCabecalhos& cabecalhos, co
         for (const auto& [chave, valor] : cabecalhos)
             fResponder->writeHeader(chave, valor);
         fResponder->writeHeader("Content-Length", QByteArray::number(corpo.size()));
+        if (fFechar) fResponder->writeHeader("Connection", "close");
         fResponder->writeBody(corpo);
     }
     fResponder.reset();
+    // Qt keeps every connection open; a client that asked for close reads until it comes.
+    // disconnectFromHost sends what is still buffered first.
+    if (fFechar && fSocket) fSocket->disconnectFromHost();
 }
 
 TVornServidorHttp::TVornServidorHttp(TAoPedir aoPedir, TAoAbrirWebSocket aoAbrirWebSocket, QObject* parent)
@@ -82,7 +91,8 @@ bool TVornServidorHttp::handleRequest(const QHttpServerRequest& request, QTcpSoc
     const qint64 declarado = p.Cabecalho("content-length").toLongLong(&ok);
     p.TamanhoCorpo = std::max<qint64>(request.body().size(), ok ? declarado : 0);
     if (!p.Cabecalho("transfer-encoding").isEmpty()) p.TamanhoCorpo = std::max<qint64>(p.TamanhoCorpo, 1);
-    fAoPedir(p, std::make_shared<TVornRespostaHttp>(makeResponder(request, socket), socket));
+    fAoPedir(p, std::make_shared<TVornRespostaHttp>(makeResponder(request, socket), socket,
+                                                    ConexaoPede(p, "close")));
     return true;
 }
 

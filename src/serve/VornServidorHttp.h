@@ -8,7 +8,8 @@
 // written before the 101 (so upgrades are left alone here); a reply written after the
 // client has gone reads freed memory (so the reply checks the connection first); a
 // request body is read whole before any handler runs (so its size is reported, for the
-// caller to refuse).
+// caller to refuse); a connection stays open whatever the client asked (so a reply to
+// "Connection: close" closes it).
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
@@ -39,10 +40,11 @@ struct TVornPedidoHttp {
     QByteArray Cabecalho(const QByteArray& nome) const;
 };
 
-// One reply.  Written once; silently dropped when the client has gone.
+// One reply.  Written once; silently dropped when the client has gone.  With `fechar`
+// the connection closes once the reply is out.
 class TVornRespostaHttp {
 public:
-    TVornRespostaHttp(QHttpServerResponder&& responder, QTcpSocket* socket);
+    TVornRespostaHttp(QHttpServerResponder&& responder, QTcpSocket* socket, bool fechar);
     ~TVornRespostaHttp();
     TVornRespostaHttp(const TVornRespostaHttp&) = delete;
     TVornRespostaHttp& operator=(const TVornRespostaHttp&) = delete;
@@ -52,6 +54,7 @@ public:
 private:
     std::unique_ptr<QHttpServerResponder> fResponder;
     QPointer<QTcpSocket> fSocket;
+    bool fFechar;
 };
 
 class TVornServidorHttp : public QAbstractHttpServer {

@@ -3,21 +3,25 @@
 #include "VornBAL.h"
 #include "VornDevice.h"
 #include "VornErros.h"
-#include "VornPortas.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
 
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace {
 using Relogio = std::chrono::steady_clock;
 
 bool PortaDeFluxo(TVornDeviceType tipo) {
     return tipo == dtSerial || tipo == dtTCP;
+}
+
+// The port as the log shows it: a link with the device it leads to now, which tells
+// an operator which adapter a by-id name found.
+QString DescreverPorta(const QString& porta, TVornDeviceType tipo) {
+    const QString destino = tipo == dtSerial ? QFileInfo(porta).canonicalFilePath() : QString();
+    return destino.isEmpty() || destino == porta ? porta : porta + QStringLiteral(" -> ") + destino;
 }
 } // namespace
 
@@ -62,28 +66,15 @@ void TVornTrabalhadorBalanca::Encerrar() {
     fBal.reset();
 }
 
-QString TVornTrabalhadorBalanca::PortaPresente() const {
-    const QString& porta = fConfig.Porta;
-    if (PortaDeFluxo(DeduzirTipoPorta(porta, QStringList()))) return porta;
-    const QString destino = QFileInfo(porta).canonicalFilePath();
-    struct stat st {};
-    const bool dispositivo =
-        !destino.isEmpty() && ::stat(QFile::encodeName(destino).constData(), &st) == 0 && S_ISCHR(st.st_mode);
-    return dispositivo ? destino : QString();
-}
-
 void TVornTrabalhadorBalanca::Abrir() {
     if (fEncerrado) return;
-    const QString porta = PortaPresente();
-    if (porta.isEmpty()) {
-        FicarOffline(QStringLiteral("%1 is not present").arg(fConfig.Porta));
-        return;
-    }
     try {
-        // The component derives the kind when the name is set: set it again, the
-        // device behind the name may have changed since.
+        // The device gives a name its kind when the name is set: set it again, what
+        // is behind the name may have changed since.  A path with no character device
+        // behind it now takes another kind, is left unopened (opening it would create
+        // a file) and tried again later.
         fBal->SetPorta(QString());
-        fBal->SetPorta(porta);
+        fBal->SetPorta(fConfig.Porta);
         if (!PortaDeFluxo(fBal->Device()->DeviceType())) {
             FicarOffline(QStringLiteral("%1 is not present").arg(fConfig.Porta));
             return;
@@ -101,7 +92,7 @@ void TVornTrabalhadorBalanca::Abrir() {
     connect(fAviso.get(), &QSocketNotifier::activated, this, &TVornTrabalhadorBalanca::PortaLegivel);
     fOnline = true;
     fEsperaMs = EsperaInicialMs;
-    Q_EMIT EstadoMudou(true, porta == fConfig.Porta ? porta : fConfig.Porta + QStringLiteral(" -> ") + porta);
+    Q_EMIT EstadoMudou(true, DescreverPorta(fConfig.Porta, fBal->Device()->DeviceType()));
     if (fConfig.Modo == TVornModoLeitura::Sondagem) fSondagem->start(0);
 }
 

@@ -54,10 +54,6 @@ Q_SIGNALS:
     void Lido(quint64 pedido, const TVornLeitura& leitura);
 
 private:
-    // The name the component opens: the configured one; for a path outside /dev, the
-    // character device its link leads to now (another one after a replug); empty
-    // while there is none.
-    QString PortaPresente() const;
     void Abrir();
     void FicarOffline(const QString& motivo);
     // Offline when the port has failed; true while online.

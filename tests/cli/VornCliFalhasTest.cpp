@@ -7,6 +7,7 @@
 #include "ServidorTcp.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -229,7 +230,11 @@ TEST(VornbalMonitor, LongDurationsNeitherOverflowNorWrap) {
                  {"monitor", "--model", "balToledo", "--port", sim->Porta(), "--duration", segundos});
         ASSERT_TRUE(m->waitForStarted());
     }
-    QThread::msleep(1500);
+    // Each is reading, and then runs longer than the 0.7 s a wrapped duration lasts.
+    for (auto& m : monitores)
+        while (!m->canReadLine() && m->waitForReadyRead(20000)) {
+        }
+    QThread::msleep(1000);
     for (auto& m : monitores) {
         SCOPED_TRACE(m->arguments().last().toStdString());
         EXPECT_EQ(m->state(), QProcess::Running) << m->readAllStandardError().toStdString();
@@ -271,19 +276,25 @@ TEST(VornbalMonitor, APortThatFailsEndsItWithExit1NamingThePort) {
         monitor.start(QStringLiteral(VORNBAL_EXE), {"monitor", "--model", "balToledo", "--port", porta,
                                                     "--interval", "50", "--duration", "60"});
         ASSERT_TRUE(monitor.waitForStarted());
-        if (pty) {
-            QThread::msleep(300);
-            pty->Enviar(quadro);
-        }
-        while (!monitor.canReadLine() && monitor.waitForReadyRead(10000)) {
+        QElapsedTimer relogio;
+        relogio.start();
+        while (!monitor.canReadLine() && monitor.state() == QProcess::Running && relogio.elapsed() < 20000) {
+            // Opening a serial port drops what waited there, and nothing outside tells
+            // when the monitor is past that: the pseudo-terminal's scale streams, as many
+            // do, until a frame is read.
+            if (pty) pty->Enviar(quadro);
+            monitor.waitForReadyRead(100);
         }
         EXPECT_TRUE(monitor.readLine().startsWith("1.250\t"));
         if (pty) pty->Desligar();
         ASSERT_TRUE(monitor.waitForFinished(10000));
         EXPECT_EQ(monitor.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(monitor.exitCode(), 1);
-        // Nothing more after the reading: no -9 per tick.
-        EXPECT_EQ(monitor.readAllStandardOutput(), QByteArray());
+        // Nothing more after the readings (the stream's frames still on the way): no -9
+        // per tick.
+        const QList<QByteArray> resto = monitor.readAllStandardOutput().split('\n');
+        for (const QByteArray& linha : resto)
+            EXPECT_TRUE(linha.isEmpty() || (pty && linha.startsWith("1.250\t"))) << linha.toStdString();
         const QString erros = QString::fromUtf8(monitor.readAllStandardError());
         EXPECT_TRUE(erros.startsWith(QStringLiteral("vornbal: port '%1' failed").arg(porta)))
             << erros.toStdString();

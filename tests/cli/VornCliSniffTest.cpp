@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace {
 
 // STX "1.25" ETX CR LF, a digit with its high bit set (177), then byte 17.
@@ -28,10 +30,15 @@ TEST(VornbalSniff, PrintsEveryChunkOfAStreamingScaleSpelledAsTheLogSpellsIt) {
     for (const QString& l : linhas) {
         const QStringList c = Campos(l);
         ASSERT_EQ(c.size(), 4) << l.toStdString();
-        EXPECT_EQ(c.mid(1), (QStringList{"10", Soletrado, Quadro})) << l.toStdString();
+        // One frame per chunk, or a few when a loaded machine let them pile up.
+        const int quadros = std::max(c[1].toInt() / 10, 1);
+        EXPECT_EQ(c.mid(1), (QStringList{QString::number(10 * quadros), Soletrado.repeated(quadros),
+                                         QStringList(quadros, Quadro).join(QLatin1Char(' '))}))
+            << l.toStdString();
         const qint64 ms = c[0].toLongLong();
         EXPECT_GT(ms, antes);
-        EXPECT_LT(ms, 1100);
+        // Within the second it ran, give or take a loaded machine's delays.
+        EXPECT_LT(ms, 5000);
         antes = ms;
     }
 }

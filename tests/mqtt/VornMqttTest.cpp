@@ -152,10 +152,15 @@ TEST_F(PublicadorMqtt, AfterTheBrokerReturnsTheLatestStateIsPublishedAgain) {
     balanca.stop();
     const quint64 ultimo = seq;
 
-    TAssinanteMqtt assinante(broker.Porta());
-    const auto estado = assinante.Esperar(Servico + "/scale1/state", 5000, [&](const TMensagemMqtt& m) {
+    // The republish may still be on its way when a subscriber arrives, so the first one may
+    // see it live; once it has been seen, the broker holds it as the retained state.
+    const auto ultimoEstado = [&](const TMensagemMqtt& m) {
         return quint64(Json(m)["seq"].toInteger()) == ultimo;
-    });
+    };
+    TAssinanteMqtt assinante(broker.Porta());
+    ASSERT_TRUE(assinante.Esperar(Servico + "/scale1/state", 5000, ultimoEstado)) << "latest seq " << ultimo;
+    TAssinanteMqtt tardio(broker.Porta());
+    const auto estado = tardio.Esperar(Servico + "/scale1/state", 5000, ultimoEstado);
     ASSERT_TRUE(estado) << "latest seq " << ultimo;
     EXPECT_TRUE(estado->Retida);
     for (const QString& topico : {Servico + "/online", Servico + "/scale1/online"}) {

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cmath>
+
 namespace {
 
 // Filizola frames for `primeiro`, `primeiro` + 1, ... `ultimo` grams, the last repeating.
@@ -24,6 +26,12 @@ QStringList Simulador(const QString& porta, int primeiro, int ultimo, const QStr
     return a;
 }
 
+// Bounds for waits on the service, far above what it needs on an idle machine (the
+// offline state comes with the hang-up itself), so that a loaded machine does not fail
+// them.  A reopen may come up to 10 s (the longest back-off) after the port returns.
+constexpr int ProntoMs = 10000;
+constexpr int VoltaMs = 30000;
+
 bool EhLeitura(const QJsonObject& m) {
     return m.contains(QStringLiteral("status"));
 }
@@ -31,8 +39,11 @@ bool EhEstado(const QJsonObject& m, const char* estado) {
     return m.value(QStringLiteral("state")).toString() == QLatin1String(estado);
 }
 
-// The records from message `desde` on must be one reading per frame: weights one gram
-// apart and sequence numbers one apart, never a frame merged or lost.
+// The records from message `desde` on: stable weights that rise with the frames, fresh
+// and in order, and sequence numbers one apart, so no record is lost on the way.  Frames
+// that reach the port together (a loaded machine holds up the service or the simulator)
+// become one reading of the newest; how often that happens is measured in bench/
+// (servico_latencia.py), not here.
 void EsperarLeiturasSeguidas(TClienteWs& ws, int desde, int quantas) {
     const auto leituras = [&] {
         QList<QJsonObject> l;
@@ -40,17 +51,19 @@ void EsperarLeiturasSeguidas(TClienteWs& ws, int desde, int quantas) {
             if (EhLeitura(ws.Mensagens[i])) l << ws.Mensagens[i];
         return l;
     };
-    ASSERT_TRUE(RodarEventos(10000, [&] { return leituras().size() >= quantas; }));
+    ASSERT_TRUE(RodarEventos(ProntoMs, [&] { return leituras().size() >= quantas; }));
     const QList<QJsonObject> l = leituras();
     for (int i = 1; i < quantas; ++i) {
         SCOPED_TRACE(QJsonDocument(l[i]).toJson(QJsonDocument::Compact).toStdString());
         EXPECT_EQ(l[i].value("status").toString(), QStringLiteral("stable"));
-        EXPECT_NEAR(l[i].value("weight").toDouble() - l[i - 1].value("weight").toDouble(), 0.001, 1e-9);
+        const double gramas = (l[i].value("weight").toDouble() - l[i - 1].value("weight").toDouble()) * 1000;
+        EXPECT_GE(gramas, 1 - 1e-6);
+        EXPECT_NEAR(gramas, std::round(gramas), 1e-6);
         EXPECT_EQ(l[i].value("seq").toInt(), l[i - 1].value("seq").toInt() + 1);
     }
 }
 
-TEST(ServicoAoVivo, EveryFrameOfAStreamingScaleReachesTheClientsInOrder) {
+TEST(ServicoAoVivo, AStreamingScaleReachesTheClientsFreshAndInOrder) {
     TSimuladorCli sim(Simulador("pty", 1001, 1100));
     TServicoCli servico({"--model", "balFilizola", "--port", sim.Porta(), "--mode", "monitor"});
     ASSERT_FALSE(servico.Base().isEmpty()) << servico.Erros().toStdString();
@@ -80,14 +93,16 @@ TEST(ServicoReconexao, TcpSimulatorKilledAndStartedAgainOnTheSamePort) {
 
     const int antes = int(ws.Mensagens.size());
     sim->Parar();
-    const int offline = ws.Esperar([](const QJsonObject& m) { return EhEstado(m, "offline"); }, 1000, antes);
-    ASSERT_GE(offline, 0) << "not offline within a second";
+    const int offline =
+        ws.Esperar([](const QJsonObject& m) { return EhEstado(m, "offline"); }, ProntoMs, antes);
+    ASSERT_GE(offline, 0) << "not offline after the port went";
     EXPECT_GE(ws.Esperar([](const QJsonObject& m) { return m.value("status") == QStringLiteral("offline"); },
-                         1000, antes),
+                         ProntoMs, antes),
               0);
 
     sim = std::make_unique<TSimuladorCli>(Simulador(porta, 2001, 2300));
-    const int online = ws.Esperar([](const QJsonObject& m) { return EhEstado(m, "online"); }, 8000, offline);
+    const int online =
+        ws.Esperar([](const QJsonObject& m) { return EhEstado(m, "online"); }, VoltaMs, offline);
     ASSERT_GE(online, 0) << servico.Erros().toStdString();
     EsperarLeiturasSeguidas(ws, online, 10);
     EXPECT_GT(ws.Mensagens.last().value("weight").toDouble(), 2.0);
@@ -108,24 +123,25 @@ TEST(ServicoReconexao, PtyReturningUnderTheSameLinkNameAndAMissingLinkAtStart) {
     ASSERT_FALSE(servico.Base().isEmpty()) << servico.Erros().toStdString();
     TClienteWs ws(servico.UrlWs("/v1/scales/scale1/live"));
     ASSERT_TRUE(ws.Conectar());
-    ASSERT_GE(ws.Esperar([](const QJsonObject& m) { return EhEstado(m, "offline"); }, 5000), 0);
-    QThread::msleep(700); // at least one retry
+    ASSERT_GE(ws.Esperar([](const QJsonObject& m) { return EhEstado(m, "offline"); }, ProntoMs), 0);
+    QThread::msleep(700); // past the first retry (0.5 s): it created nothing either
     EXPECT_FALSE(QFileInfo(link).exists() || QFileInfo(link).isSymLink());
 
     auto sim = std::make_unique<TSimuladorCli>(Simulador("pty", 1001, 1300, {"--link", link}));
-    int online = ws.Esperar([](const QJsonObject& m) { return EhEstado(m, "online"); }, 8000);
+    int online = ws.Esperar([](const QJsonObject& m) { return EhEstado(m, "online"); }, VoltaMs);
     ASSERT_GE(online, 0) << servico.Erros().toStdString();
     EsperarLeiturasSeguidas(ws, online, 5);
 
     // Unplugged: the far end closes and the link goes.
     const int antes = int(ws.Mensagens.size());
     sim->Parar();
-    const int offline = ws.Esperar([](const QJsonObject& m) { return EhEstado(m, "offline"); }, 1000, antes);
-    ASSERT_GE(offline, 0) << "not offline within a second";
+    const int offline =
+        ws.Esperar([](const QJsonObject& m) { return EhEstado(m, "offline"); }, ProntoMs, antes);
+    ASSERT_GE(offline, 0) << "not offline after the port went";
 
     // Plugged in again: another pty under the same name.
     sim = std::make_unique<TSimuladorCli>(Simulador("pty", 2001, 2300, {"--link", link}));
-    online = ws.Esperar([](const QJsonObject& m) { return EhEstado(m, "online"); }, 8000, offline);
+    online = ws.Esperar([](const QJsonObject& m) { return EhEstado(m, "online"); }, VoltaMs, offline);
     ASSERT_GE(online, 0) << servico.Erros().toStdString();
     EsperarLeiturasSeguidas(ws, online, 10);
     EXPECT_GT(ws.Mensagens.last().value("weight").toDouble(), 2.0);

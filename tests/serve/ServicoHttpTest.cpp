@@ -4,6 +4,7 @@
 #include "ApoioServico.h"
 
 #include <QSet>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 namespace {
@@ -72,6 +73,26 @@ TEST_F(ServicoToledo, EveryEndpointAnswersJsonOnItsMainPath) {
     ASSERT_EQ(pagina.Status, 200);
     EXPECT_TRUE(pagina.Cabecalho("content-type").startsWith("text/html"));
     EXPECT_TRUE(pagina.Corpo.contains("/v1/live"));
+}
+
+// A shell script or a bare HTTP tool asks for "Connection: close" and reads until the
+// connection ends: the service must end it after the reply, not leave the client hanging.
+TEST_F(ServicoToledo, ConnectionCloseEndsTheConnectionAfterTheReply) {
+    ASSERT_FALSE(servico.Base().isEmpty());
+    const QUrl base(servico.Base());
+    QTcpSocket cliente;
+    QByteArray resposta;
+    QObject::connect(&cliente, &QTcpSocket::readyRead, [&] { resposta += cliente.readAll(); });
+    cliente.connectToHost(base.host(), quint16(base.port()));
+    ASSERT_TRUE(RodarEventos(5000, [&] { return cliente.state() == QAbstractSocket::ConnectedState; }));
+    cliente.write("GET /v1/health HTTP/1.1\r\nHost: " + base.authority().toLatin1() +
+                  "\r\nConnection: close\r\n\r\n");
+    ASSERT_TRUE(RodarEventos(10000, [&] { return cliente.state() == QAbstractSocket::UnconnectedState; }))
+        << resposta.toStdString();
+    resposta += cliente.readAll();
+    EXPECT_TRUE(resposta.startsWith("HTTP/1.1 200 ")) << resposta.toStdString();
+    EXPECT_TRUE(resposta.toLower().contains("\r\nconnection: close\r\n")) << resposta.toStdString();
+    EXPECT_TRUE(resposta.contains("\"scales\"")) << resposta.toStdString();
 }
 
 TEST_F(ServicoToledo, BadRequestsGetAJsonErrorWithTheRightCode) {

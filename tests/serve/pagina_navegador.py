@@ -14,6 +14,7 @@ CI (CI set), where a missing part is a failure.
 import json
 import os
 import re
+import select
 import shutil
 import subprocess
 import sys
@@ -51,32 +52,54 @@ def filizola(grams):
     return (b"\x02" + str(grams).zfill(6).encode() + b"\x03").hex()
 
 
+# Every wait below ends at its event; the bounds only stop a hung run, and are wide so
+# that a loaded machine (a browser start can take many seconds there) does not fail.
+WAIT_S = 60
+
+
+def lines_until(stream, found, what):
+    """Reads lines from the unbuffered `stream` until `found(line)` gives a value, within
+    WAIT_S.  Unbuffered, so that no line waits in a buffer that select() cannot see."""
+    deadline = time.monotonic() + WAIT_S
+    while True:
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([stream], [], [], left)[0]:
+            raise SystemExit(f"{what}: nothing within {WAIT_S} s")
+        line = stream.readline()
+        if not line:
+            raise SystemExit(f"{what}: ended")
+        value = found(line.decode())
+        if value:
+            return value
+
+
 def start_simulator():
     sim = subprocess.Popen(
         [VORNBAL, "simulate", "--model", "balFilizola", "--reply-hex",
          filizola(1250), filizola(2500), filizola(3750)],
-        stdout=subprocess.PIPE, text=True)
-    return sim, sim.stdout.readline().strip()
+        stdout=subprocess.PIPE, bufsize=0)
+    return sim, lines_until(sim.stdout, lambda line: line.strip(), "the simulator")
 
 
 def start_service(port):
     service = subprocess.Popen(
         [VORNBAL, "serve", "--model", "balFilizola", "--port", port, "--listen", "127.0.0.1:0"],
-        stderr=subprocess.PIPE, text=True)
-    deadline = time.time() + 10
-    online = base = None
-    while time.time() < deadline and not (base and online):
-        line = service.stderr.readline()
+        stderr=subprocess.PIPE, bufsize=0)
+    seen = {}
+
+    def started(line):
         m = re.search(r"serving \d+ scale\(s\) on (\S+)", line)
-        base = base or (m.group(1) if m else None)
-        online = online or "scale1 online" in line
-    if not (base and online):
-        raise SystemExit("the service did not start")
-    return service, base
+        if m:
+            seen["base"] = m.group(1)
+        seen["online"] = seen.get("online") or "scale1 online" in line
+        return seen.get("base") if seen["online"] else None
+
+    return service, lines_until(service.stderr, started, "the service")
 
 
 def weight_via_api(base):
-    with urllib.request.urlopen(base + "v1/scales/scale1/weight", timeout=10) as reply:
+    url = base + f"v1/scales/scale1/weight?timeout={WAIT_S * 500}"
+    with urllib.request.urlopen(url, timeout=WAIT_S) as reply:
         return json.load(reply)["weight"]
 
 
@@ -101,7 +124,7 @@ def main():
             options.add_argument(flag)
         driver = webdriver.Chrome(service=Service(DRIVER), options=options)
         driver.get(base)
-        wait = WebDriverWait(driver, 15)
+        wait = WebDriverWait(driver, WAIT_S)
         wait.until(lambda d: tile_text(d, "weight") == "1.250 kg")
         assert tile_text(driver, "status") == "STABLE", tile_text(driver, "status")
         wait.until(lambda d: d.find_element(By.ID, "connection").text == "live")
