@@ -15,7 +15,7 @@
 class QTimer;
 class QWebSocket;
 class TVornCentral;
-class TVornLeitura;
+struct TVornLeitura;
 
 class TVornAoVivo : public QObject {
     Q_OBJECT
