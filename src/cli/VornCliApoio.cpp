@@ -2,14 +2,18 @@
 
 #include "VornUtil.h"
 
+#include <QCoreApplication>
+
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <stdio_ext.h>
 #include <string>
+#include <unistd.h>
 
 const char* const TabelaDeSaidas =
     "Exit codes:\n"
@@ -204,4 +208,21 @@ void AoPedirParada(void (*acao)()) {
     sigemptyset(&sa.sa_mask);
     ::sigaction(SIGINT, &sa, nullptr);
     ::sigaction(SIGTERM, &sa, nullptr);
+}
+
+namespace {
+int FdParada[2] = {-1, -1};
+void EscreverParada() {
+    const char c = 0;
+    (void)!::write(FdParada[1], &c, 1);
+}
+} // namespace
+
+std::unique_ptr<QSocketNotifier> EncerrarLacoNosSinais() {
+    if (FdParada[0] < 0 && ::pipe2(FdParada, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe");
+    auto parada = std::make_unique<QSocketNotifier>(FdParada[0], QSocketNotifier::Read);
+    QObject::connect(parada.get(), &QSocketNotifier::activated, qApp,
+                     [] { QCoreApplication::exit(SaidaOk); });
+    AoPedirParada(EscreverParada);
+    return parada;
 }

@@ -6,9 +6,11 @@
 
 #include <QByteArray>
 #include <QCommandLineParser>
+#include <QSocketNotifier>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -76,3 +78,7 @@ void EscreverErro(const QString& mensagem);
 
 // SIGINT and SIGTERM call `acao`, which must be async-signal-safe.
 void AoPedirParada(void (*acao)());
+// From now on SIGINT and SIGTERM end the Qt event loop with exit 0: the handler writes
+// to a pipe the loop watches, the only safe way out of a signal handler.  The loop
+// watches while the result lives.
+std::unique_ptr<QSocketNotifier> EncerrarLacoNosSinais();

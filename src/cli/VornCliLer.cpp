@@ -13,11 +13,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QSocketNotifier>
 
 #include <climits>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -101,12 +98,6 @@ struct TSaida {
     }
 };
 
-int FdParada[2] = {-1, -1};
-void PedirParada() {
-    const char c = 0;
-    (void)!::write(FdParada[1], &c, 1);
-}
-
 } // namespace
 
 int ComandoRead(const QStringList& argumentos) {
@@ -186,10 +177,7 @@ int ComandoMonitor(const QStringList& argumentos) {
     TVornBAL bal;
     Configurar(bal, p);
     TSaida saidaLeituras(p, bal);
-    if (::pipe2(FdParada, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe");
-    QSocketNotifier parada(FdParada[0], QSocketNotifier::Read);
-    QObject::connect(&parada, &QSocketNotifier::activated, qApp, [] { QCoreApplication::exit(SaidaOk); });
-    AoPedirParada(PedirParada);
+    const auto parada = EncerrarLacoNosSinais();
 
     QElapsedTimer relogio;
     int lidas = 0;

@@ -11,19 +11,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
-#include <QSocketNotifier>
 #include <QUrl>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
-
-int FdParada[2] = {-1, -1};
-void PedirParada() {
-    const char c = 0;
-    (void)!::write(FdParada[1], &c, 1);
-}
 
 // "HOST:PORT", "[::1]:PORT" or "HOST" (port 8765).
 std::pair<QHostAddress, quint16> LerEscuta(const QString& texto) {
@@ -197,10 +187,7 @@ int ComandoServe(const QStringList& argumentos) {
     if (!config.Endereco.isLoopback() && config.Acesso.Token.isEmpty())
         throw EUso(QStringLiteral("listening on %1 needs --token-file").arg(config.Endereco.toString()));
 
-    if (::pipe2(FdParada, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe");
-    QSocketNotifier parada(FdParada[0], QSocketNotifier::Read);
-    QObject::connect(&parada, &QSocketNotifier::activated, qApp, [] { QCoreApplication::exit(SaidaOk); });
-    AoPedirParada(PedirParada);
+    const auto parada = EncerrarLacoNosSinais();
 
     TVornServico servico(config);
     quint16 porta = 0;
