@@ -15,11 +15,12 @@ struct TUnidades {
 };
 
 // The markers differ only in their last letter, so one pass over the line finds
-// them all: each "kg " in either case, then the letter after it.
+// them all: each "kg " in either case, then the letter after it.  A blank folds to
+// nothing else, so a place without one third is passed before the folded compare.
 TUnidades AcharUnidades(QByteArrayView resposta, int inicio) {
     TUnidades u;
     for (qsizetype i = inicio - 1; i + 4 <= resposta.size(); ++i) {
-        if (!IgualSemCaixa(resposta.sliced(i, 3), "kg ")) continue;
+        if (resposta[i + 2] != ' ' || !IgualSemCaixa(resposta.sliced(i, 3), "kg ")) continue;
         int* unidade = nullptr;
         switch (Dobrar(resposta[i + 3])) {
         case 'L':
