@@ -190,6 +190,15 @@ std::optional<double> ConverterDecimal(QByteArrayView texto, char separador, TMa
     return TDecimalLido(texto, TMarca(separador, marcas)).Valor();
 }
 
+namespace {
+// The digits of a whole number, with their sign, if they fit 32-bit signed.
+std::optional<int32_t> Inteiro32(bool negativo, int64_t valor) {
+    if (negativo) valor = -valor;
+    if (valor > INT32_MAX || valor < INT32_MIN) return std::nullopt;
+    return int32_t(valor);
+}
+} // namespace
+
 std::optional<int32_t> ConverterInteiro(QByteArrayView texto) {
     const char* p = texto.data();
     const char* const fim = p + texto.size();
@@ -202,29 +211,31 @@ std::optional<int32_t> ConverterInteiro(QByteArrayView texto) {
         ++digitos;
     }
     if (digitos == 0 || p != fim) return std::nullopt;
-    if (negativo) valor = -valor;
-    if (valor > INT32_MAX || valor < INT32_MIN) return std::nullopt;
-    return int32_t(valor);
+    return Inteiro32(negativo, valor);
 }
 
 std::optional<double> ConverterPeso(QByteArrayView texto, char separador, int divisor, TMarcas marcas) {
     const TMarca marca(separador, marcas);
-    // The usual weight text holds its mark within the number, so the one pass that
-    // reads the number also tells which rule applies.  A mark among the blanks and
-    // sign ahead of it (a blank or sign as the separator) counts as well; after the
-    // number only blanks may stand, and they are no mark unless they ended the
-    // number as one, so a text read without a mark that does not end with its
-    // digits converts under neither rule.  A digit as the separator reads as a
-    // digit in the number but still makes it a decimal: that case takes the two
-    // plain steps.
+    // The one pass that reads the number also tells which rule applies.  A mark
+    // among the blanks and sign ahead of it (a blank or sign as the separator)
+    // counts as well; after the number only blanks may stand, and they are no mark
+    // unless they ended the number as one, so a text read without a mark that does
+    // not end with its digits converts under neither rule.  A digit as the
+    // separator reads as a digit in the number but still makes it a decimal: that
+    // case takes the two plain steps.
+    std::optional<int32_t> inteiro;
     if (!Digito(separador)) {
         const TDecimalLido lido(texto, marca);
         if (lido.marcaVista || std::any_of(texto.data(), lido.inicio, marca)) return lido.Valor();
-        if (lido.fimNumero != lido.fim) return std::nullopt;
+        if (lido.digitos == 0 || lido.fimNumero != lido.fim) return std::nullopt;
+        // Up to 16 digits the reader holds the whole number.
+        inteiro =
+            lido.digitos <= 16 ? Inteiro32(lido.negativo, int64_t(lido.mantissa)) : ConverterInteiro(texto);
     } else if (std::any_of(texto.begin(), texto.end(), marca)) {
         return ConverterDecimal(texto, separador, marcas);
+    } else {
+        inteiro = ConverterInteiro(texto);
     }
-    const auto inteiro = ConverterInteiro(texto);
     if (!inteiro) return std::nullopt;
     return double(*inteiro) / divisor;
 }
