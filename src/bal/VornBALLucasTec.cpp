@@ -6,12 +6,45 @@
 using namespace VornTexto;
 
 namespace {
-// The number standing before `Unidade`: the last blank-separated word of the text
-// ahead of the marker, the blank included.  A bare number with no word before it
-// has no blank and reads as 0, as does anything that does not convert.  The text
-// is the part of `resposta` from position `inicio` on, searched in place.
-double ExtrairValorUnidade(QByteArrayView Unidade, QByteArrayView resposta, int inicio, char separador) {
-    const int marcador = PosicaoSemCaixa(Unidade, resposta, inicio);
+// Where the units stand: the first "kg L", "kg T" and "kg B" (letters in either
+// case) from `inicio` on, 0 for a unit the line lacks; and whether the line holds
+// the gross as "kg B " exactly, without which it gives no weight.
+struct TUnidades {
+    int liquido = 0, tara = 0, bruto = 0;
+    bool brutoExato = false;
+};
+
+// The markers differ only in their last letter, so one pass over the line finds
+// them all: each "kg " in either case, then the letter after it.  A blank folds to
+// nothing else, so a place without one third is passed before the folded compare.
+TUnidades AcharUnidades(QByteArrayView resposta, int inicio) {
+    TUnidades u;
+    for (qsizetype i = inicio - 1; i + 4 <= resposta.size(); ++i) {
+        if (resposta[i + 2] != ' ' || !IgualSemCaixa(resposta.sliced(i, 3), "kg ")) continue;
+        int* unidade = nullptr;
+        switch (Dobrar(resposta[i + 3])) {
+        case 'L':
+            unidade = &u.liquido;
+            break;
+        case 'T':
+            unidade = &u.tara;
+            break;
+        case 'B':
+            unidade = &u.bruto;
+            u.brutoExato = u.brutoExato || resposta.sliced(i).startsWith("kg B ");
+            break;
+        }
+        if (unidade && *unidade == 0) *unidade = int(i) + 1;
+        if (u.liquido && u.tara && u.brutoExato) break;
+    }
+    return u;
+}
+
+// The number standing before the unit at `marcador`: the last blank-separated word
+// of the text from `inicio` up to the unit, the blank included.  A bare number with
+// no word before it has no blank and reads as 0, as does anything that does not
+// convert, and a unit the line lacks.
+double ValorAntes(int marcador, QByteArrayView resposta, int inicio, char separador) {
     if (marcador == 0) return 0;
     const QByteArrayView antes = Aparar(resposta.sliced(inicio - 1, marcador - inicio));
     const int branco = UltimaPosicao(" ", antes);
@@ -24,10 +57,11 @@ TPeso InterpretarLucasTec(QByteArrayView resposta, char separador) {
     if (resposta.isEmpty()) return {0};
     // The text starts after the first STX, or at the start of a line without one.
     const int inicio = Posicao(VornControle::STX, resposta) + 1;
-    if (Posicao("kg B ", resposta, inicio) == 0) return {0};
-    const double liquido = ExtrairValorUnidade("kg L", resposta, inicio, separador);
-    const double tara = ExtrairValorUnidade("kg T", resposta, inicio, separador);
-    const double bruto = ExtrairValorUnidade("kg B", resposta, inicio, separador);
+    const TUnidades u = AcharUnidades(resposta, inicio);
+    if (!u.brutoExato) return {0};
+    const double liquido = ValorAntes(u.liquido, resposta, inicio, separador);
+    const double tara = ValorAntes(u.tara, resposta, inicio, separador);
+    const double bruto = ValorAntes(u.bruto, resposta, inicio, separador);
     if (tara > bruto) return {VornCodigo::Negativo};
     return {liquido > 0 ? liquido : bruto};
 }

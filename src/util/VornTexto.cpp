@@ -131,49 +131,73 @@ bool PularBrancosESinal(const char*& p, const char* fim) {
 }
 } // namespace
 
-std::optional<double> ConverterDecimal(QByteArrayView texto, char separador, TMarcas marcas) {
-    const TMarca marca(separador, marcas);
-    const char* p = texto.data();
-    const char* const fim = p + texto.size();
-    const bool negativo = PularBrancosESinal(p, fim);
-    // Up to 15 digits the number and the power of ten of its decimals are exact
-    // doubles, so one division rounds correctly, as from_chars does.  Longer
-    // numbers (no scale sends them) go through from_chars itself.
+namespace {
+// One pass over a decimal number: blanks, sign, then digits with at most one mark.
+// Up to 15 digits the number and the power of ten of its decimals are exact
+// doubles, so one division rounds correctly, as from_chars does.  Longer numbers
+// (no scale sends them) go through from_chars itself.
+struct TDecimalLido {
+    const char* inicio; // the number's first byte, after blanks and sign
+    const char* fimNumero;
+    const char* fim; // the text's end
+    bool negativo = false, marcaVista = false;
     uint64_t mantissa = 0;
     int digitos = 0, decimais = 0;
-    bool separadorVisto = false;
-    const char* inicioNumero = p;
-    for (; p < fim; ++p) {
-        if (Digito(*p)) {
-            if (digitos < 16) mantissa = mantissa * 10 + uint64_t(*p - '0');
-            ++digitos;
-            if (separadorVisto) ++decimais;
-        } else if (!separadorVisto && marca(*p)) {
-            separadorVisto = true;
-        } else {
-            break;
+
+    TDecimalLido(QByteArrayView texto, const TMarca& marca) : fim(texto.data() + texto.size()) {
+        const char* p = texto.data();
+        negativo = PularBrancosESinal(p, fim);
+        inicio = p;
+        for (; p < fim; ++p) {
+            if (Digito(*p)) {
+                if (digitos < 16) mantissa = mantissa * 10 + uint64_t(*p - '0');
+                ++digitos;
+                if (marcaVista) ++decimais;
+            } else if (!marcaVista && marca(*p)) {
+                marcaVista = true;
+            } else {
+                break;
+            }
         }
+        fimNumero = p;
     }
-    const char* fimNumero = p;
-    if (digitos == 0) return std::nullopt;
-    while (p < fim && *p == ' ')
-        ++p;
-    if (p != fim) return std::nullopt;
-    double valor;
-    if (digitos <= 15) {
-        static constexpr double potencias[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        valor = double(mantissa) / potencias[decimais];
-    } else {
-        // The digits with '.' for the mark.
-        QVarLengthArray<char, 64> numero(fimNumero - inicioNumero);
-        std::transform(inicioNumero, fimNumero, numero.begin(), [](char c) { return Digito(c) ? c : '.'; });
-        const auto r = std::from_chars(numero.begin(), numero.end(), valor);
-        if (r.ec != std::errc() || r.ptr != numero.end()) return std::nullopt;
+
+    // The value: at least one digit, and nothing but blanks after it.
+    std::optional<double> Valor() const {
+        if (digitos == 0) return std::nullopt;
+        const char* p = fimNumero;
+        while (p < fim && *p == ' ')
+            ++p;
+        if (p != fim) return std::nullopt;
+        double valor;
+        if (digitos <= 15) {
+            static constexpr double potencias[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            valor = double(mantissa) / potencias[decimais];
+        } else {
+            // The digits with '.' for the mark.
+            QVarLengthArray<char, 64> numero(fimNumero - inicio);
+            std::transform(inicio, fimNumero, numero.begin(), [](char c) { return Digito(c) ? c : '.'; });
+            const auto r = std::from_chars(numero.begin(), numero.end(), valor);
+            if (r.ec != std::errc() || r.ptr != numero.end()) return std::nullopt;
+        }
+        return negativo ? -valor : valor;
     }
-    return negativo ? -valor : valor;
+};
+} // namespace
+
+std::optional<double> ConverterDecimal(QByteArrayView texto, char separador, TMarcas marcas) {
+    return TDecimalLido(texto, TMarca(separador, marcas)).Valor();
 }
+
+namespace {
+// The digits of a whole number, with their sign, if they fit 32-bit signed.
+std::optional<int32_t> Inteiro32(bool negativo, int64_t valor) {
+    if (negativo) valor = -valor;
+    if (valor > INT32_MAX || valor < INT32_MIN) return std::nullopt;
+    return int32_t(valor);
+}
+} // namespace
 
 std::optional<int32_t> ConverterInteiro(QByteArrayView texto) {
     const char* p = texto.data();
@@ -187,15 +211,31 @@ std::optional<int32_t> ConverterInteiro(QByteArrayView texto) {
         ++digitos;
     }
     if (digitos == 0 || p != fim) return std::nullopt;
-    if (negativo) valor = -valor;
-    if (valor > INT32_MAX || valor < INT32_MIN) return std::nullopt;
-    return int32_t(valor);
+    return Inteiro32(negativo, valor);
 }
 
 std::optional<double> ConverterPeso(QByteArrayView texto, char separador, int divisor, TMarcas marcas) {
-    if (std::any_of(texto.begin(), texto.end(), TMarca(separador, marcas)))
+    const TMarca marca(separador, marcas);
+    // The one pass that reads the number also tells which rule applies.  A mark
+    // among the blanks and sign ahead of it (a blank or sign as the separator)
+    // counts as well; after the number only blanks may stand, and they are no mark
+    // unless they ended the number as one, so a text read without a mark that does
+    // not end with its digits converts under neither rule.  A digit as the
+    // separator reads as a digit in the number but still makes it a decimal: that
+    // case takes the two plain steps.
+    std::optional<int32_t> inteiro;
+    if (!Digito(separador)) {
+        const TDecimalLido lido(texto, marca);
+        if (lido.marcaVista || std::any_of(texto.data(), lido.inicio, marca)) return lido.Valor();
+        if (lido.digitos == 0 || lido.fimNumero != lido.fim) return std::nullopt;
+        // Up to 16 digits the reader holds the whole number.
+        inteiro =
+            lido.digitos <= 16 ? Inteiro32(lido.negativo, int64_t(lido.mantissa)) : ConverterInteiro(texto);
+    } else if (std::any_of(texto.begin(), texto.end(), marca)) {
         return ConverterDecimal(texto, separador, marcas);
-    const auto inteiro = ConverterInteiro(texto);
+    } else {
+        inteiro = ConverterInteiro(texto);
+    }
     if (!inteiro) return std::nullopt;
     return double(*inteiro) / divisor;
 }

@@ -28,6 +28,8 @@ TEST(LucasTecInterpretation, NetElseGrossOfOneLine) {
             {"tare equal to gross is no negative; net 1 thousandth",
              H("782031206b67204c207820312e303030206b672054207820312c303030206b67204220"), 0.001},
             {"negative net: gross", H("78202d312e35206b67204c20782030206b67205420782032206b67204220"), 0.002},
+            {"x 2 kg B x 1 kg L x 3 kg T : units read wherever they stand; tare above gross",
+             H("782032206b67204220782031206b67204c20782033206b67205420"), -2},
             {"x 5 KG B x 1 kg B : gross at first marker in any case",
              H("782035204b47204220782031206b67204220"), 0.005},
             {"TAB is no word separator: net reads 0",
