@@ -47,7 +47,7 @@ TUnidades AcharUnidades(QByteArrayView resposta, int inicio) {
 double ValorAntes(int marcador, QByteArrayView resposta, int inicio, char separador) {
     if (marcador == 0) return 0;
     const QByteArrayView antes = Aparar(resposta.sliced(inicio - 1, marcador - inicio));
-    const int branco = UltimaPosicao(" ", antes);
+    const int branco = UltimaPosicao(' ', antes);
     if (branco == 0) return 0;
     return ConverterPeso(antes.sliced(branco - 1), separador, 1000, TMarcas::TambemPontoEVirgula).value_or(0);
 }

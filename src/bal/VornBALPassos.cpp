@@ -1,7 +1,6 @@
 #include "VornBALPassos.h"
 
 #include "VornCodigos.h"
-#include "VornUtil.h"
 
 #include <QVarLengthArray>
 
@@ -10,12 +9,6 @@
 using namespace VornTexto;
 
 namespace VornPassos {
-
-QByteArrayView LerQuadroLongo(QByteArrayView resposta, int inicioPeso, int& decimais) {
-    // The status byte is counted from the start of the reply, wherever its STX is.
-    if (resposta.size() >= 9 && TestarBit(static_cast<unsigned char>(resposta[8]), 3)) decimais = 100;
-    return Aparar(Copiar(resposta, inicioPeso, 6));
-}
 
 TTrecho TrechoAteTerminador(QByteArrayView resposta, int inicio, char terminador, int buscaDesde) {
     const int fim = Posicao(terminador, resposta, buscaDesde);

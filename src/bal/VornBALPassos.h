@@ -2,6 +2,7 @@
 // Reply steps that several scale models share.  Pure: bytes in, pieces of the same
 // bytes (views) or a weight out.
 #include "VornTexto.h"
+#include "VornUtil.h"
 
 #include <QByteArrayView>
 
@@ -10,7 +11,12 @@ namespace VornPassos {
 // A long fixed-position frame (Toledo layout A, Magellan's long reply): the 6 bytes
 // from `inicioPeso`, trimmed.  The ninth byte of the reply is the status byte; its
 // bit 3 means two implied decimals, and the divisor then stays 100.
-QByteArrayView LerQuadroLongo(QByteArrayView resposta, int inicioPeso, int& decimais);
+// Inline: it is the whole of the commonest frame's reading.
+inline QByteArrayView LerQuadroLongo(QByteArrayView resposta, int inicioPeso, int& decimais) {
+    // The status byte is counted from the start of the reply, wherever its STX is.
+    if (resposta.size() >= 9 && TestarBit(static_cast<unsigned char>(resposta[8]), 3)) decimais = 100;
+    return VornTexto::Aparar(VornTexto::Copiar(resposta, inicioPeso, 6));
+}
 
 // The bytes after position `inicio` up to the first `terminador` found from
 // `buscaDesde` on (the end of the reply when there is none), trimmed.  A terminator

@@ -44,7 +44,7 @@ TPeso InterpretarToledo(QByteArrayView resposta, char separador, TEstadoModelo& 
                         QByteArray* respostaEth) {
     // An empty reply falls to layout C, whose reader changes nothing.
     if (resposta.isEmpty()) return {0};
-    const int p = UltimaPosicao(QByteArrayView(&STX, 1), resposta);
+    const int p = UltimaPosicao(STX, resposta);
     QByteArrayView peso;
     std::optional<QByteArrayView> corte;
     if (ByteEm(resposta, p + 1, '0') && ByteEm(resposta, p + 2, '2') && ByteEm(resposta, p + 60, ETX))

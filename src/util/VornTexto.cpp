@@ -24,13 +24,6 @@ double ValorOuCodigoErro(const TPeso& peso) {
     return peso.Falha ? VornCodigo::Erro : peso.Valor;
 }
 
-QByteArrayView Copiar(QByteArrayView texto, int posicao, int tamanho) {
-    if (posicao < 1) posicao = 1;
-    if (tamanho <= 0 || posicao > texto.size()) return {};
-    const qsizetype resto = texto.size() - (posicao - 1);
-    return texto.sliced(posicao - 1, tamanho < resto ? tamanho : resto);
-}
-
 QByteArrayView CopiarDesde(QByteArrayView texto, int posicao) {
     return Copiar(texto, posicao, INT_MAX);
 }
@@ -98,15 +91,6 @@ int PosicaoSemCaixa(QByteArrayView procurado, QByteArrayView texto, int inicio) 
             b = proxima(c + 1, minuscula);
     }
     return 0;
-}
-
-QByteArrayView Aparar(QByteArrayView texto) {
-    qsizetype ini = 0, fim = texto.size();
-    while (ini < fim && Branco(texto[ini]))
-        ++ini;
-    while (fim > ini && Branco(texto[fim - 1]))
-        --fim;
-    return texto.sliced(ini, fim - ini);
 }
 
 QByteArray TrocarSeparadores(QByteArray texto, char separador) {
@@ -261,11 +245,6 @@ TPeso CodigoDoTexto(QByteArrayView texto, char separador, TMarcas marcas, const 
     if (primeiro == texto.end()) return {0, FalhaCampoVazio};
     // A mark stands where the models that swap the marks first would have the separator.
     return {CodigoDaLetra(TMarca(separador, marcas)(*primeiro) ? separador : *primeiro, letras)};
-}
-
-TPeso PesoOuCodigo(QByteArrayView texto, char separador, int divisor, TMarcas marcas, const char* letras) {
-    if (const auto peso = ConverterPeso(texto, separador, divisor, marcas)) return {*peso};
-    return CodigoDoTexto(texto, separador, marcas, letras);
 }
 
 } // namespace VornTexto

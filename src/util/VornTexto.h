@@ -29,7 +29,12 @@ double ValorOuCodigoErro(const TPeso& peso);
 // The n bytes from position p, as a view of `texto`.  A start below 1 counts as 1
 // without shortening the piece; a start past the end or a negative length gives an
 // empty piece; the piece is cut at the end.
-QByteArrayView Copiar(QByteArrayView texto, int posicao, int tamanho);
+inline QByteArrayView Copiar(QByteArrayView texto, int posicao, int tamanho) {
+    if (posicao < 1) posicao = 1;
+    if (tamanho <= 0 || posicao > texto.size()) return {};
+    const qsizetype resto = texto.size() - (posicao - 1);
+    return texto.sliced(posicao - 1, tamanho < resto ? tamanho : resto);
+}
 
 // Everything from position p on (the copy rule with an unbounded length).
 QByteArrayView CopiarDesde(QByteArrayView texto, int posicao);
@@ -58,7 +63,15 @@ inline bool IgualSemCaixa(QByteArrayView a, QByteArrayView b) {
 int PosicaoSemCaixa(QByteArrayView procurado, QByteArrayView texto, int inicio = 1);
 
 // The part of `texto` without the bytes with codes 0 to 32 at both ends.
-QByteArrayView Aparar(QByteArrayView texto);
+inline QByteArrayView Aparar(QByteArrayView texto) {
+    const auto branco = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    qsizetype ini = 0, fim = texto.size();
+    while (ini < fim && branco(texto[ini]))
+        ++ini;
+    while (fim > ini && branco(texto[fim - 1]))
+        --fim;
+    return texto.sliced(ini, fim - ini);
+}
 
 // Replaces every "." and every "," by the decimal separator (a copy, for the texts a
 // log line shows; the conversions below read the marks in place).
@@ -83,6 +96,19 @@ std::optional<int32_t> ConverterInteiro(QByteArrayView texto);
 std::optional<double> ConverterPeso(QByteArrayView texto, char separador, int divisor,
                                     TMarcas marcas = TMarcas::SoSeparador);
 
+// Most weight texts are one to nine digits and nothing else: their whole number,
+// read inline before any rule is set up (none when a digit is the separator, which
+// makes the text a decimal).  ConverterPeso gives the same weight for them.
+inline std::optional<int32_t> SoDigitos(QByteArrayView texto, char separador) {
+    if (texto.isEmpty() || texto.size() > 9 || (separador >= '0' && separador <= '9')) return std::nullopt;
+    int32_t valor = 0;
+    for (const char c : texto) {
+        if (c < '0' || c > '9') return std::nullopt;
+        valor = valor * 10 + (c - '0');
+    }
+    return valor;
+}
+
 // Status letters of a text that does not convert.  `letras` lists the letters the
 // model knows among "I" (-1), "N" (-2) and "S" (-10); any other first byte gives 0.
 double CodigoDaLetra(char primeiro, const char* letras = "INS");
@@ -94,7 +120,13 @@ TPeso CodigoDoTexto(QByteArrayView texto, char separador, TMarcas marcas, const 
 
 // The weight text rule with the status letters as fall-back: ConverterPeso, else
 // CodigoDoTexto.
-TPeso PesoOuCodigo(QByteArrayView texto, char separador, int divisor, TMarcas marcas,
-                   const char* letras = "INS");
+inline TPeso PesoOuCodigo(QByteArrayView texto, char separador, int divisor, TMarcas marcas,
+                          const char* letras = "INS") {
+    // The weight is built here rather than taken out of ConverterPeso's optional:
+    // that copy, stored in two halves and read back whole, stalls a fast read.
+    if (const auto inteiro = SoDigitos(texto, separador)) return {double(*inteiro) / divisor};
+    if (const auto peso = ConverterPeso(texto, separador, divisor, marcas)) return {*peso};
+    return CodigoDoTexto(texto, separador, marcas, letras);
+}
 
 } // namespace VornTexto

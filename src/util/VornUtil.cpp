@@ -206,19 +206,9 @@ QString DataHoraLog() {
 
 // ---- Helpers ---------------------------------------------------------------------
 
-bool TestarBit(int32_t Valor, uint8_t Bit) {
-    return (uint32_t(Valor) >> (Bit % 32)) & 1u;
-}
-
 int UltimaPosicao(QByteArrayView SubTexto, QByteArrayView Texto) {
     if (SubTexto.isEmpty()) return 0;
-    // One byte (an STX, a blank) is the common case: a plain scan from the end,
-    // without the general search's set-up.
-    if (SubTexto.size() == 1) {
-        for (qsizetype i = Texto.size() - 1; i >= 0; --i)
-            if (Texto[i] == SubTexto[0]) return int(i) + 1;
-        return 0;
-    }
+    if (SubTexto.size() == 1) return UltimaPosicao(SubTexto[0], Texto);
     const qsizetype i = Texto.lastIndexOf(SubTexto);
     return i < 0 ? 0 : int(i) + 1;
 }

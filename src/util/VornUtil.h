@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstring>
 
 // ---- Regional settings -------------------------------------------------------
 // A copy of the system's separators, taken once at the first use (from
@@ -54,8 +55,17 @@ QString HoraLog();
 QString DataHoraLog();
 
 // ---- Helpers ---------------------------------------------------------------------
-bool TestarBit(int32_t Valor, uint8_t Bit);
+inline bool TestarBit(int32_t Valor, uint8_t Bit) {
+    return (uint32_t(Valor) >> (Bit % 32)) & 1u;
+}
 int UltimaPosicao(QByteArrayView SubTexto, QByteArrayView Texto);
+// The same for one byte (an STX, a blank), inline: memrchr without the general
+// search's set-up, and never on an empty text, whose data may be null.
+inline int UltimaPosicao(char Byte, QByteArrayView Texto) {
+    if (Texto.isEmpty()) return 0;
+    const void* achou = memrchr(Texto.data(), Byte, size_t(Texto.size()));
+    return achou ? int(static_cast<const char*>(achou) - Texto.data()) + 1 : 0;
+}
 QByteArray ApenasDigitos(const QByteArray& Texto);
 
 // Byte strings and text convert one byte per character.

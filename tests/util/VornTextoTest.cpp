@@ -122,3 +122,28 @@ TEST(WeightText, SeparatorChoosesDecimalElseWholeOverDivisor) {
     EXPECT_EQ(CodigoDaLetra('A'), 0);
     EXPECT_EQ(CodigoDaLetra('S', "IN"), 0);
 }
+
+// The weight text rule reads a text of digits alone on a shorter road; whatever road
+// a text takes, the weight (or the status) must be the one the full rule gives.
+TEST(WeightText, DigitsOnlyTextsReadAsTheFullRuleReadsThem) {
+    const char* textos[] = {"0",         "7",          "001250",     "999999999", "1234567890",
+                            "2147483648", "0012a0",    " 001250",    "001250 ",   "-001250",
+                            "1250",       "5",         "",           "I0010",     "12.50"};
+    const char separadores[] = {'.', ',', '5', '0'};
+    const int divisores[] = {1, 100, 1000};
+    for (const char* texto : textos)
+        for (const char separador : separadores)
+            for (const int divisor : divisores) {
+                const auto regra = ConverterPeso(texto, separador, divisor, TMarcas::TambemPontoEVirgula);
+                const TPeso lido = PesoOuCodigo(texto, separador, divisor, TMarcas::TambemPontoEVirgula);
+                const TPeso codigo = CodigoDoTexto(texto, separador, TMarcas::TambemPontoEVirgula);
+                const TPeso esperado = regra ? TPeso{*regra} : codigo;
+                EXPECT_EQ(lido.Valor, esperado.Valor) << texto << " sep " << separador << " / " << divisor;
+                EXPECT_EQ(lido.Falha, esperado.Falha) << texto << " sep " << separador << " / " << divisor;
+            }
+    // The whole-number reading itself, against values written out.
+    EXPECT_EQ(PesoOuCodigo("001250", '.', 1000, TMarcas::SoSeparador).Valor, 1.25);
+    EXPECT_EQ(PesoOuCodigo("999999999", '.', 100, TMarcas::SoSeparador).Valor, 9999999.99);
+    // A digit as the separator makes the text a decimal with no divisor.
+    EXPECT_EQ(PesoOuCodigo("001250", '5', 1000, TMarcas::SoSeparador).Valor, 1250.0);
+}
