@@ -126,9 +126,9 @@ TEST(WeightText, SeparatorChoosesDecimalElseWholeOverDivisor) {
 // The weight text rule reads a text of digits alone on a shorter road; whatever road
 // a text takes, the weight (or the status) must be the one the full rule gives.
 TEST(WeightText, DigitsOnlyTextsReadAsTheFullRuleReadsThem) {
-    const char* textos[] = {"0",         "7",          "001250",     "999999999", "1234567890",
-                            "2147483648", "0012a0",    " 001250",    "001250 ",   "-001250",
-                            "1250",       "5",         "",           "I0010",     "12.50"};
+    const char* textos[] = {"0",          "7",      "001250",  "999999999", "1234567890",
+                            "2147483648", "0012a0", " 001250", "001250 ",   "-001250",
+                            "1250",       "5",      "",        "I0010",     "12.50"};
     const char separadores[] = {'.', ',', '5', '0'};
     const int divisores[] = {1, 100, 1000};
     for (const char* texto : textos)
