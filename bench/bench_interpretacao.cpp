@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -125,6 +126,20 @@ VornTexto::TPeso ToledoAAMao(QByteArrayView r, int, int, char, TEstadoModelo&) {
     return {valor / ((r[8] & 0x08) ? 100.0 : 1000.0)};
 }
 
+// The same frame found as the layout rule finds it, by the reply's last STX (a reply
+// may begin with the tail of an earlier frame): what that search alone costs.
+VornTexto::TPeso ToledoAAMaoPelaUltimaSTX(QByteArrayView r, int, int, char, TEstadoModelo&) {
+    if (r.isEmpty()) return {0, "frame"};
+    const char* q = static_cast<const char*>(memrchr(r.data(), VornControle::STX, size_t(r.size())));
+    if (!q || r.data() + r.size() - q < 22 || q[21] != VornControle::CR) return {0, "frame"};
+    int valor = 0;
+    for (const char* c = q + 2; c < q + 8; ++c) {
+        if (*c < '0' || *c > '9') return {0, "digit"};
+        valor = valor * 10 + (*c - '0');
+    }
+    return {valor / ((q[8] & 0x08) ? 100.0 : 1000.0)};
+}
+
 const bool registrados = [] {
     for (const TModeloBench& m : Modelos()) {
         const std::string nome = NomeModelo(m.modelo).toStdString();
@@ -139,6 +154,9 @@ const bool registrados = [] {
         if (!aMao) continue;
         benchmark::RegisterBenchmark(("AMao/realista/" + nome).c_str(), BM_Realista, aMao, &m);
         benchmark::RegisterBenchmark(("AMao/lixo/" + nome).c_str(), BM_Lixo, aMao, &m);
+        if (m.modelo == balToledo)
+            benchmark::RegisterBenchmark(("AMaoUltimaSTX/realista/" + nome).c_str(), BM_Realista,
+                                         ToledoAAMaoPelaUltimaSTX, &m);
     }
     return true;
 }();
