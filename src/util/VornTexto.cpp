@@ -47,14 +47,6 @@ int Posicao(char procurado, QByteArrayView texto, int inicio) {
 }
 
 namespace {
-bool Branco(char c) {
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-bool Digito(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // The bytes that read as the decimal mark, settled once per text: the separator
 // stands in for a mark the choice does not take.
 struct TMarca {

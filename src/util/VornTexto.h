@@ -26,6 +26,14 @@ double ValorOuErro(const TPeso& peso);
 // The weight, or -9 (VornCodigo::Erro) for a failure: what a read stores.
 double ValorOuCodigoErro(const TPeso& peso);
 
+// A byte the trim drops (codes 0 to 32), and an ASCII digit.
+inline bool Branco(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+inline bool Digito(char c) {
+    return c >= '0' && c <= '9';
+}
+
 // The n bytes from position p, as a view of `texto`.  A start below 1 counts as 1
 // without shortening the piece; a start past the end or a negative length gives an
 // empty piece; the piece is cut at the end.
@@ -64,11 +72,10 @@ int PosicaoSemCaixa(QByteArrayView procurado, QByteArrayView texto, int inicio =
 
 // The part of `texto` without the bytes with codes 0 to 32 at both ends.
 inline QByteArrayView Aparar(QByteArrayView texto) {
-    const auto branco = [](char c) { return static_cast<unsigned char>(c) <= 32; };
     qsizetype ini = 0, fim = texto.size();
-    while (ini < fim && branco(texto[ini]))
+    while (ini < fim && Branco(texto[ini]))
         ++ini;
-    while (fim > ini && branco(texto[fim - 1]))
+    while (fim > ini && Branco(texto[fim - 1]))
         --fim;
     return texto.sliced(ini, fim - ini);
 }
@@ -100,10 +107,10 @@ std::optional<double> ConverterPeso(QByteArrayView texto, char separador, int di
 // read inline before any rule is set up (none when a digit is the separator, which
 // makes the text a decimal).  ConverterPeso gives the same weight for them.
 inline std::optional<int32_t> SoDigitos(QByteArrayView texto, char separador) {
-    if (texto.isEmpty() || texto.size() > 9 || (separador >= '0' && separador <= '9')) return std::nullopt;
+    if (texto.isEmpty() || texto.size() > 9 || Digito(separador)) return std::nullopt;
     int32_t valor = 0;
     for (const char c : texto) {
-        if (c < '0' || c > '9') return std::nullopt;
+        if (!Digito(c)) return std::nullopt;
         valor = valor * 10 + (c - '0');
     }
     return valor;
