@@ -114,16 +114,21 @@ VornTexto::TPeso FilizolaAMao(QByteArrayView r, int, int, char, TEstadoModelo&) 
     return {gramas / 1000.0};
 }
 
-// Toledo layout A: 22 bytes from STX to CR, six digits from byte 3, and the status
-// byte 9, whose bit 3 means two implied decimals.
+// Toledo layout A from the frame's STX at `q` (22 bytes to the CR): six digits from
+// its third byte, and its ninth, whose bit 3 means two implied decimals.
+VornTexto::TPeso QuadroToledoAAMao(const char* q) {
+    int valor = 0;
+    for (const char* c = q + 2; c < q + 8; ++c) {
+        if (*c < '0' || *c > '9') return {0, "digit"};
+        valor = valor * 10 + (*c - '0');
+    }
+    return {valor / ((q[8] & 0x08) ? 100.0 : 1000.0)};
+}
+
+// The frame as the whole reply.
 VornTexto::TPeso ToledoAAMao(QByteArrayView r, int, int, char, TEstadoModelo&) {
     if (r.size() != 22 || r[0] != VornControle::STX || r[21] != VornControle::CR) return {0, "frame"};
-    int valor = 0;
-    for (const char c : r.sliced(2, 6)) {
-        if (c < '0' || c > '9') return {0, "digit"};
-        valor = valor * 10 + (c - '0');
-    }
-    return {valor / ((r[8] & 0x08) ? 100.0 : 1000.0)};
+    return QuadroToledoAAMao(r.data());
 }
 
 // The same frame found as the layout rule finds it, by the reply's last STX (a reply
@@ -132,12 +137,7 @@ VornTexto::TPeso ToledoAAMaoPelaUltimaSTX(QByteArrayView r, int, int, char, TEst
     if (r.isEmpty()) return {0, "frame"};
     const char* q = static_cast<const char*>(memrchr(r.data(), VornControle::STX, size_t(r.size())));
     if (!q || r.data() + r.size() - q < 22 || q[21] != VornControle::CR) return {0, "frame"};
-    int valor = 0;
-    for (const char* c = q + 2; c < q + 8; ++c) {
-        if (*c < '0' || *c > '9') return {0, "digit"};
-        valor = valor * 10 + (*c - '0');
-    }
-    return {valor / ((q[8] & 0x08) ? 100.0 : 1000.0)};
+    return QuadroToledoAAMao(q);
 }
 
 const bool registrados = [] {
