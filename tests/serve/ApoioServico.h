@@ -103,6 +103,8 @@ public:
         return achado;
     }
     QWebSocketProtocol::CloseCode CodigoFechamento() const { return fWs.closeCode(); }
+    // For what the calls above do not cover: frame sizes, binary messages, pings.
+    QWebSocket& Socket() { return fWs; }
 
     QList<QJsonObject> Mensagens;
     bool Fechado = false;
