@@ -46,7 +46,10 @@ qint64 TClienteTcp::EnviarRepetido(const QByteArray& bloco, qint64 maximo, int p
         };
         if (::poll(&pf, 1, paradoMs) <= 0) break; // the peer takes nothing more
         if (pf.revents & (POLLIN | POLLERR | POLLHUP)) break;
-        const ssize_t n = ::send(fFd, bloco.constData(), size_t(bloco.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        // A partial send goes on where it stopped: the block may be frames.
+        const qsizetype desde = qsizetype(enviados % bloco.size());
+        const ssize_t n =
+            ::send(fFd, bloco.constData() + desde, size_t(bloco.size() - desde), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n <= 0) break;
         enviados += n;
     }
