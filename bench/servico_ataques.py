@@ -123,6 +123,17 @@ def ws_pings(service, mib):
     return f"pings never read: {taken // 131} of {mib * MIB // 131} taken before the service stopped reading"
 
 
+def silent_connections(service, mib):
+    """Connections that send half a head and then nothing (the 10 s for a head closes them)."""
+    held = []
+    for _ in range(900):
+        s = connect(service)
+        s.sendall(f"GET /v1/health HTTP/1.1\r\nHost: {service.base}\r\n".encode())
+        held.append(s)
+    time.sleep(1)  # all of them read by the service before the figure is taken
+    return f"{len(held)} connections with half a head each"
+
+
 ATTACKS = [
     ("cross-origin POST bodies", post_bodies, False),
     ("2e9 Content-Length, token listener, no token", huge_length_without_token, True),
@@ -130,6 +141,7 @@ ATTACKS = [
     ("WebSocket fragments", ws_fragments, False),
     ("WebSocket single frame", ws_one_frame, False),
     ("WebSocket pings, never read", ws_pings, False),
+    ("connections that never finish their head", silent_connections, False),
 ]
 
 
