@@ -159,8 +159,7 @@ private:
 
     void FecharIndo() {
         if (fFechando || fFim) return;
-        fFechando = true;
-        fFila.clear();
+        fFechando = true; // what waits in fFila stays unsent
         // A write that does not finish belongs to a client that no longer reads: no close
         // frame would reach it.
         if (fEscrevendo) return Fim();
