@@ -9,7 +9,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config
           clang-14 libclang-rt-14-dev xvfb xauth fonts-dejavu-core
           mosquitto mosquitto-clients libmosquitto-dev openssl
           libboost-dev qt6-websockets-dev
-          chromium chromium-driver python3-selenium
+          chromium chromium-driver python3-selenium python3-jsonschema python3-websocket
           help2man dpkg-dev lintian systemd man-db bash-completion)
 # The window's "..." button opens the log through xdg-open and asks xdg-mime first.
 PACKAGES+=(xdg-utils)

@@ -14,7 +14,19 @@
 #include <optional>
 
 namespace {
-enum class TRecurso { Pagina, Balancas, Peso, Ultima, AoVivo, Portas, Saude, Metricas, Nenhum };
+enum class TRecurso {
+    Pagina,
+    Balancas,
+    Peso,
+    Ultima,
+    AoVivo,
+    Portas,
+    Saude,
+    Metricas,
+    Documento,
+    Cliente,
+    Nenhum
+};
 struct TRota {
     TRecurso Recurso = TRecurso::Nenhum;
     QString Id; // the scale of /v1/scales/{id}/...; empty for all
@@ -30,6 +42,8 @@ TRota Rotear(const QString& caminho) {
         if (s[2] == QLatin1String("live")) return {TRecurso::AoVivo, {}};
         if (s[2] == QLatin1String("ports")) return {TRecurso::Portas, {}};
         if (s[2] == QLatin1String("health")) return {TRecurso::Saude, {}};
+        if (s[2] == QLatin1String("openapi.json")) return {TRecurso::Documento, {}};
+        if (s[2] == QLatin1String("client.js")) return {TRecurso::Cliente, {}};
         return {};
     }
     if (s.size() != 5 || s[2] != QLatin1String("scales") || s[3].isEmpty()) return {};
@@ -159,6 +173,12 @@ public:
     void Erro(int status, const QString& texto, TVornCabecalhos extra = {}) const {
         Json(status, JsonDeErro(status, texto), std::move(extra));
     }
+    // A file the service carries in its resources, e.g. "index.html".
+    void Arquivo(const char* nome, const QByteArray& tipo) const {
+        QFile arquivo(QStringLiteral(":/vornbal/") + QLatin1String(nome));
+        arquivo.open(QIODevice::ReadOnly);
+        Enviar(200, tipo, arquivo.readAll());
+    }
 
 private:
     TVornCabecalhos fCors;
@@ -210,10 +230,12 @@ void TVornApi::Atender(const TVornPedidoHttp& p, const std::shared_ptr<TVornResp
         if (trazToken)
             return responder.Enviar(303, {}, {},
                                     {{"Location", "/"}, {"Set-Cookie", fAcesso.CookieDoToken()}});
-        QFile pagina(QStringLiteral(":/vornbal/index.html"));
-        pagina.open(QIODevice::ReadOnly);
-        return responder.Enviar(200, "text/html; charset=utf-8", pagina.readAll());
+        return responder.Arquivo("index.html", "text/html; charset=utf-8");
     }
+    case TRecurso::Documento:
+        return responder.Arquivo("openapi.json", "application/json");
+    case TRecurso::Cliente:
+        return responder.Arquivo("client.js", "text/javascript; charset=utf-8");
     case TRecurso::Balancas: {
         QJsonArray lista;
         for (const QString& id : fCentral.Ids())

@@ -7,6 +7,8 @@
 //   GET /v1/scales/{id}/last           the last reading, no I/O
 //   GET /v1/ports                      the serial ports present
 //   GET /v1/health, GET /metrics       state and counters (JSON; Prometheus text)
+//   GET /v1/openapi.json               this API described in OpenAPI 3.1
+//   GET /v1/client.js                  an ES module for web pages: readWeight(), live()
 //   WebSocket /v1/live, /v1/scales/{id}/live   live records (TVornAoVivo)
 // Errors are {"error": text, "status": code}: 400 bad query value, 401 token missing or
 // wrong, 403 host or origin refused, 404 unknown path or scale, 405 method, 426 a live

@@ -14,7 +14,8 @@ import tempfile
 import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from navegador import WAIT_S, chromium, start_service, start_simulator  # noqa: E402
+from navegador import chromium  # noqa: E402
+from servico import WAIT_S, start_service, start_simulator  # noqa: E402
 from pagina_local import PaginaLocal  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 

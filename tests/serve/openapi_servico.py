@@ -1,0 +1,180 @@
+#!/usr/bin/python3
+"""The API document against the running service: every path it documents is called, and
+each answer, errors and the engine's own refusals included, must be one the document
+lists for that path, with a body its schema accepts (Debian's python3-jsonschema, the
+references resolved against the whole document).  The live WebSocket messages must each
+match exactly one of the messages the 101 answer names.  The service serves the same
+document the package installs.
+
+    openapi_servico.py VORNBAL_EXE OPENAPI_JSON
+"""
+import json
+import os
+import socket
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from servico import WAIT_S, start_service, start_simulator  # noqa: E402
+
+try:
+    import jsonschema
+    import websocket
+except ImportError as e:
+    print(f"missing: {e.name}", file=sys.stderr)
+    sys.exit(1 if os.environ.get("CI") else 77)
+
+VORNBAL, DOCUMENT = sys.argv[1], sys.argv[2]
+TOKEN = "a-token-for-the-schema-test-0123"
+
+# (documented path, request target, headers beyond Host, expected status).  The Host and
+# the token are added unless a case gives its own.
+CASES = [
+    ("/", "/", {}, 200),
+    ("/v1/scales", "/v1/scales", {}, 200),
+    ("/v1/scales/{id}/weight", "/v1/scales/scale1/weight?timeout=5000", {}, 200),
+    ("/v1/scales/{id}/weight", "/v1/scales/scale1/weight?stable=1&timeout=5000", {}, 200),
+    ("/v1/scales/{id}/weight", "/v1/scales/scale1/weight?timeout=0", {}, 400),
+    ("/v1/scales/{id}/weight", "/v1/scales/scale1/weight?stable=2", {}, 400),
+    ("/v1/scales/{id}/weight", "/v1/scales/none/weight", {}, 404),
+    ("/v1/scales/{id}/weight", "/v1/scales/scale2/weight", {}, 503),
+    ("/v1/scales/{id}/last", "/v1/scales/scale1/last", {}, 200),
+    ("/v1/scales/{id}/last", "/v1/scales/scale2/last", {}, 200),
+    ("/v1/scales/{id}/last", "/v1/scales/none/last", {}, 404),
+    ("/v1/scales/{id}/live", "/v1/scales/scale1/live", {}, 426),
+    ("/v1/scales/{id}/live", "/v1/scales/none/live", {}, 404),
+    ("/v1/live", "/v1/live", {}, 426),
+    ("/v1/ports", "/v1/ports", {}, 200),
+    ("/v1/health", "/v1/health", {}, 200),
+    ("/metrics", "/metrics", {}, 200),
+    ("/v1/openapi.json", "/v1/openapi.json", {}, 200),
+    ("/v1/client.js", "/v1/client.js", {}, 200),
+    ("/", f"/?token={TOKEN}", {"Authorization": None}, 303),
+    ("/v1/health", "/v1/health", {"Authorization": None}, 401),
+    ("/v1/health", "/v1/health", {"Authorization": "Bearer wrong-token-wrong-token"}, 401),
+    ("/v1/health", "/v1/health", {"Origin": "http://pos.example"}, 403),
+    ("/v1/health", "/v1/health", {"Content-Length": "5"}, 413),
+    ("/v1/health", "/v1/health?" + "q" * 9000, {}, 414),
+    ("/v1/health", "/v1/health", {"X-Filler": "f" * 17000}, 431),
+]
+MALFORMED = ("/v1/health", b"GET /v1/health HTTP/1.1\r\nHost: 127.0.0.1\r\nno colon here\r\n\r\n", 400)
+
+
+def exchange(address, raw):
+    """Sends `raw` on a new connection and reads the answer to the end: (status, headers,
+    body)."""
+    with socket.create_connection(address, timeout=WAIT_S) as s:
+        s.sendall(raw)
+        data = b""
+        while chunk := s.recv(65536):
+            data += chunk
+    head, _, body = data.partition(b"\r\n\r\n")
+    lines = head.decode("latin-1").split("\r\n")
+    headers = {k.strip().lower(): v.strip() for k, v in (line.split(":", 1) for line in lines[1:])}
+    return int(lines[0].split()[1]), headers, body
+
+
+def request(address, target, extra):
+    headers = {"Host": f"127.0.0.1:{address[1]}", "Authorization": f"Bearer {TOKEN}", "Connection": "close"}
+    headers.update(extra)
+    text = f"GET {target} HTTP/1.1\r\n" + "".join(f"{k}: {v}\r\n" for k, v in headers.items() if v is not None)
+    return exchange(address, (text + "\r\n").encode())
+
+
+class Document:
+    def __init__(self, doc):
+        self.doc = doc
+        jsonschema.Draft202012Validator.check_schema(doc["components"]["schemas"]["Reading"])
+        self.resolver = jsonschema.RefResolver.from_schema(doc)
+
+    def resolve(self, node):
+        while "$ref" in node:
+            node = self.resolver.resolve(node["$ref"])[1]
+        return node
+
+    def answer(self, path, status):
+        responses = self.doc["paths"][path]["get"]["responses"]
+        assert str(status) in responses, f"{path}: {status} is not documented"
+        return self.resolve(responses[str(status)])
+
+    def errors(self, schema, value):
+        validator = jsonschema.Draft202012Validator(schema, resolver=self.resolver)
+        return [e.message for e in validator.iter_errors(value)]
+
+    def check(self, path, status, headers, body):
+        answer = self.answer(path, status)
+        content = answer.get("content")
+        if not content:
+            return
+        media = headers.get("content-type", "").split(";")[0].strip()
+        assert media in content, f"{path} {status}: {media!r} is not documented"
+        value = json.loads(body) if media == "application/json" else body.decode()
+        problems = self.errors(content[media]["schema"], value)
+        assert not problems, f"{path} {status}: {problems} in {body[:300]!r}"
+
+
+def live_messages(address, doc, path, target):
+    """The messages on `target` until one of each kind the path's 101 answer names has come,
+    each matching exactly one kind; a reading is asked for meanwhile."""
+    kinds = {m["$ref"].rsplit("/", 1)[1]: doc.resolve(m) for m in doc.answer(path, 101)["x-messages"]}
+    ws = websocket.create_connection(f"ws://127.0.0.1:{address[1]}{target}", timeout=WAIT_S,
+                                     header=[f"Authorization: Bearer {TOKEN}"])
+    try:
+        assert request(address, "/v1/scales/scale1/weight?timeout=5000", {})[0] == 200
+        seen = set()
+        while seen != set(kinds):
+            message = json.loads(ws.recv())
+            matches = [n for n, k in kinds.items() if not doc.errors(k, message)]
+            assert len(matches) == 1, f"{target}: {message} matches {matches}"
+            seen.add(matches[0])
+    finally:
+        ws.close()
+    return sorted(seen)
+
+
+def main():
+    sim, port = start_simulator(VORNBAL, ["--model", "balToledo", "--weight", "1.25"])
+    service = None
+    work = tempfile.TemporaryDirectory(prefix="vornbal-openapi-")
+    try:
+        config = os.path.join(work.name, "vornbal.conf")
+        with open(config, "w") as f:
+            f.write(f"[scale1]\nmodel = balToledo\nport = {port}\n\n"
+                    f"[scale2]\nmodel = balToledo\nport = {work.name}/absent\n")
+        token = os.path.join(work.name, "token")
+        with open(os.open(token, os.O_WRONLY | os.O_CREAT, 0o600), "w") as f:
+            f.write(TOKEN + "\n")
+        service, base = start_service(VORNBAL, ["--config", config, "--token-file", token])
+        address = ("127.0.0.1", int(base.rstrip("/").rsplit(":", 1)[1]))
+
+        status, _, served = request(address, "/v1/openapi.json", {})
+        with open(DOCUMENT, "rb") as f:
+            assert status == 200 and served == f.read(), "the service serves another document"
+        doc = Document(json.loads(served))
+
+        called = set()
+        for path, target, extra, expected in CASES:
+            status, headers, body = request(address, target, extra)
+            assert status == expected, f"{target}: {status} {body[:200]!r}, expected {expected}"
+            doc.check(path, status, headers, body)
+            called.add(path)
+        path, raw, expected = MALFORMED
+        status, headers, body = exchange(address, raw)
+        assert status == expected, f"malformed: {status}"
+        doc.check(path, status, headers, body)
+
+        for path, target in (("/v1/live", "/v1/live"), ("/v1/scales/{id}/live", "/v1/scales/scale1/live")):
+            print(f"{target}: {live_messages(address, doc, path, target)} match")
+            called.add(path)
+        assert called == set(doc.doc["paths"]), f"not called: {set(doc.doc['paths']) - called}"
+    finally:
+        for p in (service, sim):
+            if p:
+                p.terminate()
+                p.wait(10)
+        work.cleanup()
+    print(f"{len(CASES) + 3} passed, 0 failed")
+
+
+if __name__ == "__main__":
+    main()
