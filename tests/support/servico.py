@@ -33,10 +33,10 @@ def start_simulator(vornbal, args):
     return sim, lines_until(sim.stdout, lambda line: line.strip(), "the simulator")
 
 
-def start_service(vornbal, args):
-    """`vornbal serve ARGS` on a free loopback port, once its scale is online; the
-    process and its base address."""
-    service = subprocess.Popen([vornbal, "serve", *args, "--listen", "127.0.0.1:0"],
+def start_service(vornbal, args, listen="127.0.0.1:0"):
+    """`vornbal serve ARGS` on `listen` (a free loopback port by default), once its scale
+    is online; the process and its base address."""
+    service = subprocess.Popen([vornbal, "serve", *args, "--listen", listen],
                                stderr=subprocess.PIPE, bufsize=0)
     seen = {}
 
