@@ -26,7 +26,7 @@ bool AbrirEscuta(TVornDevice& device) {
         device.Ativar();
         return true;
     } catch (const std::exception& e) {
-        EscreverErro(MensagemDe(e) + SugestaoDeDispositivo(device.Porta()));
+        EscreverFalhaAoAbrir(device, e);
         return false;
     }
 }

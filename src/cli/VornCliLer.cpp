@@ -77,7 +77,7 @@ bool Ativar(TVornBAL& bal) {
         bal.Ativar();
         return true;
     } catch (const std::exception& e) {
-        EscreverErro(MensagemDe(e) + SugestaoDeDispositivo(bal.Porta()));
+        EscreverFalhaAoAbrir(*bal.Device(), e);
         return false;
     }
 }
