@@ -11,6 +11,7 @@
 void PrepararEscuta(TVornDevice& device, const QString& porta, const QString& parametros) {
     try {
         if (!parametros.isEmpty()) device.SetParamsString(parametros);
+        AvisarChavesDesconhecidas(parametros);
         device.SetPorta(porta);
     } catch (const std::exception& e) {
         throw EUso(MensagemDe(e));

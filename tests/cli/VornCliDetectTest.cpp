@@ -125,7 +125,7 @@ TEST(VornbalDetect, PrintsTheEstimateTheCandidatesAndTheCommandToUse) {
     // One setting: the port, the listening and two requests (ENQ, "P") of 300 ms each.
     EXPECT_EQ(r.Linhas(),
               (QStringList{
-                  QStringLiteral("Trying 1 line settings and 3 models on %1 (2 requests, 300 ms per wait): "
+                  QStringLiteral("Trying 1 line setting and 3 models on %1 (2 requests, 300 ms per wait): "
                                  "ends within 2 s.")
                       .arg(sim.Porta()),
                   QStringLiteral("1\tbalToledo\t%1\t1.25 kg\t[ENQ]\t%2").arg(Em4800, ToledoASoletrado),
