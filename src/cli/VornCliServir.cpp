@@ -239,9 +239,10 @@ int ComandoServe(const QStringList& argumentos) {
                      .arg(Contagem(config.Balancas.size(), QStringLiteral("scale"), QStringLiteral("scales")),
                           EnderecosUteis(config.Endereco, porta).join(QStringLiteral(" "))));
     if (config.Balancas.isEmpty())
-        EscreverErro(QStringLiteral("no scale to serve yet: add a section for one to %1 (see man vornbal.conf), "
-                                    "then restart the service")
-                         .arg(QFileInfo(p.value(QStringLiteral("config"))).absoluteFilePath()));
+        EscreverErro(
+            QStringLiteral("no scale to serve yet: add a section for one to %1 (see man vornbal.conf), "
+                           "then restart the service")
+                .arg(QFileInfo(p.value(QStringLiteral("config"))).absoluteFilePath()));
     const int saida = QCoreApplication::exec();
     servico.Encerrar();
     return saida;
