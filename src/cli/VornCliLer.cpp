@@ -21,7 +21,7 @@ namespace {
 
 // How long a monitor of a model that answers requests waits for a first reading
 // before it says why none may come.
-constexpr int SilencioMonitorMs = 5000;
+constexpr int SilencioMonitorMs = 3000;
 
 const QString DetalhesSaida = QStringLiteral(
     "Output: one line per reading, three fields separated by tabs: the weight as the\n"

@@ -135,3 +135,44 @@ TEST(VornbalPortFailure, TheServiceSaysTheLatestReasonAtEveryFailedReopen) {
         return servico.Erros().contains(QStringLiteral("scale1 online"));
     })) << servico.Erros().toStdString();
 }
+
+TEST(VornbalSilentOutcomes, SayWhatHappened) {
+    TSimuladorCli muda({"--model", "balFilizola", "--reply-hex", ""});
+    const QString porta = muda.Porta();
+    struct Caso {
+        QStringList argumentos;
+        int saida;
+        QString erros;
+    } casos[] = {
+        {{"read", "--model", "balFilizola", "--port", porta, "--timeout", "100"},
+         4,
+         QStringLiteral("vornbal: no answer from %1 within 100 ms\n").arg(porta)},
+        {{"read", "--model", "balFilizola", "--port", porta, "--timeout", "100", "--params",
+          "SPEED=9600 PARTY=E"},
+         4,
+         QStringLiteral("vornbal: warning: unknown line setting 'SPEED' (ignored)\n"
+                        "vornbal: warning: unknown line setting 'PARTY' (ignored)\n"
+                        "vornbal: no answer from %1 within 100 ms\n")
+             .arg(porta)},
+        // A model that answers requests, monitored: nothing comes, and the user hears why.
+        {{"monitor", "--model", "balFilizola", "--port", porta, "--duration", "4"},
+         0,
+         QStringLiteral(
+             "vornbal: warning: nothing from %1 in 3 s: balFilizola answers requests and sends nothing "
+             "unless the scale is set to send by itself; use vornbal read, or serve --mode poll\n")
+             .arg(porta)},
+        {{"read", "--model", "Filizola", "--port", porta},
+         2,
+         QStringLiteral(
+             "vornbal: unknown model 'Filizola' (did you mean balFilizola?) (see: vornbal read --help)\n")},
+        {{"serve"},
+         2,
+         QStringLiteral("vornbal: give --model and --port, or --config (see: vornbal serve --help)\n")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.argumentos.join(' ').toStdString());
+        const TResultadoCli r = Vornbal(c.argumentos);
+        EXPECT_EQ(r.saida, c.saida);
+        EXPECT_EQ(r.err, c.erros);
+    }
+}
