@@ -41,7 +41,7 @@ def start_service(vornbal, args, listen="127.0.0.1:0"):
     seen = {}
 
     def started(line):
-        m = re.search(r"serving \d+ scale\(s\) on (\S+)", line)
+        m = re.search(r"serving \d+ scales? on (\S+)", line)
         if m:
             seen["base"] = m.group(1)
         seen["online"] = seen.get("online") or "scale1 online" in line
