@@ -128,6 +128,5 @@ QList<TVornConfigBalanca> LerConfigBalancas(const QString& arquivo) {
         ValidarPortaDoServico(c);
         balancas << c;
     }
-    if (balancas.isEmpty()) Recusar(QStringLiteral("%1: no scale section").arg(arquivo));
     return balancas;
 }

@@ -96,7 +96,7 @@ public:
         if (!escutaPropria) todos << QStringLiteral("--listen") << QStringLiteral("127.0.0.1:0");
         fProcesso.start(QStringLiteral(VORNBAL_EXE), todos);
         fProcesso.waitForStarted();
-        const QRegularExpression servindo(QStringLiteral("serving \\d+ scale\\(s\\) on (\\S+)"));
+        const QRegularExpression servindo(QStringLiteral("serving \\d+ scales? on (\\S+)"));
         RodarEventos(10000, [&] {
             fErros += QString::fromUtf8(fProcesso.readAllStandardError());
             const auto m = servindo.match(fErros);
@@ -110,6 +110,7 @@ public:
         fProcesso.kill();
         fProcesso.waitForFinished();
     }
+    qint64 Pid() const { return fProcesso.processId(); }
     // "http://127.0.0.1:PORT/", empty when the service did not start.
     QString Base() const { return fBase; }
     QString Url(const QString& caminho) const { return fBase.chopped(1) + caminho; }
