@@ -7,11 +7,11 @@ SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 PACKAGES=(build-essential cmake ninja-build pkg-config
           qt6-base-dev qt6-base-dev-tools libgl-dev libcups2-dev libmosquitto-dev
-          libboost-dev qt6-websockets-dev fonts-dejavu-core help2man)
+          libboost-dev fonts-dejavu-core help2man)
 # The window's "..." button opens the log through xdg-open and asks xdg-mime first.
 PACKAGES+=(xdg-utils)
 if [ "${1:-}" != window ]; then
-  PACKAGES+=(libgtest-dev libbenchmark-dev cups cups-client cups-daemon
+  PACKAGES+=(libgtest-dev libbenchmark-dev qt6-websockets-dev cups cups-client cups-daemon
              clang-14 libclang-rt-14-dev xvfb xauth
              mosquitto mosquitto-clients openssl
              chromium chromium-driver python3-selenium python3-jsonschema python3-websocket
