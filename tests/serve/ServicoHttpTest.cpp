@@ -72,7 +72,7 @@ TEST_F(ServicoToledo, EveryEndpointAnswersJsonOnItsMainPath) {
     const TRespostaHttp pagina = http.Obter(servico.Url("/"));
     ASSERT_EQ(pagina.Status, 200);
     EXPECT_TRUE(pagina.Cabecalho("content-type").startsWith("text/html"));
-    EXPECT_TRUE(pagina.Corpo.contains("/v1/live"));
+    EXPECT_TRUE(pagina.Corpo.contains("/v1/client.js"));
 }
 
 // A shell script or a bare HTTP tool asks for "Connection: close" and reads until the
