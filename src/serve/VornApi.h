@@ -11,7 +11,8 @@
 // Errors are {"error": text, "status": code}: 400 bad query value, 401 token missing or
 // wrong, 403 host or origin refused, 404 unknown path or scale, 405 method, 413 a
 // request with a body, 426 a live path without the WebSocket upgrade, 503 a scale
-// offline or with 8 requests waiting.
+// offline or with 8 requests waiting, a reading still queued at its time-out (the
+// time-out counts from the request's arrival), or the service stopping.
 #include "VornServidorHttp.h"
 
 #include <memory>

@@ -38,7 +38,16 @@ TVornRespostaHttp::TVornRespostaHttp(QHttpServerResponder&& responder, QTcpSocke
     : fResponder(std::make_unique<QHttpServerResponder>(std::move(responder))), fSocket(socket),
       fFechar(fechar) {}
 
-TVornRespostaHttp::~TVornRespostaHttp() = default;
+TVornRespostaHttp::~TVornRespostaHttp() {
+    QObject::disconnect(fDesligou);
+}
+
+void TVornRespostaHttp::AoDesligar(std::function<void()> f) {
+    if (!fResponder) return;
+    if (!fSocket || fSocket->state() != QAbstractSocket::ConnectedState) return f();
+    fDesligou = QObject::connect(fSocket, &QAbstractSocket::disconnected, fSocket, std::move(f),
+                                 Qt::SingleShotConnection);
+}
 
 void TVornRespostaHttp::Enviar(int status, const TVornCabecalhos& cabecalhos, const QByteArray& corpo) {
     if (!fResponder) return;
@@ -51,7 +60,11 @@ void TVornRespostaHttp::Enviar(int status, const TVornCabecalhos& cabecalhos, co
         fResponder->writeHeader("Content-Length", QByteArray::number(corpo.size()));
         if (fFechar) fResponder->writeHeader("Connection", "close");
         fResponder->writeBody(corpo);
+        // Out now, not at the next turn of the event loop: the answers to waiting
+        // requests are written as the service stops, after its loop has ended.
+        fSocket->flush();
     }
+    QObject::disconnect(fDesligou);
     fResponder.reset();
     // Qt keeps every connection open; a client that asked for close reads until it comes.
     // disconnectFromHost sends what is still buffered first.

@@ -50,11 +50,16 @@ public:
     TVornRespostaHttp& operator=(const TVornRespostaHttp&) = delete;
 
     void Enviar(int status, const TVornCabecalhos& cabecalhos, const QByteArray& corpo);
+    // `f` runs once, on the main thread, if the client's connection goes before the
+    // reply is sent (at once when it has gone already); an answer that nobody waits
+    // for any more need not be worked out.
+    void AoDesligar(std::function<void()> f);
 
 private:
     std::unique_ptr<QHttpServerResponder> fResponder;
     QPointer<QTcpSocket> fSocket;
     bool fFechar;
+    QMetaObject::Connection fDesligou;
 };
 
 class TVornServidorHttp : public QAbstractHttpServer {

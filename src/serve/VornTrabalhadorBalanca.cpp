@@ -145,7 +145,7 @@ void TVornTrabalhadorBalanca::Sondar() {
 void TVornTrabalhadorBalanca::Ler(quint64 pedido, int tempoMs, bool estavel) {
     const auto prazo = Relogio::now() + std::chrono::milliseconds(tempoMs);
     TVornLeitura leitura = fUltima;
-    while (fOnline) {
+    while (fOnline && !Parar(pedido)) {
         const auto resta = std::chrono::ceil<std::chrono::milliseconds>(prazo - Relogio::now()).count();
         leitura = LerUmaVez(int(std::max<qint64>(resta, 1)));
         const bool provisoria =

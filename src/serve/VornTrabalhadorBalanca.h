@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -46,6 +47,11 @@ public:
     // the weight is unstable or the read failed, until the time-out.  Answers with Lido.
     void Ler(quint64 pedido, int tempoMs, bool estavel);
 
+    // From any thread: request `pedido` takes no further exchange (its client has gone).
+    void Cancelar(quint64 pedido) { fCancelado.store(pedido); }
+    // From any thread: no request takes a further exchange (the service stops).
+    void Interromper() { fInterrompido.store(true); }
+
 Q_SIGNALS:
     // Every reading taken, and the offline record when the port is lost.
     void NovaLeitura(const TVornLeitura& leitura);
@@ -60,6 +66,7 @@ private:
     bool VerificarPorta();
     void PortaLegivel();
     void Sondar();
+    bool Parar(quint64 pedido) const { return fInterrompido.load() || fCancelado.load() == pedido; }
     // One LePeso: the reading, or the offline record when the port failed meanwhile.
     TVornLeitura LerUmaVez(int tempoMs);
     TVornLeitura Registrar(TVornEstadoLeitura estado, double codigo, const QByteArray& resposta);
@@ -75,4 +82,6 @@ private:
     quint64 fSeq = 0;
     std::optional<TVornLeitura> fLida; // the reading the last LePeso produced
     TVornLeitura fUltima;
+    std::atomic<quint64> fCancelado{0};
+    std::atomic<bool> fInterrompido{false};
 };
