@@ -8,7 +8,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config
           libgtest-dev libbenchmark-dev libcups2-dev cups cups-client cups-daemon
           clang-14 libclang-rt-14-dev xvfb xauth fonts-dejavu-core
           mosquitto mosquitto-clients libmosquitto-dev openssl
-          qt6-httpserver-dev qt6-websockets-dev
+          libboost-dev qt6-websockets-dev
           chromium chromium-driver python3-selenium
           help2man dpkg-dev lintian systemd man-db bash-completion)
 # The window's "..." button opens the log through xdg-open and asks xdg-mime first.

@@ -14,7 +14,7 @@
 //  - CORS: an allowed origin gets Access-Control-Allow-Origin with its own name; a
 //    preflight (also the private-network one browsers send before a public page may
 //    reach a local service) gets the methods and headers the API takes.
-#include "VornServidorHttp.h"
+#include "VornPedidoHttp.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -1,35 +1,26 @@
 #include "VornAoVivo.h"
 
 #include "VornCentral.h"
+#include "VornClienteAoVivo.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
-#include <QWebSocket>
 
 #include <deque>
 
 struct TVornAoVivo::TCliente {
-    std::unique_ptr<QWebSocket> Ws;
+    std::unique_ptr<TVornClienteAoVivo> Ws;
     QString Id; // empty: every scale
-    qint64 EmVoo = 0;
     std::deque<QByteArray> Fila;
 
     bool Segue(const QString& id) const { return Id.isEmpty() || Id == id; }
 
-    // The size of the frame a text message of `n` bytes goes out in (server frames are
-    // not masked), which is what the connection reports as written.
-    static qint64 Quadro(qint64 n) { return n + (n < 126 ? 2 : n < 65536 ? 4 : 10); }
-
-    void Mandar(const QByteArray& m) {
-        EmVoo += Quadro(m.size());
-        Ws->sendTextMessage(QString::fromUtf8(m));
-    }
     // False when the oldest queued message had to go to make room.
     bool Colocar(const QByteArray& m) {
-        if (EmVoo < LimiteEmVoo && Fila.empty()) {
-            Mandar(m);
+        if (Ws->Retidos() < LimiteEmVoo && Fila.empty()) {
+            Ws->EnviarTexto(m);
             return true;
         }
         const bool cheia = int(Fila.size()) >= LimiteFila;
@@ -37,10 +28,9 @@ struct TVornAoVivo::TCliente {
         Fila.push_back(m);
         return !cheia;
     }
-    void Escrito(qint64 n) {
-        EmVoo = std::max<qint64>(EmVoo - n, 0);
-        while (EmVoo < LimiteEmVoo && !Fila.empty()) {
-            Mandar(Fila.front());
+    void Escrito() {
+        while (Ws->Retidos() < LimiteEmVoo && !Fila.empty()) {
+            Ws->EnviarTexto(Fila.front());
             Fila.pop_front();
         }
     }
@@ -95,21 +85,14 @@ int TVornAoVivo::NaFila() const {
     return n;
 }
 
-void TVornAoVivo::Adicionar(std::unique_ptr<QWebSocket> ws, const QString& id) {
+void TVornAoVivo::Adicionar(std::unique_ptr<TVornClienteAoVivo> ws, const QString& id) {
     auto cliente = std::make_unique<TCliente>();
     cliente->Ws = std::move(ws);
     cliente->Id = id;
     TCliente* c = cliente.get();
-    connect(c->Ws.get(), &QWebSocket::bytesWritten, this, [c](qint64 n) { c->Escrito(n); });
-    connect(c->Ws.get(), &QWebSocket::disconnected, this, [this, c] {
-        for (auto it = fClientes.begin(); it != fClientes.end(); ++it) {
-            if (it->get() != c) continue;
-            // Deleted once the socket's own signal handling is over.
-            it->get()->Ws.release()->deleteLater();
-            fClientes.erase(it);
-            return;
-        }
-    });
+    c->Ws->AoEscrever([c] { c->Escrito(); });
+    c->Ws->AoDesligar(
+        [this, c] { fClientes.remove_if([c](const std::unique_ptr<TCliente>& x) { return x.get() == c; }); });
     fClientes.push_back(std::move(cliente));
     EnviarEstados(*c);
     for (const TVornLeitura& l : fCentral.Leituras())
@@ -123,9 +106,7 @@ void TVornAoVivo::Enviar(const QString& id, const QByteArray& mensagem) {
 
 void TVornAoVivo::Encerrar() {
     fBatimento->stop();
-    for (auto& c : fClientes) {
-        c->Ws->disconnect(this);
-        c->Ws->close(QWebSocketProtocol::CloseCodeGoingAway);
-    }
+    for (auto& c : fClientes)
+        c->Ws->Fechar();
     fClientes.clear();
 }

@@ -13,8 +13,8 @@
 #include <memory>
 
 class QTimer;
-class QWebSocket;
 class TVornCentral;
+class TVornClienteAoVivo;
 struct TVornLeitura;
 
 class TVornAoVivo : public QObject {
@@ -28,7 +28,7 @@ public:
     ~TVornAoVivo() override;
 
     // Follows scale `id`, or every scale when `id` is empty.
-    void Adicionar(std::unique_ptr<QWebSocket> ws, const QString& id);
+    void Adicionar(std::unique_ptr<TVornClienteAoVivo> ws, const QString& id);
     // Closes every client (going away).
     void Encerrar();
     int Clientes() const { return int(fClientes.size()); }

@@ -4,13 +4,12 @@
 #include "VornAcesso.h"
 #include "VornAoVivo.h"
 #include "VornCentral.h"
+#include "VornClienteAoVivo.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimer>
-#include <QWebSocket>
 
 #include <optional>
 
@@ -160,10 +159,7 @@ public:
         Enviar(status, "application/json", corpo, std::move(extra));
     }
     void Erro(int status, const QString& texto, TVornCabecalhos extra = {}) const {
-        QJsonObject o;
-        o.insert(QStringLiteral("error"), texto);
-        o.insert(QStringLiteral("status"), status);
-        Json(status, ::Json(o), std::move(extra));
+        Json(status, JsonDeErro(status, texto), std::move(extra));
     }
 
 private:
@@ -206,9 +202,8 @@ void TVornApi::Atender(const TVornPedidoHttp& p, const std::shared_ptr<TVornResp
         r->Enviar(204, fAcesso.CabecalhosPreflight(p), QByteArray());
         return;
     }
-    if (p.TamanhoCorpo > 0) return responder.Erro(413, QStringLiteral("requests take no body"));
     if (p.Metodo != "GET")
-        return responder.Erro(405, QStringLiteral("only GET"), {{"Allow", "GET, OPTIONS"}});
+        return responder.Erro(405, QStringLiteral("only GET"), {{"Allow", "GET, HEAD, OPTIONS"}});
     if (rota.Recurso != TRecurso::Nenhum && !rota.Id.isEmpty() && !fCentral.Estado(rota.Id))
         return responder.Erro(404, QStringLiteral("unknown scale '%1'").arg(rota.Id));
 
@@ -279,20 +274,17 @@ void TVornApi::Atender(const TVornPedidoHttp& p, const std::shared_ptr<TVornResp
     responder.Erro(404, QStringLiteral("no such path"));
 }
 
-void TVornApi::AbrirWebSocket(const TVornPedidoHttp& p, std::unique_ptr<QWebSocket> ws) {
-    // The handshake is done by now: a refusal is a close with the reason.
+void TVornApi::AbrirWebSocket(const TVornPedidoHttp& p, const std::shared_ptr<TVornRespostaUpgrade>& r) {
+    // Refused with an ordinary answer, before any handshake.
+    const TResponder responder(fAcesso, p, r);
     const TRota rota = Rotear(p.Caminho);
     const TVornAcesso::TVeredito veredito = fAcesso.Avaliar(p);
-    QString recusa;
-    if (veredito != TVornAcesso::TVeredito::Permitido)
-        recusa = Recusa(veredito).second;
-    else if (rota.Recurso != TRecurso::AoVivo)
-        recusa = QStringLiteral("no such live path");
-    else if (!rota.Id.isEmpty() && !fCentral.Estado(rota.Id))
-        recusa = QStringLiteral("unknown scale '%1'").arg(rota.Id);
-    if (recusa.isEmpty()) return fAoVivo.Adicionar(std::move(ws), rota.Id);
-    QWebSocket* w = ws.release();
-    QObject::connect(w, &QWebSocket::disconnected, w, &QObject::deleteLater);
-    QTimer::singleShot(5000, w, &QObject::deleteLater); // a client that never answers the close
-    w->close(QWebSocketProtocol::CloseCodePolicyViolated, recusa);
+    if (veredito != TVornAcesso::TVeredito::Permitido) {
+        const auto [status, texto] = Recusa(veredito);
+        return responder.Erro(status, texto);
+    }
+    if (rota.Recurso != TRecurso::AoVivo) return responder.Erro(404, QStringLiteral("no such live path"));
+    if (!rota.Id.isEmpty() && !fCentral.Estado(rota.Id))
+        return responder.Erro(404, QStringLiteral("unknown scale '%1'").arg(rota.Id));
+    fAoVivo.Adicionar(r->Aceitar(), rota.Id);
 }

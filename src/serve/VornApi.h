@@ -9,15 +9,15 @@
 //   GET /v1/health, GET /metrics       state and counters (JSON; Prometheus text)
 //   WebSocket /v1/live, /v1/scales/{id}/live   live records (TVornAoVivo)
 // Errors are {"error": text, "status": code}: 400 bad query value, 401 token missing or
-// wrong, 403 host or origin refused, 404 unknown path or scale, 405 method, 413 a
-// request with a body, 426 a live path without the WebSocket upgrade, 503 a scale
-// offline or with 8 requests waiting, a reading still queued at its time-out (the
-// time-out counts from the request's arrival), or the service stopping.
-#include "VornServidorHttp.h"
+// wrong, 403 host or origin refused, 404 unknown path or scale, 405 method, 426 a live
+// path without the WebSocket upgrade, 503 a scale offline or with 8 requests waiting, a
+// reading still queued at its time-out (the time-out counts from the request's
+// arrival), or the service stopping.  A live path's upgrade is refused the same way,
+// before the handshake.  What the engine refuses itself (413, 414, 431) never gets here.
+#include "VornRespostaHttp.h"
 
 #include <memory>
 
-class QWebSocket;
 class TVornAcesso;
 class TVornAoVivo;
 class TVornCentral;
@@ -30,7 +30,7 @@ public:
     TVornApi(TVornCentral& central, const TVornAcesso& acesso, TVornAoVivo& aoVivo);
 
     void Atender(const TVornPedidoHttp& p, const std::shared_ptr<TVornRespostaHttp>& r);
-    void AbrirWebSocket(const TVornPedidoHttp& p, std::unique_ptr<QWebSocket> ws);
+    void AbrirWebSocket(const TVornPedidoHttp& p, const std::shared_ptr<TVornRespostaUpgrade>& r);
 
 private:
     TVornCentral& fCentral;

@@ -6,8 +6,6 @@
 #include "VornMqtt.h"
 #include "VornServidorHttp.h"
 
-#include <QWebSocket>
-
 #include <stdexcept>
 
 TVornServico::TVornServico(TVornConfigServico config, QObject* parent)
@@ -17,8 +15,8 @@ TVornServico::TVornServico(TVornConfigServico config, QObject* parent)
       fApi(std::make_unique<TVornApi>(*fCentral, fAcesso, *fAoVivo)) {
     fHttp = std::make_unique<TVornServidorHttp>(
         [this](const TVornPedidoHttp& p, std::shared_ptr<TVornRespostaHttp> r) { fApi->Atender(p, r); },
-        [this](const TVornPedidoHttp& p, std::unique_ptr<QWebSocket> ws) {
-            fApi->AbrirWebSocket(p, std::move(ws));
+        [this](const TVornPedidoHttp& p, std::shared_ptr<TVornRespostaUpgrade> r) {
+            fApi->AbrirWebSocket(p, r);
         });
 }
 

@@ -1,114 +1,558 @@
+// The one file that includes Boost.Beast and Asio: they cost a lot to compile.
+//
+// Threads: every connection lives on the I/O thread; the handlers, the replies and the
+// live-client handles live on the main thread.  The I/O thread reaches the main thread
+// through queued calls on the TVornServidorHttp object (it is joined before that object
+// goes); the main thread reaches connections through asio::post, always by weak
+// pointers, since a connection may end at any moment.
 #include "VornServidorHttp.h"
 
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
-#include <QMetaEnum>
-#include <QTcpSocket>
-#include <QWebSocket>
+#include "VornClienteAoVivo.h"
+
+// Boost 1.74's asio uses std::exchange without including <utility>.
+#include <utility>
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <QMetaObject>
+#include <QUrl>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <cerrno>
+#include <sys/socket.h>
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using beast::error_code;
+using std::chrono::milliseconds;
+
+struct TVornNucleoHttp : std::enable_shared_from_this<TVornNucleoHttp> {
+    asio::io_context Io{1};
+    std::optional<tcp::acceptor> Aceitador;
+    asio::steady_timer Pausa{Io};
+    std::thread Linha;
+    TVornServidorHttp* Principal;
+    TVornServidorHttp::TAoPedir AoPedir;
+    TVornServidorHttp::TAoAbrirWebSocket AoAbrirWebSocket;
+
+    TVornNucleoHttp(TVornServidorHttp* principal, TVornServidorHttp::TAoPedir aoPedir,
+                    TVornServidorHttp::TAoAbrirWebSocket aoAbrirWebSocket)
+        : Principal(principal), AoPedir(std::move(aoPedir)), AoAbrirWebSocket(std::move(aoAbrirWebSocket)) {}
+
+    // From the I/O thread: `f` runs on the main thread.
+    void NoPrincipal(std::function<void()> f) const {
+        QMetaObject::invokeMethod(Principal, std::move(f), Qt::QueuedConnection);
+    }
+    void Aceitar();
+};
 
 namespace {
-TVornPedidoHttp PedidoDe(const QUrl& url, const TVornCabecalhos& cabecalhos) {
-    TVornPedidoHttp p;
-    p.Caminho = url.path(QUrl::FullyDecoded);
-    p.Consulta = QUrlQuery(url);
-    p.Cabecalhos = cabecalhos;
-    return p;
-}
 
-// Whether the Connection header lists `opcao` ("upgrade", "close"), in any case.
-bool ConexaoPede(const TVornPedidoHttp& p, const QByteArray& opcao) {
-    const QList<QByteArray> conexao = p.Cabecalho("connection").toLower().split(',');
-    return std::any_of(conexao.begin(), conexao.end(),
-                       [&](const QByteArray& t) { return t.trimmed() == opcao; });
-}
+class TSessaoWs;
 
-// Connection: upgrade and Upgrade: websocket, as Qt's server hands the socket over.
-bool PedeWebSocket(const TVornPedidoHttp& p) {
-    return ConexaoPede(p, "upgrade") && p.Cabecalho("upgrade").compare("websocket", Qt::CaseInsensitive) == 0;
-}
-} // namespace
+// What the connection has once its handshake is done: messages handed over by the
+// main thread, taken by the I/O thread in batches (one post for all that came since
+// the last), and the callbacks that tell the main thread what happened.
+struct TCanalWs {
+    std::mutex Trava; // Pendentes, Postado, Fechar
+    std::vector<std::string> Pendentes;
+    bool Postado = false;
+    bool Fechar = false;
+    std::atomic<qint64> Retidos{0};
 
-QByteArray TVornPedidoHttp::Cabecalho(const QByteArray& nome) const {
-    for (const auto& [chave, valor] : Cabecalhos)
-        if (chave.compare(nome, Qt::CaseInsensitive) == 0) return valor;
-    return QByteArray();
-}
+    // I/O thread only: set before anything the handle posts runs there (posts run in order).
+    std::weak_ptr<TSessaoWs> Sessao;
 
-TVornRespostaHttp::TVornRespostaHttp(QHttpServerResponder&& responder, QTcpSocket* socket, bool fechar)
-    : fResponder(std::make_unique<QHttpServerResponder>(std::move(responder))), fSocket(socket),
-      fFechar(fechar) {}
+    // Main thread only.
+    std::function<void()> AoEscrever;
+    std::function<void()> AoDesligar;
+    bool Desligado = false;
+};
 
-TVornRespostaHttp::~TVornRespostaHttp() {
-    QObject::disconnect(fDesligou);
-}
+class TSessaoWs : public std::enable_shared_from_this<TSessaoWs> {
+public:
+    TSessaoWs(TVornNucleoHttp& nucleo, beast::tcp_stream fluxo, std::shared_ptr<TCanalWs> canal)
+        : fNucleo(nucleo), fWs(std::move(fluxo)), fCanal(std::move(canal)) {}
 
-void TVornRespostaHttp::AoDesligar(std::function<void()> f) {
-    if (!fResponder) return;
-    if (!fSocket || fSocket->state() != QAbstractSocket::ConnectedState) return f();
-    fDesligou = QObject::connect(fSocket, &QAbstractSocket::disconnected, fSocket, std::move(f),
-                                 Qt::SingleShotConnection);
-}
-
-void TVornRespostaHttp::Enviar(int status, const TVornCabecalhos& cabecalhos, const QByteArray& corpo) {
-    if (!fResponder) return;
-    // Qt's responder keeps a bare pointer to the socket, which is freed when the client
-    // goes: write only while the socket is still there.
-    if (fSocket && fSocket->state() == QAbstractSocket::ConnectedState) {
-        fResponder->writeStatusLine(QHttpServerResponder::StatusCode(status));
-        for (const auto& [chave, valor] : cabecalhos)
-            fResponder->writeHeader(chave, valor);
-        fResponder->writeHeader("Content-Length", QByteArray::number(corpo.size()));
-        if (fFechar) fResponder->writeHeader("Connection", "close");
-        fResponder->writeBody(corpo);
-        // Out now, not at the next turn of the event loop: the answers to waiting
-        // requests are written as the service stops, after its loop has ended.
-        fSocket->flush();
+    void Iniciar(const http::request<http::empty_body>& pedido) {
+        // The WebSocket's own time-outs replace the stream's.
+        beast::get_lowest_layer(fWs).expires_never();
+        fWs.set_option(websocket::stream_base::timeout{milliseconds(TVornServidorHttp::PrazoCabecalhoMs),
+                                                       websocket::stream_base::none(), false});
+        fWs.set_option(websocket::stream_base::decorator(
+            [](websocket::response_type& r) { r.erase(http::field::server); }));
+        fWs.read_message_max(TVornServidorHttp::LimiteMensagemWs);
+        fWs.async_accept(pedido, [eu = shared_from_this()](error_code ec) {
+            if (ec) return eu->Fim();
+            eu->fAberta = true;
+            eu->Ler();
+            eu->Drenar();
+        });
     }
-    QObject::disconnect(fDesligou);
-    fResponder.reset();
-    // Qt keeps every connection open; a client that asked for close reads until it comes.
-    // disconnectFromHost sends what is still buffered first.
-    if (fFechar && fSocket) fSocket->disconnectFromHost();
-}
 
-TVornServidorHttp::TVornServidorHttp(TAoPedir aoPedir, TAoAbrirWebSocket aoAbrirWebSocket, QObject* parent)
-    : QAbstractHttpServer(parent), fAoPedir(std::move(aoPedir)),
-      fAoAbrirWebSocket(std::move(aoAbrirWebSocket)) {
-    connect(this, &QAbstractHttpServer::newWebSocketConnection, this, [this] {
-        while (hasPendingWebSocketConnections()) {
-            std::unique_ptr<QWebSocket> ws = nextPendingWebSocketConnection();
-            TVornCabecalhos cabecalhos;
-            const QNetworkRequest& r = ws->request();
-            for (const QByteArray& nome : r.rawHeaderList())
-                cabecalhos.emplace_back(nome, r.rawHeader(nome));
-            TVornPedidoHttp p = PedidoDe(ws->requestUrl(), cabecalhos);
-            p.Metodo = "GET";
-            p.Upgrade = true;
-            fAoAbrirWebSocket(p, std::move(ws));
+    // Takes what the main thread handed over.
+    void Drenar() {
+        if (!fAberta || fFim) return; // the handshake drains once done
+        std::vector<std::string> novas;
+        bool fechar = false;
+        {
+            std::lock_guard<std::mutex> t(fCanal->Trava);
+            novas.swap(fCanal->Pendentes);
+            fCanal->Postado = false;
+            fechar = fCanal->Fechar;
         }
+        if (fechar) return FecharIndo();
+        for (std::string& m : novas) {
+            fNaFila += qint64(m.size());
+            fFila.push_back(std::move(m));
+        }
+        // A client that stopped reading: what it would hold has no end.
+        if (fNaFila > TVornClienteAoVivo::LimiteRetido) return Fim();
+        Escrever();
+    }
+
+private:
+    void Ler() {
+        // The service takes no messages: they are read (up to the cap) and dropped; pings
+        // are answered by the stream, which reads no further until the pong is out.
+        fWs.async_read(fLeitura, [eu = shared_from_this()](error_code ec, std::size_t) {
+            if (ec) return eu->Fim();
+            eu->fLeitura.clear();
+            eu->Ler();
+        });
+    }
+
+    void Escrever() {
+        if (fEscrevendo || fFila.empty() || fFim || fFechando) return;
+        fEscrevendo = true;
+        fWs.text(true);
+        fWs.async_write(asio::buffer(fFila.front()), [eu = shared_from_this()](error_code ec, std::size_t) {
+            eu->fEscrevendo = false;
+            const qint64 n = qint64(eu->fFila.front().size());
+            eu->fFila.pop_front();
+            eu->fNaFila -= n;
+            eu->fCanal->Retidos -= n;
+            eu->fNucleo.NoPrincipal([canal = eu->fCanal] {
+                // A copy: the callback may end the handle that holds it.
+                const std::function<void()> f = canal->AoEscrever;
+                if (f) f();
+            });
+            if (ec) return eu->Fim();
+            eu->Escrever();
+        });
+    }
+
+    void FecharIndo() {
+        if (fFechando || fFim) return;
+        fFechando = true; // what waits in fFila stays unsent
+        // A write that does not finish belongs to a client that no longer reads: no close
+        // frame would reach it.
+        if (fEscrevendo) return Fim();
+        fWs.async_close(websocket::close_code::going_away,
+                        [eu = shared_from_this()](error_code) { eu->Fim(); });
+    }
+
+    void Fim() {
+        if (fFim) return;
+        fFim = true;
+        error_code ec;
+        beast::get_lowest_layer(fWs).socket().close(ec);
+        fNucleo.NoPrincipal([canal = fCanal] {
+            if (canal->Desligado) return;
+            canal->Desligado = true;
+            const std::function<void()> f = canal->AoDesligar;
+            if (f) f();
+        });
+    }
+
+    TVornNucleoHttp& fNucleo;
+    websocket::stream<beast::tcp_stream> fWs;
+    std::shared_ptr<TCanalWs> fCanal;
+    beast::flat_buffer fLeitura;
+    std::deque<std::string> fFila;
+    qint64 fNaFila = 0; // bytes in fFila, the one being written included
+    bool fAberta = false;
+    bool fEscrevendo = false;
+    bool fFechando = false;
+    bool fFim = false;
+};
+
+// The main thread's side of one live client.
+class TClienteAoVivo : public TVornClienteAoVivo {
+public:
+    TClienteAoVivo(std::shared_ptr<TVornNucleoHttp> nucleo, std::shared_ptr<TCanalWs> canal)
+        : fNucleo(std::move(nucleo)), fCanal(std::move(canal)) {}
+    ~TClienteAoVivo() override {
+        fCanal->AoEscrever = nullptr;
+        fCanal->AoDesligar = nullptr;
+        Fechar();
+    }
+
+    void EnviarTexto(const QByteArray& mensagem) override {
+        fCanal->Retidos += mensagem.size();
+        Entregar([&] { fCanal->Pendentes.emplace_back(mensagem.constData(), std::size_t(mensagem.size())); });
+    }
+    void Fechar() override {
+        Entregar([&] { fCanal->Fechar = true; });
+    }
+    qint64 Retidos() const override { return fCanal->Retidos; }
+    void AoEscrever(std::function<void()> f) override { fCanal->AoEscrever = std::move(f); }
+    void AoDesligar(std::function<void()> f) override { fCanal->AoDesligar = std::move(f); }
+
+private:
+    // Changes what waits for the I/O thread, and wakes it unless a wake-up is on its way.
+    template <typename F> void Entregar(F mudar) {
+        std::lock_guard<std::mutex> t(fCanal->Trava);
+        if (fCanal->Fechar) return;
+        mudar();
+        if (fCanal->Postado) return;
+        fCanal->Postado = true;
+        asio::post(fNucleo->Io, [canal = fCanal] {
+            if (const auto s = canal->Sessao.lock()) s->Drenar();
+        });
+    }
+
+    std::shared_ptr<TVornNucleoHttp> fNucleo;
+    std::shared_ptr<TCanalWs> fCanal;
+};
+
+class TSessaoHttp;
+
+// The main thread's side of one request.
+class TResposta : public TVornRespostaUpgrade {
+public:
+    TResposta(std::shared_ptr<TVornNucleoHttp> nucleo, std::weak_ptr<TSessaoHttp> sessao)
+        : fNucleo(std::move(nucleo)), fSessao(std::move(sessao)) {}
+    ~TResposta() override;
+
+    void Enviar(int status, const TVornCabecalhos& cabecalhos, const QByteArray& corpo) override;
+    void AoDesligar(std::function<void()> f) override {
+        if (fEnviada) return;
+        if (fDesligou) return f();
+        fAoDesligar = std::move(f);
+    }
+    std::unique_ptr<TVornClienteAoVivo> Aceitar() override;
+
+    // The client went before the answer.
+    void Desligou() {
+        fDesligou = true;
+        if (fEnviada || !fAoDesligar) return;
+        const std::function<void()> f = std::move(fAoDesligar);
+        fAoDesligar = nullptr;
+        f();
+    }
+
+private:
+    std::shared_ptr<TVornNucleoHttp> fNucleo;
+    std::weak_ptr<TSessaoHttp> fSessao;
+    std::function<void()> fAoDesligar;
+    bool fEnviada = false;
+    bool fDesligou = false;
+};
+
+// An error the engine answers itself, in the API's form; the connection then closes.
+struct TRecusa {
+    int Status;
+    const char* Texto;
+};
+
+class TSessaoHttp : public std::enable_shared_from_this<TSessaoHttp> {
+public:
+    TSessaoHttp(TVornNucleoHttp& nucleo, tcp::socket socket)
+        : fNucleo(nucleo), fFluxo(std::move(socket)), fBuffer(TVornServidorHttp::LimiteCabecalho + 1) {}
+
+    // The first request has PrazoCabecalhoMs from the connection on.
+    void Iniciar() { LerCabecalho(); }
+
+    void Responder(int status, const TVornCabecalhos& cabecalhos, const QByteArray& corpo) {
+        PararVigia();
+        if (fFim) return;
+        auto r = std::make_shared<http::response<http::string_body>>();
+        r->version(fVersao);
+        r->result(unsigned(status));
+        for (const auto& [chave, valor] : cabecalhos)
+            r->insert(beast::string_view(chave.constData(), std::size_t(chave.size())),
+                      beast::string_view(valor.constData(), std::size_t(valor.size())));
+        r->keep_alive(fManter);
+        r->content_length(std::size_t(corpo.size()));
+        if (!fHead) r->body().assign(corpo.constData(), std::size_t(corpo.size()));
+        // A client that never takes its answer is dropped like an idle one.
+        fFluxo.expires_after(milliseconds(TVornServidorHttp::PrazoOciosoMs));
+        http::async_write(fFluxo, *r, [eu = shared_from_this(), r](error_code ec, std::size_t) {
+            if (ec) return eu->Abandonar();
+            if (!eu->fManter) return eu->Encerrar();
+            eu->EsperarPedido();
+        });
+    }
+
+    // The answer will not come.
+    void Abandonar() {
+        if (fFim) return;
+        fFim = true;
+        error_code ec;
+        fFluxo.socket().close(ec);
+        if (!fAguardando) return;
+        fAguardando = false;
+        fNucleo.NoPrincipal([r = fResposta] {
+            if (const auto resposta = r.lock()) resposta->Desligou();
+        });
+    }
+
+    void AceitarWs(const std::shared_ptr<TCanalWs>& canal) {
+        PararVigia();
+        if (fFim) return;
+        fFim = true;
+        auto ws = std::make_shared<TSessaoWs>(fNucleo, std::move(fFluxo), canal);
+        canal->Sessao = ws;
+        ws->Iniciar(fParser->get());
+    }
+
+private:
+    // Between requests: PrazoOciosoMs for the next one's first byte, then
+    // PrazoCabecalhoMs for its headers.
+    void EsperarPedido() {
+        if (fBuffer.size() > 0) return LerCabecalho();
+        fFluxo.expires_after(milliseconds(TVornServidorHttp::PrazoOciosoMs));
+        fFluxo.async_read_some(fBuffer.prepare(1024),
+                               [eu = shared_from_this()](error_code ec, std::size_t n) {
+                                   if (ec) return eu->Abandonar();
+                                   eu->fBuffer.commit(n);
+                                   eu->LerCabecalho();
+                               });
+    }
+
+    void LerCabecalho() {
+        fParser.emplace();
+        fParser->header_limit(std::uint32_t(TVornServidorHttp::LimiteCabecalho));
+        // A body is refused: any Content-Length above 0 ends the header read with body_limit.
+        fParser->body_limit(0);
+        fFluxo.expires_after(milliseconds(TVornServidorHttp::PrazoCabecalhoMs));
+        http::async_read_header(
+            fFluxo, fBuffer, *fParser,
+            [eu = shared_from_this()](error_code ec, std::size_t) { eu->AoLerCabecalho(ec); });
+    }
+
+    // The request line's length, once read; none while it is still being read.
+    std::optional<std::size_t> LinhaPedido() const {
+        const http::request<http::empty_body>& pedido = fParser->get();
+        if (pedido.target().empty()) return std::nullopt;
+        return pedido.method_string().size() + pedido.target().size() + 10; // spaces, version, CRLF
+    }
+    bool LinhaLonga() const {
+        const std::optional<std::size_t> linha = LinhaPedido();
+        return !linha || *linha > TVornServidorHttp::LimiteLinhaPedido;
+    }
+
+    std::optional<TRecusa> Recusa(error_code ec) const {
+        if (ec == http::error::header_limit || ec == http::error::buffer_overflow)
+            return LinhaLonga() ? TRecusa{414, "request line too long"}
+                                : TRecusa{431, "request header fields too large"};
+        if (ec == http::error::body_limit) return TRecusa{413, "requests take no body"};
+        // Anything else the parser found wrong; the stream ending is no request at all.
+        if (ec.category() == http::make_error_code(http::error::bad_method).category() &&
+            ec != http::error::end_of_stream && ec != http::error::partial_message)
+            return TRecusa{400, "malformed request"};
+        return std::nullopt;
+    }
+
+    void AoLerCabecalho(error_code ec) {
+        if (ec) {
+            const std::optional<TRecusa> recusa = Recusa(ec);
+            // A time-out or a client gone: nobody to answer.
+            if (!recusa) return Abandonar();
+            return Recusar(*recusa);
+        }
+        const http::request<http::empty_body>& pedido = fParser->get();
+        fVersao = pedido.version();
+        if (fParser->chunked() || pedido.count(http::field::transfer_encoding) > 0)
+            return Recusar({413, "requests take no body"});
+        if (LinhaLonga()) return Recusar({414, "request line too long"});
+        fManter = pedido.keep_alive();
+        fHead = pedido.method() == http::verb::head;
+
+        TVornPedidoHttp p;
+        p.Metodo = fHead ? QByteArray("GET")
+                         : QByteArray(pedido.method_string().data(), int(pedido.method_string().size()));
+        const QUrl url(QString::fromLatin1(pedido.target().data(), int(pedido.target().size())));
+        p.Caminho = url.path(QUrl::FullyDecoded);
+        p.Consulta = QUrlQuery(url);
+        for (const auto& campo : pedido)
+            p.Cabecalhos.emplace_back(QByteArray(campo.name_string().data(), int(campo.name_string().size())),
+                                      QByteArray(campo.value().data(), int(campo.value().size())));
+        p.Upgrade = websocket::is_upgrade(pedido);
+
+        auto resposta = std::make_shared<TResposta>(fNucleo.shared_from_this(), weak_from_this());
+        fResposta = resposta;
+        fAguardando = true;
+        Vigiar();
+        TVornNucleoHttp& n = fNucleo;
+        n.NoPrincipal([&n, p = std::move(p), resposta = std::move(resposta)] {
+            if (p.Upgrade)
+                n.AoAbrirWebSocket(p, resposta);
+            else
+                n.AoPedir(p, resposta);
+        });
+    }
+
+    void Recusar(const TRecusa& recusa) {
+        fManter = false;
+        fHead = false;
+        Responder(recusa.Status, {{"Content-Type", "application/json"}, {"Cache-Control", "no-store"}},
+                  JsonDeErro(recusa.Status, QString::fromLatin1(recusa.Texto)));
+    }
+
+    // While the answer is being made: a client that goes is noticed (its request may be
+    // dropped); one that sends its next request already is left for later.
+    void Vigiar() {
+        fVigiando = true;
+        fFluxo.socket().async_wait(tcp::socket::wait_read, [eu = shared_from_this()](error_code ec) {
+            eu->fVigiando = false;
+            if (ec == asio::error::operation_aborted || !eu->fAguardando) return;
+            char c;
+            const ssize_t n = ::recv(eu->fFluxo.socket().native_handle(), &c, 1, MSG_PEEK | MSG_DONTWAIT);
+            if (!ec && (n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)))) return;
+            eu->Abandonar();
+        });
+    }
+    void PararVigia() {
+        fAguardando = false;
+        if (!fVigiando) return;
+        error_code ec;
+        fFluxo.socket().cancel(ec);
+    }
+
+    // Closes once the answer is out, reading what the client still sends for a moment,
+    // so that its unread data does not reset the connection before it reads the answer.
+    void Encerrar() {
+        error_code ec;
+        fFluxo.socket().shutdown(tcp::socket::shutdown_send, ec);
+        fFluxo.expires_after(milliseconds(2000));
+        Descartar();
+    }
+    void Descartar() {
+        fBuffer.clear();
+        fFluxo.async_read_some(fBuffer.prepare(4096), [eu = shared_from_this()](error_code ec, std::size_t) {
+            if (ec) return eu->Abandonar();
+            eu->Descartar();
+        });
+    }
+
+    TVornNucleoHttp& fNucleo;
+    beast::tcp_stream fFluxo;
+    beast::flat_buffer fBuffer;
+    std::optional<http::request_parser<http::empty_body>> fParser;
+    std::weak_ptr<TResposta> fResposta;
+    unsigned fVersao = 11;
+    bool fManter = false;
+    bool fHead = false;
+    bool fAguardando = false; // the main thread is making the answer
+    bool fVigiando = false;
+    bool fFim = false;
+};
+
+TResposta::~TResposta() {
+    if (fEnviada) return;
+    asio::post(fNucleo->Io, [s = fSessao] {
+        if (const auto sessao = s.lock()) sessao->Abandonar();
     });
 }
 
+void TResposta::Enviar(int status, const TVornCabecalhos& cabecalhos, const QByteArray& corpo) {
+    if (fEnviada) return;
+    fEnviada = true;
+    fAoDesligar = nullptr;
+    asio::post(fNucleo->Io, [s = fSessao, status, cabecalhos, corpo] {
+        if (const auto sessao = s.lock()) sessao->Responder(status, cabecalhos, corpo);
+    });
+}
+
+std::unique_ptr<TVornClienteAoVivo> TResposta::Aceitar() {
+    fEnviada = true;
+    fAoDesligar = nullptr;
+    auto canal = std::make_shared<TCanalWs>();
+    TVornNucleoHttp* nucleo = fNucleo.get();
+    asio::post(fNucleo->Io, [s = fSessao, canal, nucleo] {
+        if (const auto sessao = s.lock()) sessao->AceitarWs(canal);
+        if (canal->Sessao.expired())
+            nucleo->NoPrincipal([canal] {
+                canal->Desligado = true;
+                const std::function<void()> f = canal->AoDesligar;
+                if (f) f();
+            });
+    });
+    return std::make_unique<TClienteAoVivo>(fNucleo, canal);
+}
+
+} // namespace
+
+void TVornNucleoHttp::Aceitar() {
+    Aceitador->async_accept([this](error_code ec, tcp::socket socket) {
+        if (ec == asio::error::operation_aborted) return;
+        if (ec) {
+            // Out of descriptors, say: try again in a moment rather than spin.
+            Pausa.expires_after(milliseconds(100));
+            return Pausa.async_wait([this](error_code) { Aceitar(); });
+        }
+        socket.set_option(tcp::no_delay(true), ec);
+        std::make_shared<TSessaoHttp>(*this, std::move(socket))->Iniciar();
+        Aceitar();
+    });
+}
+
+TVornServidorHttp::TVornServidorHttp(TAoPedir aoPedir, TAoAbrirWebSocket aoAbrirWebSocket, QObject* parent)
+    : QObject(parent),
+      fNucleo(std::make_shared<TVornNucleoHttp>(this, std::move(aoPedir), std::move(aoAbrirWebSocket))) {}
+
+TVornServidorHttp::~TVornServidorHttp() {
+    if (!fNucleo->Linha.joinable()) return;
+    // What the main thread posted last (closes of live clients) starts before the stop.
+    std::promise<void> vez;
+    asio::post(fNucleo->Io, [&vez] { vez.set_value(); });
+    vez.get_future().wait_for(std::chrono::seconds(1));
+    fNucleo->Io.stop();
+    fNucleo->Linha.join();
+}
+
 quint16 TVornServidorHttp::Escutar(const QHostAddress& endereco, quint16 porta) {
-    return listen(endereco, porta);
-}
-
-bool TVornServidorHttp::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
-    TVornPedidoHttp p = PedidoDe(request.url(), request.headers());
-    // Qt hands an upgrade to its WebSocket server after this returns; anything written
-    // now would come before the 101 and break the handshake.
-    if (PedeWebSocket(p)) return true;
-    p.Metodo = QByteArray(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(request.method())))
-                   .toUpper();
-    bool ok = false;
-    const qint64 declarado = p.Cabecalho("content-length").toLongLong(&ok);
-    p.TamanhoCorpo = std::max<qint64>(request.body().size(), ok ? declarado : 0);
-    if (!p.Cabecalho("transfer-encoding").isEmpty()) p.TamanhoCorpo = std::max<qint64>(p.TamanhoCorpo, 1);
-    fAoPedir(p, std::make_shared<TVornRespostaHttp>(makeResponder(request, socket), socket,
-                                                    ConexaoPede(p, "close")));
-    return true;
-}
-
-void TVornServidorHttp::missingHandler(const QHttpServerRequest&, QTcpSocket*) {
-    // handleRequest takes every request.
+    error_code ec;
+    const asio::ip::address ip = asio::ip::make_address(endereco.toString().toStdString(), ec);
+    if (ec) return 0;
+    const tcp::endpoint ponto(ip, porta);
+    tcp::acceptor& a = fNucleo->Aceitador.emplace(fNucleo->Io);
+    a.open(ponto.protocol(), ec);
+    if (!ec) a.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) a.bind(ponto, ec);
+    if (!ec) a.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        fNucleo->Aceitador.reset();
+        return 0;
+    }
+    fNucleo->Aceitar();
+    TVornNucleoHttp* n = fNucleo.get();
+    fNucleo->Linha = std::thread([n] {
+        for (;;) {
+            try {
+                n->Io.run();
+                return;
+            } catch (const std::exception&) {
+                // One connection's failure (out of memory) ends that connection only.
+            }
+        }
+    });
+    return a.local_endpoint().port();
 }

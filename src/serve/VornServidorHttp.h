@@ -1,84 +1,54 @@
 #pragma once
-// TVornServidorHttp: the only unit that touches Qt's HTTP server, a technical preview
-// in Qt 6.4 whose interface changes in later versions.  Every request reaches one
-// handler as a plain TVornPedidoHttp with a reply object that may be written later;
-// every accepted WebSocket reaches another handler with the request it came with.
+// TVornServidorHttp: the HTTP and WebSocket engine, the only unit that knows which
+// library does the work (Boost.Beast on Asio, in one I/O thread of its own).  Every
+// request reaches one handler on the main thread as a TVornPedidoHttp with a reply to
+// write later; every WebSocket upgrade reaches another, which accepts or refuses it.
 //
-// What Qt 6.4 does, and this class takes care of: a WebSocket upgrade must see nothing
-// written before the 101 (so upgrades are left alone here); a reply written after the
-// client has gone reads freed memory (so the reply checks the connection first); a
-// request body is read whole before any handler runs (so its size is reported, for the
-// caller to refuse); a connection stays open whatever the client asked (so a reply to
-// "Connection: close" closes it).
-#include <QByteArray>
+// Limits, by design rather than by setting, so that no client and no web page the
+// browser opens can take the service's memory or hold up other clients:
+//  - a request line over 8 KiB is answered 414; a request line and header fields
+//    together over 16 KiB, 431; a request that announces a body (Content-Length above
+//    0, any Transfer-Encoding), 413, before the body is read and before any other check;
+//    each of these closes the connection;
+//  - 10 s to send a request's headers, 60 s for an idle connection between requests;
+//  - one request at a time per connection: the next is read once the answer is out,
+//    so answers come in request order;
+//  - HTTP/1.0 is answered in 1.0 and closed unless it asks for keep-alive; HEAD on a
+//    GET path gets the GET's headers, Content-Length included, without the body;
+//  - WebSocket messages from clients are capped at 4 KiB; a client whose unsent data
+//    passes TVornClienteAoVivo::LimiteRetido is closed; a pong waits until the client
+//    reads (a client that pings without reading stops being read).
+#include "VornRespostaHttp.h"
+
 #include <QHostAddress>
-#include <QList>
-#include <QPair>
-#include <QPointer>
-#include <QString>
-#include <QUrlQuery>
-#include <QtHttpServer/QAbstractHttpServer>
+#include <QObject>
 
 #include <functional>
 #include <memory>
 
-class QHttpServerResponder;
-class QTcpSocket;
-class QWebSocket;
+struct TVornNucleoHttp; // the I/O thread and what it owns
 
-using TVornCabecalhos = QList<QPair<QByteArray, QByteArray>>;
-
-struct TVornPedidoHttp {
-    QByteArray Metodo; // "GET", "OPTIONS", ... ("GET" for a WebSocket)
-    QString Caminho;   // decoded path, e.g. /v1/scales/scale1/weight
-    QUrlQuery Consulta;
-    TVornCabecalhos Cabecalhos;
-    qint64 TamanhoCorpo = 0; // body bytes received or declared
-    bool Upgrade = false;    // asks to become a WebSocket
-
-    // The value of header `nome` (any case); empty when absent.
-    QByteArray Cabecalho(const QByteArray& nome) const;
-};
-
-// One reply.  Written once; silently dropped when the client has gone.  With `fechar`
-// the connection closes once the reply is out.
-class TVornRespostaHttp {
-public:
-    TVornRespostaHttp(QHttpServerResponder&& responder, QTcpSocket* socket, bool fechar);
-    ~TVornRespostaHttp();
-    TVornRespostaHttp(const TVornRespostaHttp&) = delete;
-    TVornRespostaHttp& operator=(const TVornRespostaHttp&) = delete;
-
-    void Enviar(int status, const TVornCabecalhos& cabecalhos, const QByteArray& corpo);
-    // `f` runs once, on the main thread, if the client's connection goes before the
-    // reply is sent (at once when it has gone already); an answer that nobody waits
-    // for any more need not be worked out.
-    void AoDesligar(std::function<void()> f);
-
-private:
-    std::unique_ptr<QHttpServerResponder> fResponder;
-    QPointer<QTcpSocket> fSocket;
-    bool fFechar;
-    QMetaObject::Connection fDesligou;
-};
-
-class TVornServidorHttp : public QAbstractHttpServer {
+class TVornServidorHttp : public QObject {
     Q_OBJECT
 public:
+    static constexpr std::size_t LimiteLinhaPedido = 8 * 1024;
+    static constexpr std::size_t LimiteCabecalho = 16 * 1024;
+    static constexpr std::size_t LimiteMensagemWs = 4 * 1024;
+    static constexpr int PrazoCabecalhoMs = 10000;
+    static constexpr int PrazoOciosoMs = 60000;
+
     using TAoPedir = std::function<void(const TVornPedidoHttp&, std::shared_ptr<TVornRespostaHttp>)>;
-    using TAoAbrirWebSocket = std::function<void(const TVornPedidoHttp&, std::unique_ptr<QWebSocket>)>;
+    using TAoAbrirWebSocket =
+        std::function<void(const TVornPedidoHttp&, std::shared_ptr<TVornRespostaUpgrade>)>;
 
     TVornServidorHttp(TAoPedir aoPedir, TAoAbrirWebSocket aoAbrirWebSocket, QObject* parent = nullptr);
+    // Stops the I/O thread; connections still open are dropped.
+    ~TVornServidorHttp() override;
 
-    // Listens on `endereco`:`porta` (0 picks a free port); the port bound, or 0 when the
-    // address cannot be bound.
+    // Listens on `endereco`:`porta` (0 picks a free port) and starts the I/O thread; the
+    // port bound, or 0 when the address cannot be bound.
     quint16 Escutar(const QHostAddress& endereco, quint16 porta);
 
-protected:
-    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
-    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
-
 private:
-    TAoPedir fAoPedir;
-    TAoAbrirWebSocket fAoAbrirWebSocket;
+    std::shared_ptr<TVornNucleoHttp> fNucleo;
 };

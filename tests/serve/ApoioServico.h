@@ -77,6 +77,11 @@ public:
             Mensagens << QJsonDocument::fromJson(m.toUtf8()).object();
         });
         QObject::connect(&fWs, &QWebSocket::disconnected, &fWs, [this] { Fechado = true; });
+        // A refused handshake ends here, with the HTTP status in the text.
+        QObject::connect(&fWs, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), &fWs, [this] {
+            Erro = fWs.errorString();
+            Fechado = true;
+        });
         fWs.open(pedido);
     }
     bool Conectar() {
@@ -98,9 +103,12 @@ public:
         return achado;
     }
     QWebSocketProtocol::CloseCode CodigoFechamento() const { return fWs.closeCode(); }
+    // For what the calls above do not cover: frame sizes, binary messages, pings.
+    QWebSocket& Socket() { return fWs; }
 
     QList<QJsonObject> Mensagens;
     bool Fechado = false;
+    QString Erro;
 
 private:
     QWebSocket fWs;

@@ -96,7 +96,7 @@ TEST_F(ServicoComToken, EveryRequestCarriesTheTokenAsHeaderOrCookie) {
     // The WebSocket, which cannot add headers in a browser, goes by the cookie.
     TClienteWs semToken(servico.UrlWs("/v1/live"));
     ASSERT_TRUE(RodarEventos(5000, [&] { return semToken.Fechado; }));
-    EXPECT_EQ(semToken.CodigoFechamento(), QWebSocketProtocol::CloseCodePolicyViolated);
+    EXPECT_TRUE(semToken.Erro.contains(QLatin1String("401"))) << semToken.Erro.toStdString();
     EXPECT_TRUE(semToken.Mensagens.isEmpty());
     TClienteWs comCookie(servico.UrlWs("/v1/live"), {{"Cookie", "vornbal_token=" + Token}});
     ASSERT_TRUE(comCookie.Conectar());
@@ -154,6 +154,7 @@ TEST(ServicoAcesso, WithoutATokenOnlyLoopbackHostsAndOwnOrForeignAllowedOrigins)
     EXPECT_TRUE(alheio.Cabecalho("access-control-allow-origin").isEmpty());
     TClienteWs ws(servico.UrlWs("/v1/live"), {{"Origin", "https://evil.example"}});
     ASSERT_TRUE(RodarEventos(5000, [&] { return ws.Fechado; }));
+    EXPECT_TRUE(ws.Erro.contains(QLatin1String("403"))) << ws.Erro.toStdString();
     EXPECT_TRUE(ws.Mensagens.isEmpty());
 }
 

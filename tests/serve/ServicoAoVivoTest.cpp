@@ -79,7 +79,7 @@ TEST(ServicoAoVivo, AStreamingScaleReachesTheClientsFreshAndInOrder) {
 
     TClienteWs nenhuma(servico.UrlWs("/v1/scales/nope/live"));
     ASSERT_TRUE(RodarEventos(5000, [&] { return nenhuma.Fechado; }));
-    EXPECT_EQ(nenhuma.CodigoFechamento(), QWebSocketProtocol::CloseCodePolicyViolated);
+    EXPECT_TRUE(nenhuma.Erro.contains(QLatin1String("404"))) << nenhuma.Erro.toStdString();
     EXPECT_TRUE(nenhuma.Mensagens.isEmpty());
 }
 

@@ -13,88 +13,21 @@ CI (CI set), where a missing part is a failure.
 """
 import json
 import os
-import re
-import select
 import shutil
-import subprocess
 import sys
 import tempfile
-import time
 import urllib.request
 
-SKIP = 77
-
-
-def missing(what):
-    print(f"missing: {what}", file=sys.stderr)
-    sys.exit(1 if os.environ.get("CI") else SKIP)
-
-
-try:
-    from selenium import webdriver
-    from selenium.webdriver.chrome.service import Service
-    from selenium.webdriver.common.by import By
-    from selenium.webdriver.support.ui import WebDriverWait
-except ImportError:
-    missing("python3-selenium")
-
-CHROMIUM = shutil.which("chromium")
-DRIVER = shutil.which("chromedriver")
-if not CHROMIUM:
-    missing("chromium")
-if not DRIVER:
-    missing("chromium-driver")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from navegador import WAIT_S, chromium, start_service, start_simulator  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
 VORNBAL, SCREENSHOT = sys.argv[1], sys.argv[2]
 
 
 def filizola(grams):
     return (b"\x02" + str(grams).zfill(6).encode() + b"\x03").hex()
-
-
-# Every wait below ends at its event; the bounds only stop a hung run, and are wide so
-# that a loaded machine (a browser start can take many seconds there) does not fail.
-WAIT_S = 60
-
-
-def lines_until(stream, found, what):
-    """Reads lines from the unbuffered `stream` until `found(line)` gives a value, within
-    WAIT_S.  Unbuffered, so that no line waits in a buffer that select() cannot see."""
-    deadline = time.monotonic() + WAIT_S
-    while True:
-        left = deadline - time.monotonic()
-        if left <= 0 or not select.select([stream], [], [], left)[0]:
-            raise SystemExit(f"{what}: nothing within {WAIT_S} s")
-        line = stream.readline()
-        if not line:
-            raise SystemExit(f"{what}: ended")
-        value = found(line.decode())
-        if value:
-            return value
-
-
-def start_simulator():
-    sim = subprocess.Popen(
-        [VORNBAL, "simulate", "--model", "balFilizola", "--reply-hex",
-         filizola(1250), filizola(2500), filizola(3750)],
-        stdout=subprocess.PIPE, bufsize=0)
-    return sim, lines_until(sim.stdout, lambda line: line.strip(), "the simulator")
-
-
-def start_service(port):
-    service = subprocess.Popen(
-        [VORNBAL, "serve", "--model", "balFilizola", "--port", port, "--listen", "127.0.0.1:0"],
-        stderr=subprocess.PIPE, bufsize=0)
-    seen = {}
-
-    def started(line):
-        m = re.search(r"serving \d+ scale\(s\) on (\S+)", line)
-        if m:
-            seen["base"] = m.group(1)
-        seen["online"] = seen.get("online") or "scale1 online" in line
-        return seen.get("base") if seen["online"] else None
-
-    return service, lines_until(service.stderr, started, "the service")
 
 
 def weight_via_api(base):
@@ -108,21 +41,16 @@ def tile_text(driver, cls):
 
 
 def main():
-    sim, port = start_simulator()
+    sim, port = start_simulator(VORNBAL, ["--model", "balFilizola", "--reply-hex",
+                                          filizola(1250), filizola(2500), filizola(3750)])
     service = None
     driver = None
     profile = tempfile.mkdtemp(prefix="vornbal-chromium-")
     try:
-        service, base = start_service(port)
+        service, base = start_service(VORNBAL, ["--model", "balFilizola", "--port", port])
         assert weight_via_api(base) == 1.25
 
-        options = webdriver.ChromeOptions()
-        options.binary_location = CHROMIUM
-        for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                     "--window-size=900,500", f"--user-data-dir={profile}"):
-            options.add_argument(flag)
-        driver = webdriver.Chrome(service=Service(DRIVER), options=options)
+        driver = chromium(profile, "--window-size=900,500")
         driver.get(base)
         wait = WebDriverWait(driver, WAIT_S)
         wait.until(lambda d: tile_text(d, "weight") == "1.250 kg")
