@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the window need.
+# Installs the Debian packages the build, the tests and the window need;
+# `install-deps.sh window` only those that building the tool and the window and
+# running the window take (scripts/run-gui.sh).
 set -euo pipefail
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 PACKAGES=(build-essential cmake ninja-build pkg-config
-          qt6-base-dev qt6-base-dev-tools libgl-dev
-          libgtest-dev libbenchmark-dev libcups2-dev cups cups-client cups-daemon
-          clang-14 libclang-rt-14-dev xvfb xauth fonts-dejavu-core
-          mosquitto mosquitto-clients libmosquitto-dev openssl
-          libboost-dev qt6-websockets-dev
-          chromium chromium-driver python3-selenium
-          help2man dpkg-dev lintian systemd man-db bash-completion)
+          qt6-base-dev qt6-base-dev-tools libgl-dev libcups2-dev libmosquitto-dev
+          libboost-dev fonts-dejavu-core help2man)
 # The window's "..." button opens the log through xdg-open and asks xdg-mime first.
 PACKAGES+=(xdg-utils)
+if [ "${1:-}" != window ]; then
+  PACKAGES+=(libgtest-dev libbenchmark-dev qt6-websockets-dev cups cups-client cups-daemon
+             clang-14 libclang-rt-14-dev xvfb xauth
+             mosquitto mosquitto-clients openssl
+             chromium chromium-driver python3-selenium
+             dpkg-dev lintian systemd man-db bash-completion)
+fi
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

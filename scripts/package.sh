@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Debian packages (preset "package"), then checks them: the files each
-# holds, lintian (an error fails), and an installation into a scratch root
-# (dpkg -x) where the programs answer --version without a display, the bash
-# completion completes, and the service unit passes `systemd-analyze verify` with
-# the system's own units beside it.  The packages stay in build/package/.
+# holds and does not hold, what each depends on (the tool and service need no Qt GUI
+# library), lintian (an error fails), and an installation into a scratch root
+# (dpkg -x) where the programs answer --version without a display, the service
+# runs on the packaged configuration without opening any port and on its example
+# scale, pkg-config gives plain flags, the bash completion completes, and the
+# service unit passes `systemd-analyze verify` with the system's own units beside
+# it.  The packages stay in build/package/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -16,6 +19,7 @@ versao=$(sed -n 's/^project(VornBAL VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 arq=$(dpkg --print-architecture)
 deb=build/package/vornbal_${versao}_${arq}.deb
 dev=build/package/libvornbal-dev_${versao}_${arq}.deb
+gui=build/package/vornbal-gui_${versao}_${arq}.deb
 falhas=0
 falha() {
   echo "package: $*" >&2
@@ -23,20 +27,34 @@ falha() {
 }
 
 # ---- What each package holds ----------------------------------------------------
+lista() { dpkg-deb -c "$1" | awk '{print $6}' | sed 's|^\./|/|'; }
 contem() { # package, then the paths it must hold
-  local pacote=$1 lista
+  local pacote=$1 arquivos
   shift
-  lista=$(dpkg-deb -c "$pacote" | awk '{print $6}' | sed 's|^\./|/|')
+  arquivos=$(lista "$pacote")
   for caminho in "$@"; do
-    grep -qxF "$caminho" <<<"$lista" || falha "$(basename "$pacote") lacks $caminho"
+    grep -qxF "$caminho" <<<"$arquivos" || falha "$(basename "$pacote") lacks $caminho"
   done
 }
+naocontem() { # package, then the paths it must not hold
+  local pacote=$1 arquivos
+  shift
+  arquivos=$(lista "$pacote")
+  for caminho in "$@"; do
+    grep -qxF "$caminho" <<<"$arquivos" && falha "$(basename "$pacote") holds $caminho"
+  done
+  return 0
+}
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-contem "$deb" /usr/bin/vornbal /usr/bin/vornbal-gui /usr/share/applications/vornbal-gui.desktop \
-  /usr/share/man/man1/vornbal.1.gz /usr/share/man/man1/vornbal-gui.1.gz \
+contem "$deb" /usr/bin/vornbal /usr/share/man/man1/vornbal.1.gz /usr/share/man/man5/vornbal.conf.5.gz \
   /usr/share/bash-completion/completions/vornbal /usr/lib/systemd/system/vornbal.service \
   /usr/lib/udev/rules.d/60-vornbal.rules /etc/vornbal/vornbal.conf \
-  /usr/share/doc/vornbal/changelog.gz /usr/share/doc/vornbal/copyright
+  /usr/share/doc/vornbal/changelog.gz /usr/share/doc/vornbal/copyright /usr/share/doc/vornbal/README.md \
+  /usr/share/doc/vornbal/examples/vornbal.conf
+naocontem "$deb" /usr/bin/vornbal-gui /usr/share/applications/vornbal-gui.desktop /usr/share/man/man1/vornbal-gui.1.gz
+contem "$gui" /usr/bin/vornbal-gui /usr/share/applications/vornbal-gui.desktop /usr/share/man/man1/vornbal-gui.1.gz \
+  /usr/share/doc/vornbal-gui/changelog.gz /usr/share/doc/vornbal-gui/copyright
+naocontem "$gui" /usr/bin/vornbal /etc/vornbal/vornbal.conf
 contem "$dev" /usr/include/vornbal/VornBAL.h /usr/include/vornbal/VornDevice.h /usr/include/vornbal/VornUtil.h \
   "/usr/lib/$multiarch/libvornbal.a" "/usr/lib/$multiarch/libvornbal_device.a" "/usr/lib/$multiarch/libvornbal_util.a" \
   "/usr/lib/$multiarch/cmake/VornBAL/VornBALConfig.cmake" "/usr/lib/$multiarch/cmake/VornBAL/VornBALConfigVersion.cmake" \
@@ -50,13 +68,25 @@ for script in postinst prerm postrm; do
   [ -x "$controle/$script" ] || falha "vornbal has no executable $script"
 done
 grep -qxF /etc/vornbal/vornbal.conf "$controle/conffiles" || falha "vornbal.conf is not a conffile"
-dpkg-deb -f "$deb" Depends | grep -qw adduser || falha "vornbal does not depend on adduser"
+grep -qw 'adduser --quiet vornbal dialout' "$controle/postinst" || falha "postinst does not put vornbal in dialout"
+
+# ---- What each package depends on --------------------------------------------------
+depende() { dpkg-deb -f "$1" Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//'; }
+dependencias=$(depende "$deb")
+grep -qx adduser <<<"$dependencias" || falha "vornbal does not depend on adduser"
+grep -qx libqt6core6 <<<"$dependencias" || falha "vornbal does not depend on libqt6core6"
+# A headless store server installs the tool and the service without any graphical library.
+for grafica in libqt6gui6 libqt6widgets6 libgl1 libx11-6 libxcb1 libegl1; do
+  grep -qx "$grafica" <<<"$dependencias" && falha "vornbal depends on $grafica"
+done
+grep -qx libqt6widgets6 <<<"$(depende "$gui")" || falha "vornbal-gui does not depend on libqt6widgets6"
 
 # ---- lintian --------------------------------------------------------------------
-lintian --fail-on error --tag-display-limit 0 "$deb" "$dev" || falha "lintian reports errors"
+lintian --fail-on error --tag-display-limit 0 "$deb" "$gui" "$dev" || falha "lintian reports errors"
 
 # ---- A scratch installation -----------------------------------------------------
 dpkg -x "$deb" "$raiz"
+dpkg -x "$gui" "$raiz"
 dpkg -x "$dev" "$raiz"
 for programa in vornbal vornbal-gui; do
   saida=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$raiz/usr/bin/$programa" --version) ||
@@ -64,35 +94,49 @@ for programa in vornbal vornbal-gui; do
   [ "$saida" = "$programa $versao" ] || falha "$programa --version says '$saida'"
 done
 
-# The service as the unit starts it, on the example configuration: it accepts the file
-# and serves its scale (offline here: the example's port is not on this machine).
-porta=$((20000 + RANDOM % 10000))
-"$raiz/usr/bin/vornbal" serve --config "$raiz/etc/vornbal/vornbal.conf" --listen "127.0.0.1:$porta" \
-  2>"$controle/serve.err" &
-servico=$!
-resposta=""
-for _ in $(seq 50); do
-  if { exec 3<>"/dev/tcp/127.0.0.1/$porta"; } 2>/dev/null; then
-    # The service keeps the connection open after its reply, so the reply is read
-    # by its length, each read bounded in time.
-    printf 'GET /v1/scales HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n' >&3
-    tamanho=0
-    while IFS= read -r -t 5 linha <&3 && [ -n "${linha%$'\r'}" ]; do
-      case ${linha,,} in content-length:*) tamanho=${linha//[!0-9]/} ;; esac
-    done
-    LC_ALL=C read -r -N "$tamanho" -t 5 resposta <&3 || true
-    exec 3<&-
-    break
-  fi
-  kill -0 "$servico" 2>/dev/null || break
-  sleep 0.2
-done
-kill "$servico" 2>/dev/null || true
-wait "$servico" 2>/dev/null || true
-grep -q '"scale1"' <<<"$resposta" || {
-  cat "$controle/serve.err" >&2
-  falha "the service did not serve the example configuration's scale"
+# pkg-config: the library's own flags are a plain include folder; the rest is Qt's.
+pc="$raiz/usr/lib/$multiarch/pkgconfig"
+proprias=$(comm -23 <(PKG_CONFIG_PATH=$pc pkg-config --cflags vornbal | tr ' ' '\n' | sed '/^$/d' | sort -u) \
+  <(pkg-config --cflags Qt6Core | tr ' ' '\n' | sed '/^$/d' | sort -u))
+[ "$proprias" = "-I/usr/include/vornbal" ] || falha "pkg-config --cflags vornbal adds '$proprias'"
+
+# The service as the unit starts it (`servir CONFIG`): its answer to GET /v1/scales,
+# its log in $controle/serve.err.
+servir() {
+  local porta=$((20000 + RANDOM % 10000)) servico linha tamanho=0
+  resposta=""
+  "$raiz/usr/bin/vornbal" serve --config "$1" --listen "127.0.0.1:$porta" 2>"$controle/serve.err" &
+  servico=$!
+  for _ in $(seq 50); do
+    if { exec 3<>"/dev/tcp/127.0.0.1/$porta"; } 2>/dev/null; then
+      # The service keeps the connection open after its reply, so the reply is read
+      # by its length, each read bounded in time.
+      printf 'GET /v1/scales HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n' >&3
+      while IFS= read -r -t 5 linha <&3 && [ -n "${linha%$'\r'}" ]; do
+        case ${linha,,} in content-length:*) tamanho=${linha//[!0-9]/} ;; esac
+      done
+      LC_ALL=C read -r -N "$tamanho" -t 5 resposta <&3 || true
+      exec 3<&-
+      break
+    fi
+    kill -0 "$servico" 2>/dev/null || break
+    sleep 0.2
+  done
+  kill "$servico" 2>/dev/null || true
+  wait "$servico" 2>/dev/null || true
 }
+# As installed: no scale, so no port is touched, and the log says where to add one.
+conf="$raiz/etc/vornbal/vornbal.conf"
+servir "$conf"
+[ "$resposta" = "[]" ] || falha "the packaged configuration serves '$resposta', not no scale"
+grep -qF "no scale to serve yet: add a section for one to $conf" "$controle/serve.err" ||
+  { cat "$controle/serve.err" >&2; falha "the service without scales does not say where to add one"; }
+# Its example, uncommented, is accepted and served (offline here: the port is not on
+# this machine).
+sed -E 's/^;(\[scale1\]|(model|port|params|mode|interval) =)/\1/' "$conf" >"$controle/exemplo.conf"
+servir "$controle/exemplo.conf"
+grep -q '"scale1"' <<<"$resposta" ||
+  { cat "$controle/serve.err" >&2; falha "the service did not serve the example configuration's scale"; }
 
 # The completion, as bash-completion loads it, offers the commands and their options.
 completa() { # the words typed so far; prints what the completion offers
@@ -121,4 +165,4 @@ verificacao=$(MANPATH="$raiz/usr/share/man" systemd-analyze verify --root="$raiz
 [ -z "$verificacao" ] || { echo "$verificacao" >&2; falha "systemd-analyze verify has remarks"; }
 
 [ $falhas -eq 0 ] || exit 1
-echo "package: $(basename "$deb") and $(basename "$dev") checked"
+echo "package: $(basename "$deb"), $(basename "$gui") and $(basename "$dev") checked"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Opens the test window with a simulated Toledo scale to read from: installs what is
-# needed, builds, starts the simulator on a pseudo-terminal, and stops it when the
+# Opens the test window with a simulated Toledo scale to read from: installs what the
+# window needs (no test tools), builds (reusing build/dev when there is one), starts the simulator on a pseudo-terminal, and stops it when the
 # window closes.  Without a desktop, serve the window over VNC:
 #   QT_QPA_PLATFORM=vnc bash scripts/run-gui.sh      (then a VNC viewer on port 5900)
 set -euo pipefail
@@ -14,9 +14,18 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   exit 1
 fi
 
-bash scripts/install-deps.sh
-cmake --preset dev >/dev/null
-cmake --build --preset dev --target vornbal vornbal-gui
+bash scripts/install-deps.sh window
+# A development build already there is reused as it stands (ninja rebuilds only what
+# changed); otherwise a build of the tool and the window alone, without the tests.
+if [ -f build/dev/build.ninja ]; then
+  pasta=build/dev
+else
+  pasta=build/gui
+  [ -f $pasta/build.ninja ] ||
+    cmake -S . -B $pasta -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORNBAL_BUILD_TESTS=OFF >/dev/null
+fi
+cmake --build $pasta --target vornbal vornbal-gui
+export VORNBAL=$pasta/vornbal
 
 source scripts/simulador.sh
 cat <<TEXTO
@@ -27,4 +36,4 @@ The simulator stops when the window closes.
 TEXTO
 # The window writes its log in the current folder: keep it out of the sources.
 cd build
-VORNBAL_EXTRA_PORTS="$porta=$descricao_simulador" dev/src/app/vornbal-gui
+VORNBAL_EXTRA_PORTS="$porta=$descricao_simulador" "../$pasta/src/app/vornbal-gui"

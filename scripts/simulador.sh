@@ -1,8 +1,8 @@
 # Sourced by the window's scripts: starts a simulated Toledo scale (1.25 kg) on a
 # pseudo-terminal, sets `porta` to the port it answers on, and stops it when the
-# calling script exits.  Expects build/dev/vornbal to be built.
+# calling script exits.  Expects the tool built at $VORNBAL (build/dev/vornbal).
 saida_simulador=$(mktemp)
-build/dev/vornbal simulate --model balToledo --weight 1.25 >"$saida_simulador" &
+"${VORNBAL:-build/dev/vornbal}" simulate --model balToledo --weight 1.25 >"$saida_simulador" &
 simulador=$!
 trap 'kill "$simulador" 2>/dev/null || true; wait "$simulador" 2>/dev/null || true; rm -f "$saida_simulador"' EXIT
 # The simulator's first line on stdout is the pseudo-terminal it answers on.

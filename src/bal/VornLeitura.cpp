@@ -2,6 +2,7 @@
 
 #include "VornApresentacao.h"
 #include "VornCodigos.h"
+#include "VornUtil.h"
 
 #include <QJsonValue>
 
@@ -63,7 +64,7 @@ QJsonObject TVornLeitura::ParaJson() const {
     objeto.insert(QStringLiteral("code"), Codigo);
     objeto.insert(QStringLiteral("unit"), QStringLiteral("kg"));
     objeto.insert(QStringLiteral("reply_hex"), QString::fromLatin1(Resposta.toHex()));
-    objeto.insert(QStringLiteral("reply"), FormatarResposta(Resposta));
+    objeto.insert(QStringLiteral("reply"), TraduzirNaoImprimiveis(Resposta));
     objeto.insert(QStringLiteral("ts"), Momento.toUTC().toString(Qt::ISODateWithMs));
     objeto.insert(QStringLiteral("seq"), static_cast<qint64>(Seq));
     return objeto;

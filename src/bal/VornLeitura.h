@@ -34,7 +34,8 @@ struct TVornLeitura {
     // Kilograms when the status is stable; nothing otherwise.
     std::optional<double> Peso() const;
     // {"scale", "status", "weight" (null unless stable), "code", "unit": "kg",
-    //  "reply_hex", "reply" (as the window shows it), "ts" (ISO 8601 UTC with ms), "seq"}
+    //  "reply_hex", "reply" (spelt as the log spells it: "[STX]001250[ETX]"), "ts" (ISO 8601 UTC
+    //  with ms), "seq"}
     QJsonObject ParaJson() const;
 };
 

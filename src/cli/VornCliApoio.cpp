@@ -1,5 +1,6 @@
 #include "VornCliApoio.h"
 
+#include "VornParamsString.h"
 #include "VornUtil.h"
 
 #include <QCoreApplication>
@@ -80,7 +81,26 @@ TVornBALModelo LerModelo(const QString& texto) {
         for (int i = 0; i < QuantidadeModelos; ++i)
             if (NomeModelo(TVornBALModelo(i)).compare(t, Qt::CaseInsensitive) == 0) return TVornBALModelo(i);
     }
+    // The model's short name (Toledo) is the enumeration's name without its prefix.
+    for (int i = 0; i < QuantidadeModelos; ++i)
+        if (NomeModelo(TVornBALModelo(i)).compare(QStringLiteral("bal") + t, Qt::CaseInsensitive) == 0)
+            throw EUso(QStringLiteral("unknown model '%1' (did you mean %2?)")
+                           .arg(texto, NomeModelo(TVornBALModelo(i))));
     throw EUso(QStringLiteral("unknown model '%1' (see: vornbal models)").arg(texto));
+}
+
+bool RespondeAPedidos(TVornBALModelo modelo) {
+    const TFichaModelo& ficha = FichaModelo(modelo);
+    return !ficha.SoEscuta && !ficha.Pedido.isEmpty();
+}
+
+QString Contagem(qsizetype quantos, const QString& singular, const QString& plural) {
+    return QStringLiteral("%1 %2").arg(quantos).arg(quantos == 1 ? singular : plural);
+}
+
+void AvisarChavesDesconhecidas(const QString& params) {
+    for (const QString& chave : ChavesDesconhecidas(params))
+        EscreverErro(QStringLiteral("warning: unknown line setting '%1' (ignored)").arg(chave));
 }
 
 TVornBALModelo LerModeloObrigatorio(const QCommandLineParser& parser) {

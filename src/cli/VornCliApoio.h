@@ -48,6 +48,14 @@ void SemArgumentos(const QCommandLineParser& parser);
 TVornBALModelo LerModelo(const QString& texto);
 // The --model option, which every command that takes it requires.
 TVornBALModelo LerModeloObrigatorio(const QCommandLineParser& parser);
+// Whether `modelo` sends its weight only when asked (a request in its row), so that
+// monitoring it hears nothing unless the scale was set to send by itself.
+bool RespondeAPedidos(TVornBALModelo modelo);
+// "1 model", "3 models".
+QString Contagem(qsizetype quantos, const QString& singular, const QString& plural);
+// A warning on standard error for each word of the line settings `params` that the
+// device does not know and will ignore ("unknown line setting 'PARTY'").
+void AvisarChavesDesconhecidas(const QString& params);
 // A whole number of at least `minimo`; `nome` names the option in the message.
 int LerInteiro(const QString& texto, const QString& nome, int minimo);
 // The value of option `nome` when given, else `padrao`.

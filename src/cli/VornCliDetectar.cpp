@@ -118,13 +118,15 @@ public:
     }
     QString Resumo() const {
         const bool semLinha = fConfiguracoes.size() == 1 && fConfiguracoes.first().Params.isEmpty();
-        const QString linhas =
-            semLinha ? QString() : QStringLiteral("%1 line settings and ").arg(fConfiguracoes.size());
-        return QStringLiteral("Trying %1%2 models on %3 (%4 requests, %5 ms per wait): ends within %6 s.")
+        const QString linhas = semLinha ? QString()
+                                        : Contagem(fConfiguracoes.size(), QStringLiteral("line setting"),
+                                                   QStringLiteral("line settings")) +
+                                              QStringLiteral(" and ");
+        return QStringLiteral("Trying %1%2 on %3 (%4, %5 ms per wait): ends within %6 s.")
             .arg(linhas)
-            .arg(fModelos.size())
+            .arg(Contagem(fModelos.size(), QStringLiteral("model"), QStringLiteral("models")))
             .arg(fPorta)
-            .arg(fPedidos.size())
+            .arg(Contagem(fPedidos.size(), QStringLiteral("request"), QStringLiteral("requests")))
             .arg(fEsperaMs)
             .arg((EstimativaMs() + 999) / 1000);
     }

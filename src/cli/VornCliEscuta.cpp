@@ -11,6 +11,7 @@
 void PrepararEscuta(TVornDevice& device, const QString& porta, const QString& parametros) {
     try {
         if (!parametros.isEmpty()) device.SetParamsString(parametros);
+        AvisarChavesDesconhecidas(parametros);
         device.SetPorta(porta);
     } catch (const std::exception& e) {
         throw EUso(MensagemDe(e));
@@ -26,7 +27,7 @@ bool AbrirEscuta(TVornDevice& device) {
         device.Ativar();
         return true;
     } catch (const std::exception& e) {
-        EscreverErro(MensagemDe(e) + SugestaoDeDispositivo(device.Porta()));
+        EscreverFalhaAoAbrir(device, e);
         return false;
     }
 }

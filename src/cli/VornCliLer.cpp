@@ -13,10 +13,15 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <climits>
 
 namespace {
+
+// How long a monitor of a model that answers requests waits for a first reading
+// before it says why none may come.
+constexpr int SilencioMonitorMs = 3000;
 
 const QString DetalhesSaida = QStringLiteral(
     "Output: one line per reading, three fields separated by tabs: the weight as the\n"
@@ -25,7 +30,7 @@ const QString DetalhesSaida = QStringLiteral(
     "and the reply with each byte as its character and a blank, control bytes and the\n"
     "quotes \" ' ` as \"#\" and their code.  With --json, one reading record per line:\n"
     "{\"scale\": PORT, \"status\": \"stable\", \"weight\": 1.25 (null unless stable),\n"
-    " \"code\": 1.25, \"unit\": \"kg\", \"reply_hex\": \"02...\", \"reply\": \"#2 ...\", \"ts\": ...,\n"
+    " \"code\": 1.25, \"unit\": \"kg\", \"reply_hex\": \"02...\", \"reply\": \"[STX]...\", \"ts\": ...,\n"
     " \"seq\": 1, \"message\": ..., \"elapsed_ms\": ...}; status is stable, unstable, zero,\n"
     " under_zero, overload or error.\n");
 
@@ -59,8 +64,10 @@ void Configurar(TVornBAL& bal, const QCommandLineParser& p) {
     AplicarSeparadorDecimal(p);
     try {
         bal.SetModelo(modelo);
-        if (p.isSet(QStringLiteral("params")))
+        if (p.isSet(QStringLiteral("params"))) {
             bal.Device()->SetParamsString(p.value(QStringLiteral("params")));
+            AvisarChavesDesconhecidas(p.value(QStringLiteral("params")));
+        }
         bal.SetPorta(p.value(QStringLiteral("port")));
         if (p.isSet(QStringLiteral("log"))) bal.SetArqLOG(p.value(QStringLiteral("log")));
     } catch (const std::exception& e) {
@@ -77,7 +84,7 @@ bool Ativar(TVornBAL& bal) {
         bal.Ativar();
         return true;
     } catch (const std::exception& e) {
-        EscreverErro(MensagemDe(e) + SugestaoDeDispositivo(bal.Porta()));
+        EscreverFalhaAoAbrir(*bal.Device(), e);
         return false;
     }
 }
@@ -147,7 +154,13 @@ int ComandoRead(const QStringList& argumentos) {
     bal.Desativar();
     SoltarPortaNosSinais(nullptr);
     // A script that goes on with the weight must be able to tell that there was none.
-    if (saida == SaidaOk && peso == VornCodigo::Erro) saida = SaidaNadaEncontrado;
+    if (saida == SaidaOk && peso == VornCodigo::Erro) {
+        EscreverErro(resposta.isEmpty()
+                         ? QStringLiteral("no answer from %1 within %2 ms").arg(bal.Porta()).arg(tempo)
+                         : QStringLiteral("the reply from %1 gives no weight for %2")
+                               .arg(bal.Porta(), NomeModelo(bal.Modelo())));
+        saida = SaidaNadaEncontrado;
+    }
     return saida;
 }
 
@@ -181,7 +194,9 @@ int ComandoMonitor(const QStringList& argumentos) {
 
     QElapsedTimer relogio;
     int lidas = 0;
+    bool algumaLida = false;
     bal.OnLePeso = [&](double Peso, QByteArray Resposta) {
+        algumaLida = true;
         if (quantas && lidas >= *quantas) return;
         // A port that failed (a hang-up, a peer that closed) only ever reads -9 again:
         // the monitor ends there and says so.
@@ -204,6 +219,22 @@ int ComandoMonitor(const QStringList& argumentos) {
     bal.SetMonitorarBalanca(true);
     relogio.start();
     if (!Ativar(bal)) return SaidaPorta;
+    // A scale that only answers requests keeps a monitor silent for ever: after a
+    // while without a reading the user hears why.
+    QTimer silencio;
+    if (RespondeAPedidos(bal.Modelo())) {
+        silencio.setSingleShot(true);
+        QObject::connect(&silencio, &QTimer::timeout, [&] {
+            if (!algumaLida)
+                EscreverErro(QStringLiteral("warning: nothing from %1 in %2 s: %3 answers requests and sends "
+                                            "nothing unless the scale is set to send by itself; use vornbal "
+                                            "read, or serve --mode poll")
+                                 .arg(bal.Porta())
+                                 .arg(SilencioMonitorMs / 1000)
+                                 .arg(NomeModelo(bal.Modelo())));
+        });
+        silencio.start(SilencioMonitorMs);
+    }
     if (duracao) EncerrarApos(*duracao, SaidaOk);
     const int saida = QCoreApplication::exec();
     bal.Desativar();

@@ -4,6 +4,7 @@
 
 #include "VornDevice.h"
 #include "VornErros.h"
+#include "VornFalhaPorta.h"
 #include "VornPortas.h"
 #include "VornSaidaArquivo.h"
 
@@ -58,6 +59,16 @@ std::optional<QString> FalhaDaPorta(TVornDevice& device) {
         return MensagemDe(e);
     }
     return QString();
+}
+
+void EscreverFalhaAoAbrir(const TVornDevice& device, const std::exception& falha) {
+    const QString porta = device.Porta();
+    const QString sugestao = SugestaoDeDispositivo(porta);
+    if (device.IsRawPort() && !sugestao.isEmpty())
+        EscreverErro(
+            QStringLiteral("port '%1' is no printer queue and no device path%2").arg(porta, sugestao));
+    else
+        EscreverErro(ExplicarFalhaPorta(porta, falha, TVornQuemAbre::Ferramenta) + sugestao);
 }
 
 QString SugestaoDeDispositivo(const QString& porta) {

@@ -2,6 +2,7 @@
 // The port names the tool refuses before it opens anything.
 #include <QString>
 
+#include <exception>
 #include <optional>
 
 class TVornDevice;
@@ -25,6 +26,12 @@ void SoltarPortaNosSinais(const TVornDevice* device);
 // The failure of the open port, in the words of its layer (empty when it has none);
 // nothing while the port works.
 std::optional<QString> FalhaDaPorta(TVornDevice& device);
+
+// Why the port of `device` could not be opened, on standard error: the port, the
+// layer's message, the cause and the remedy.  A device name without its folder
+// (ttyUSB0), which the port rules take for a printer, gets the folder suggested
+// instead of the printer lookup's failure.
+void EscreverFalhaAoAbrir(const TVornDevice& device, const std::exception& falha);
 
 // " (did you mean /dev/ttyUSB0?)" for a name that looks like a serial device
 // without its folder (ttyUSB0, USB0, ttyS0, ttyACM0); empty otherwise.

@@ -5,10 +5,13 @@
 #include "VornCentral.h"
 #include "VornErros.h"
 #include "VornMqttConfig.h"
+#include "VornParamsString.h"
 #include "VornSegredo.h"
 #include "VornServico.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QNetworkInterface>
 #include <QSettings>
 #include <QUrl>
 
@@ -23,6 +26,31 @@ std::pair<QHostAddress, quint16> LerEscuta(const QString& texto) {
         !url.userInfo().isEmpty())
         throw EUso(QStringLiteral("--listen takes ADDRESS[:PORT] (an IP address), not '%1'").arg(texto));
     return {endereco, quint16(porta)};
+}
+
+// Where a browser reaches the service: the address itself, or for an address that
+// stands for every interface (0.0.0.0, ::) the loopback address and this machine's
+// own addresses.
+QStringList EnderecosUteis(const QHostAddress& endereco, quint16 porta) {
+    QList<QHostAddress> enderecos{endereco};
+    if (endereco == QHostAddress::AnyIPv4 || endereco == QHostAddress::AnyIPv6 ||
+        endereco == QHostAddress::Any) {
+        const bool v6 = endereco != QHostAddress::AnyIPv4;
+        enderecos = {v6 ? QHostAddress(QHostAddress::LocalHostIPv6) : QHostAddress(QHostAddress::LocalHost)};
+        for (const QHostAddress& a : QNetworkInterface::allAddresses())
+            if (!a.isLoopback() && !a.isLinkLocal() && (a.protocol() == QAbstractSocket::IPv4Protocol || v6))
+                enderecos << a;
+    }
+    QStringList urls;
+    for (const QHostAddress& a : enderecos) {
+        QUrl url;
+        url.setScheme(QStringLiteral("http"));
+        url.setHost(a.toString());
+        url.setPort(porta);
+        url.setPath(QStringLiteral("/"));
+        urls << url.toString();
+    }
+    return urls;
 }
 
 // An origin as browsers send it: scheme://host[:port], nothing after.
@@ -172,7 +200,19 @@ int ComandoServe(const QStringList& argumentos) {
             throw EUso(QString::fromUtf8(e.what()));
         }
     } else {
+        if (!p.isSet(QStringLiteral("model")) && !p.isSet(QStringLiteral("port")))
+            throw EUso(QStringLiteral("give --model and --port, or --config"));
         config.Balancas << BalancaDaLinha(p);
+    }
+    for (const TVornConfigBalanca& b : config.Balancas) {
+        for (const QString& chave : ChavesDesconhecidas(b.Params))
+            EscreverErro(
+                QStringLiteral("warning: scale %1: unknown line setting '%2' (ignored)").arg(b.Id, chave));
+        if (b.Modo == TVornModoLeitura::Monitor && RespondeAPedidos(b.Modelo))
+            EscreverErro(
+                QStringLiteral("warning: scale %1: %2 answers requests; in monitor mode it is read only "
+                               "if the scale sends by itself (use mode poll or demand)")
+                    .arg(b.Id, NomeModelo(b.Modelo)));
     }
     AplicarSeparadorDecimal(p);
     if (p.isSet(QStringLiteral("listen")))
@@ -195,12 +235,14 @@ int ComandoServe(const QStringList& argumentos) {
         EscreverErro(QString::fromUtf8(e.what()));
         return SaidaErro;
     }
-    QUrl url;
-    url.setScheme(QStringLiteral("http"));
-    url.setHost(config.Endereco.toString());
-    url.setPort(porta);
-    url.setPath(QStringLiteral("/"));
-    EscreverErro(QStringLiteral("serving %1 scale(s) on %2").arg(config.Balancas.size()).arg(url.toString()));
+    EscreverErro(QStringLiteral("serving %1 on %2")
+                     .arg(Contagem(config.Balancas.size(), QStringLiteral("scale"), QStringLiteral("scales")),
+                          EnderecosUteis(config.Endereco, porta).join(QStringLiteral(" "))));
+    if (config.Balancas.isEmpty())
+        EscreverErro(
+            QStringLiteral("no scale to serve yet: add a section for one to %1 (see man vornbal.conf), "
+                           "then restart the service")
+                .arg(QFileInfo(p.value(QStringLiteral("config"))).absoluteFilePath()));
     const int saida = QCoreApplication::exec();
     servico.Encerrar();
     return saida;

@@ -83,6 +83,7 @@ int ComandoSniff(const QStringList& argumentos) {
     ParadaPedida = 0;
     AoPedirParada(PedirParada);
     if (!AbrirEscuta(device)) return SaidaPorta;
+    EscreverErro(QStringLiteral("listening on %1").arg(device.Porta()));
 
     QElapsedTimer relogio;
     relogio.start();

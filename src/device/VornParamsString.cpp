@@ -23,6 +23,31 @@ QByteArray ValorDoParametro(const QByteArray& linha, const QByteArray& chave) {
     return (branco == 0 ? valor : valor.first(branco - 1)).toByteArray();
 }
 
+QStringList ChavesDesconhecidas(const QString& texto) {
+    static const QStringList comValor = {
+        QStringLiteral("BAUD"),           QStringLiteral("PARITY"),           QStringLiteral("DATA"),
+        QStringLiteral("STOP"),           QStringLiteral("HANDSHAKE"),        QStringLiteral("MAXBANDWIDTH"),
+        QStringLiteral("SENDBYTESCOUNT"), QStringLiteral("SENDBYTESINTERVAL")};
+    static const QStringList sinais = {QStringLiteral("HARDFLOW"), QStringLiteral("SOFTFLOW")};
+    // "KEY=VALUE", "KEY = VALUE" and "KEY VALUE" all give a key its value.
+    QString linha = texto.toUpper();
+    linha.replace(QLatin1Char('='), QStringLiteral(" = "));
+    const QStringList palavras = linha.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList desconhecidas;
+    for (qsizetype i = 0; i < palavras.size(); ++i) {
+        const QString& palavra = palavras[i];
+        if (palavra == QLatin1String("=") || sinais.contains(palavra)) continue;
+        const bool conhecida = comValor.contains(palavra);
+        if (!conhecida && !desconhecidas.contains(palavra)) desconhecidas << palavra;
+        // Its value follows, after an "=" or on its own for a known key.
+        if (i + 1 < palavras.size() && palavras[i + 1] == QLatin1String("="))
+            i += 2;
+        else if (conhecida)
+            ++i;
+    }
+    return desconhecidas;
+}
+
 TParamsString LerParamsString(const QString& texto) {
     const QByteArray linha = Aparar(texto.toUpper().toLatin1()).toByteArray();
     TParamsString r;

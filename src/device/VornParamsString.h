@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -30,3 +31,8 @@ QByteArray ValorDoParametro(const QByteArray& linha, const QByteArray& chave);
 
 // Every key of `texto`; a key that is absent, or whose value does not read, stays unset.
 TParamsString LerParamsString(const QString& texto);
+
+// The words of `texto` that are no key the device reads (upper-cased, in order, each
+// once): "SPEED=9600 PARTY=E" gives SPEED and PARTY.  The device ignores them; a
+// caller can tell its user, since a misspelt key leaves the line at its default.
+QStringList ChavesDesconhecidas(const QString& texto);

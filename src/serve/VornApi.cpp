@@ -262,6 +262,7 @@ void TVornApi::Atender(const TVornPedidoHttp& p, const std::shared_ptr<TVornResp
         for (const QString& id : fCentral.Ids())
             balancas.append(JsonDaSaude(*fCentral.Estado(id)));
         QJsonObject o;
+        o.insert(QStringLiteral("version"), QStringLiteral(VORNBAL_VERSION));
         o.insert(QStringLiteral("scales"), balancas);
         o.insert(QStringLiteral("live_clients"), fAoVivo.Clientes());
         return responder.Json(200, Json(o));

@@ -230,6 +230,5 @@ QList<TVornConfigBalanca> LerConfigBalancas(const QString& arquivo) {
             c, [&onde](const char* chave) { return onde + QLatin1Char(' ') + QLatin1String(chave); });
         balancas << c;
     }
-    if (balancas.isEmpty()) Recusar(QStringLiteral("%1: no scale section").arg(arquivo));
     return balancas;
 }

@@ -51,8 +51,10 @@ std::optional<TVornModoLeitura> LerModo(const QString& texto);
 //   model = balToledo        (required; name or ordinal)
 //   port = /dev/ttyUSB0      (required)
 //   params, mode, interval, log, pos_ini, pos_fim   (optional)
-// The [mqtt] section belongs to the MQTT publisher and is skipped.  A section or a key
-// given twice is refused (an INI reader would merge or overwrite them silently), and so
-// is what ValidarConfigBalanca refuses.  Raises std::invalid_argument with the file, the
-// section and the key at fault.
+// The [mqtt] section belongs to the MQTT publisher and is skipped.  A file without a
+// scale section gives none: a service installed before its scale is configured runs
+// and says where to add one.  A section or a key given twice is refused (an INI reader
+// would merge or overwrite them silently), and so is what ValidarConfigBalanca
+// refuses.  Raises std::invalid_argument with the file, the section and the key at
+// fault.
 QList<TVornConfigBalanca> LerConfigBalancas(const QString& arquivo);

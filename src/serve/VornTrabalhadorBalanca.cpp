@@ -3,6 +3,7 @@
 #include "VornBAL.h"
 #include "VornDevice.h"
 #include "VornErros.h"
+#include "VornFalhaPorta.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -76,12 +77,12 @@ void TVornTrabalhadorBalanca::Abrir() {
         fBal->SetPorta(QString());
         fBal->SetPorta(fConfig.Porta);
         if (!PortaDeFluxo(fBal->Device()->DeviceType())) {
-            FicarOffline(QStringLiteral("%1 is not present").arg(fConfig.Porta));
+            FicarOffline(AguardandoPorta(fConfig.Porta));
             return;
         }
         fBal->Ativar();
     } catch (const std::exception& e) {
-        FicarOffline(MensagemDe(e));
+        FicarOffline(ExplicarFalhaPorta(fConfig.Porta, e, TVornQuemAbre::Servico));
         return;
     }
     if (fConfig.Modo == TVornModoLeitura::Monitor) {
@@ -91,6 +92,7 @@ void TVornTrabalhadorBalanca::Abrir() {
     fAviso = std::make_unique<QSocketNotifier>(fBal->Device()->Descritor(), QSocketNotifier::Read);
     connect(fAviso.get(), &QSocketNotifier::activated, this, &TVornTrabalhadorBalanca::PortaLegivel);
     fOnline = true;
+    fMotivo.clear();
     fEsperaMs = EsperaInicialMs;
     Q_EMIT EstadoMudou(true, DescreverPorta(fConfig.Porta, fBal->Device()->DeviceType()));
     if (fConfig.Modo == TVornModoLeitura::Sondagem) fSondagem->start(0);
@@ -109,10 +111,11 @@ void TVornTrabalhadorBalanca::FicarOffline(const QString& motivo) {
     }
     const bool estavaOnline = fOnline;
     fOnline = false;
-    if (estavaOnline || fSeq == 0) {
-        Registrar(TVornEstadoLeitura::Offline, -9, QByteArray());
-        Q_EMIT EstadoMudou(false, motivo);
-    }
+    if (estavaOnline || fSeq == 0) Registrar(TVornEstadoLeitura::Offline, -9, QByteArray());
+    // Every failed reopen may fail for another reason (missing, then denied once the
+    // adapter is back): the reason shown is always the latest.
+    if (estavaOnline || motivo != fMotivo) Q_EMIT EstadoMudou(false, motivo);
+    fMotivo = motivo;
     if (fEncerrado) return;
     fReabrir->start(fEsperaMs);
     fEsperaMs = std::min(fEsperaMs * 2, EsperaMaximaMs);
@@ -120,7 +123,8 @@ void TVornTrabalhadorBalanca::FicarOffline(const QString& motivo) {
 
 bool TVornTrabalhadorBalanca::VerificarPorta() {
     if (fOnline && fBal->Device()->PortaFalhou())
-        FicarOffline(QStringLiteral("%1: the port failed").arg(fConfig.Porta));
+        FicarOffline(
+            QStringLiteral("%1: the port failed (unplugged or hung up); reopening").arg(fConfig.Porta));
     return fOnline;
 }
 

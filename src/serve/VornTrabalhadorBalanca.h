@@ -78,6 +78,7 @@ private:
     QTimer* fSondagem = nullptr; // child
     int fEsperaMs = EsperaInicialMs;
     bool fOnline = false;
+    QString fMotivo; // the offline reason last said
     bool fEncerrado = false;
     quint64 fSeq = 0;
     std::optional<TVornLeitura> fLida; // the reading the last LePeso produced

@@ -38,7 +38,7 @@ TEST(ReadingRecord, JsonCarriesTheWeightOnlyWhenStable) {
     const TVornLeitura estavel =
         NovaLeitura(QStringLiteral("scale1"), balDigitron, -12.5, QByteArray("\x02-12.5\x03", 7), momento, 7);
     EXPECT_EQ(QJsonDocument(estavel.ParaJson()).toJson(QJsonDocument::Compact),
-              QByteArray(R"({"code":-12.5,"reply":"#2 - 1 2 . 5 #3 ","reply_hex":"022d31322e3503",)"
+              QByteArray(R"({"code":-12.5,"reply":"[STX]-12.5[ETX]","reply_hex":"022d31322e3503",)"
                          R"("scale":"scale1","seq":7,"status":"stable","ts":"2026-12-16T06:40:00.123Z",)"
                          R"("unit":"kg","weight":-12.5})"));
 

@@ -123,14 +123,14 @@ TEST(VornbalDetect, PrintsTheEstimateTheCandidatesAndTheCommandToUse) {
                                      "300", "--models", "balToledo,balToledo2090,balMagna"});
     ASSERT_EQ(r.saida, 0) << r.err.toStdString();
     // One setting: the port, the listening and two requests (ENQ, "P") of 300 ms each.
-    EXPECT_EQ(r.Linhas(),
-              (QStringList{
-                  QStringLiteral("Trying 1 line settings and 3 models on %1 (2 requests, 300 ms per wait): "
-                                 "ends within 2 s.")
-                      .arg(sim.Porta()),
-                  QStringLiteral("1\tbalToledo\t%1\t1.25 kg\t[ENQ]\t%2").arg(Em4800, ToledoASoletrado),
-                  QStringLiteral("Use: vornbal read --model balToledo --port %1 --params \"%2\"")
-                      .arg(sim.Porta(), Em4800)}));
+    EXPECT_EQ(
+        r.Linhas(),
+        (QStringList{QStringLiteral("Trying 1 line setting and 3 models on %1 (2 requests, 300 ms per wait): "
+                                    "ends within 2 s.")
+                         .arg(sim.Porta()),
+                     QStringLiteral("1\tbalToledo\t%1\t1.25 kg\t[ENQ]\t%2").arg(Em4800, ToledoASoletrado),
+                     QStringLiteral("Use: vornbal read --model balToledo --port %1 --params \"%2\"")
+                         .arg(sim.Porta(), Em4800)}));
 }
 
 TEST(VornbalDetect, TriesATcpPortOnceWithoutLineSettings) {

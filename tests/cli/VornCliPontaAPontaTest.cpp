@@ -139,9 +139,9 @@ TEST(VornbalRead, OverTcpToASimulatorOnAFreeLoopbackPort) {
     EXPECT_TRUE(o.value("ts").toString().endsWith(QLatin1Char('Z')));
     EXPECT_EQ(o.value("message").toString(), Ok);
     // STX "012500" ETX, as the Filizola scale frames twelve and a half kilos; the reply
-    // as the window shows it.
+    // spelt as the log spells it.
     EXPECT_EQ(o.value("reply_hex").toString(), QStringLiteral("0230313235303003"));
-    EXPECT_EQ(o.value("reply").toString(), QStringLiteral("#2 0 1 2 5 0 0 #3 "));
+    EXPECT_EQ(o.value("reply").toString(), QStringLiteral("[STX]012500[ETX]"));
     // At least the 200 ms pause after the request.
     EXPECT_GE(o.value("elapsed_ms").toDouble(), 200.0);
 }

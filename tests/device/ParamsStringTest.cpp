@@ -92,3 +92,21 @@ TEST(ParamsStringLeitura, TableOfStrings) {
         EXPECT_EQ(p.SendBytesInterval, c.intervalo) << c.texto;
     }
 }
+
+TEST(ParamsStringChaves, WordsThatAreNoKeyAreNamedOnce) {
+    const struct {
+        const char* texto;
+        QStringList desconhecidas;
+    } casos[] = {
+        {"BAUD=9600 DATA=8 PARITY=N STOP=1", {}},
+        {"baud = 4800 handshake=RTS/CTS HARDFLOW softflow", {}},
+        {"BAUD 4800 STOP 1,5", {}},
+        {"SPEED=9600 PARTY=E", {"SPEED", "PARTY"}},
+        {"BAUD=9600 PARTY = E PARTY=O", {"PARTY"}},
+        {"BAUD=9600 FAST", {"FAST"}},
+        {"MAXBANDWIDTH=10 SENDBYTESCOUNT=2 SENDBYTESINTERVAL=5", {}},
+        {"", {}},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ChavesDesconhecidas(QString::fromLatin1(c.texto)), c.desconhecidas) << c.texto;
+}

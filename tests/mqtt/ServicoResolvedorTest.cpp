@@ -95,7 +95,7 @@ TEST(ServicoResolvedor, ABrokerNameTheResolverNeverAnswersHoldsUpNothing) {
                    "--mqtt", "mqtt://broker.vornbal.test", "--service-id", "lane1"});
     ASSERT_TRUE(servico.waitForStarted());
     QString erros;
-    const QRegularExpression servindo(QStringLiteral("serving 1 scale\\(s\\) on http://127.0.0.1:(\\d+)/"));
+    const QRegularExpression servindo(QStringLiteral("serving 1 scale on http://127.0.0.1:(\\d+)/"));
     QRegularExpressionMatch m;
     RodarEventos(LimiteMs, [&] {
         erros += QString::fromUtf8(servico.readAllStandardError());
@@ -108,6 +108,10 @@ TEST(ServicoResolvedor, ABrokerNameTheResolverNeverAnswersHoldsUpNothing) {
                               << erros.toStdString();
     const quint16 porta = quint16(m.captured(1).toUInt());
 
+    ASSERT_TRUE(RodarEventos(LimiteMs, [&] {
+        erros += QString::fromUtf8(servico.readAllStandardError());
+        return erros.contains(QStringLiteral("scale1 online"));
+    })) << erros.toStdString();
     ASSERT_TRUE(RodarEventos(LimiteMs, [&] { return ConsultasSemResposta(servico.processId()) > 0; }))
         << "no query reached the silent resolver";
     for (const char* caminho : {"/v1/health", "/v1/scales/scale1/weight", "/v1/scales"}) {

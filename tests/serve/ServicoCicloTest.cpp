@@ -127,7 +127,7 @@ TEST(ServicoCiclo, ALogReaderThatGoesAwayDoesNotEndTheService) {
     ASSERT_TRUE(servico.waitForStarted());
     ::close(log[1]);
     QByteArray lido;
-    const QRegularExpression online(QStringLiteral("serving 1 scale\\(s\\) on (\\S+)\n(.|\n)*scale1 online"));
+    const QRegularExpression online(QStringLiteral("serving 1 scale on (\\S+)\n(.|\n)*scale1 online"));
     QRegularExpressionMatch m;
     while (!(m = online.match(QString::fromUtf8(lido))).hasMatch()) {
         pollfd p{log[0], POLLIN, 0};

@@ -3,8 +3,10 @@
 
 A simulated Filizola scale answers each request with the next of three weights; the
 page shows the first, follows the second when another client reads it (the change comes
-over the WebSocket), and shows the third after its own "Read now" button.  A screenshot
-is saved for reviewers.
+over the WebSocket), and shows the third after its own "Read now" button, with the age
+of the weight, the service's version and links to its health and metrics.  When the
+scale goes away the tile says why and "Read now" waits.  A screenshot is saved for
+reviewers.
 
     pagina_navegador.py VORNBAL_EXE SCREENSHOT.png
 
@@ -14,6 +16,7 @@ CI (CI set), where a missing part is a failure.
 import json
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import urllib.request
@@ -64,6 +67,20 @@ def main():
 
         driver.find_element(By.CSS_SELECTOR, "#scale-scale1 button").click()
         wait.until(lambda d: tile_text(d, "weight") == "3.750 kg")
+        assert tile_text(driver, "age") == "just now", tile_text(driver, "age")
+        version = subprocess.run([VORNBAL, "--version"], capture_output=True, text=True).stdout.split()[-1]
+        wait.until(lambda d: d.find_element(By.ID, "version").text == version)
+        for link in ("/v1/health", "/metrics"):
+            driver.find_element(By.CSS_SELECTOR, f'footer a[href="{link}"]')
+
+        # The scale's far end goes away: the tile turns offline with the reason, and its
+        # button waits.
+        sim.terminate()
+        sim.wait(10)
+        button = driver.find_element(By.CSS_SELECTOR, "#scale-scale1 button")
+        wait.until(lambda d: not button.is_enabled())
+        state = tile_text(driver, "state")
+        assert state.startswith("offline: ") and port in state, state
         driver.save_screenshot(SCREENSHOT)
         print(f"screenshot: {SCREENSHOT}")
     finally:

@@ -97,7 +97,7 @@ public:
         if (!escutaPropria) todos << QStringLiteral("--listen") << QStringLiteral("127.0.0.1:0");
         fProcesso.start(QStringLiteral(VORNBAL_EXE), todos);
         fProcesso.waitForStarted();
-        const QRegularExpression servindo(QStringLiteral("serving \\d+ scale\\(s\\) on (\\S+)"));
+        const QRegularExpression servindo(QStringLiteral("serving \\d+ scales? on (\\S+)"));
         RodarEventos(10000, [&] {
             fErros += QString::fromUtf8(fProcesso.readAllStandardError());
             const auto m = servindo.match(fErros);
@@ -111,11 +111,10 @@ public:
         fProcesso.kill();
         fProcesso.waitForFinished();
     }
+    qint64 Pid() const { return fProcesso.processId(); }
     // "http://127.0.0.1:PORT/", empty when the service did not start.
     QString Base() const { return fBase; }
     quint16 Porta() const { return quint16(QUrl(fBase).port()); }
-    // For signals the test sends itself.
-    qint64 Pid() const { return fProcesso.processId(); }
     QString Url(const QString& caminho) const { return fBase.chopped(1) + caminho; }
     QString UrlWs(const QString& caminho) const {
         return QStringLiteral("ws") + fBase.mid(4).chopped(1) + caminho;

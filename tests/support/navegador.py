@@ -69,7 +69,7 @@ def start_service(vornbal, args):
     seen = {}
 
     def started(line):
-        m = re.search(r"serving \d+ scale\(s\) on (\S+)", line)
+        m = re.search(r"serving \d+ scales? on (\S+)", line)
         if m:
             seen["base"] = m.group(1)
         seen["online"] = seen.get("online") or "scale1 online" in line
