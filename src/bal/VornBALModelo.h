@@ -92,6 +92,9 @@ struct TFichaModelo {
     const char* Fins;
     int Casas;     // decimals of the weight its frames carry
     double Maximo; // the largest weight, in kg, its frames carry
+    // Its frames carry weights below zero: a value at or below zero that is no
+    // exact code is such a weight, not the code it truncates to.
+    bool AbaixoDeZero;
     TLinhasLeitura Linhas = {};
 
     // The bytes a reading sends to ask for the weight; empty for the models that

@@ -37,16 +37,12 @@ std::optional<TVornEstadoLeitura> EstadoDoCodigo(double codigo) {
     if (codigo == VornCodigo::Sobrepeso) return TVornEstadoLeitura::Sobrepeso;
     return std::nullopt;
 }
-
-bool PesaAbaixoDeZero(TVornBALModelo modelo) {
-    return modelo == balToledo2090 || modelo == balDigitron || modelo == balLibratek;
-}
 } // namespace
 
 TVornEstadoLeitura ClassificarPeso(TVornBALModelo modelo, double valor) {
     if (valor > 0) return TVornEstadoLeitura::Estavel;
     if (const auto estado = EstadoDoCodigo(valor)) return *estado;
-    if (PesaAbaixoDeZero(modelo)) return TVornEstadoLeitura::Estavel;
+    if (FichaModelo(modelo).AbaixoDeZero) return TVornEstadoLeitura::Estavel;
     return EstadoDoCodigo(std::trunc(valor)).value_or(TVornEstadoLeitura::Erro);
 }
 

@@ -18,7 +18,7 @@ const char* NomeEstado(TVornEstadoLeitura estado);
 
 // The status of a value the component returned.  The exact codes are always codes;
 // any other value at or below zero is a weight below zero for the models whose
-// protocols carry one (Toledo 2090, Digitron, Libratek).  The other models never
+// protocols carry one (their row says so: Toledo 2090, Digitron, Libratek).  The others never
 // report such a weight, so their values are read as the window reads them: the code
 // the value truncates to, and an error when it truncates to none.
 TVornEstadoLeitura ClassificarPeso(TVornBALModelo modelo, double valor);
