@@ -181,16 +181,19 @@ bool SoQuebras(QByteArrayView v) {
 template <class F> TPeso TFichaModelo::LerQuadros(QByteArrayView resposta, F ler) const {
     if (Linhas.Quantas == 0) return ler(resposta);
     QVarLengthArray<double, 8> pesos;
-    bool lido = true;
+    QVarLengthArray<bool, 8> lidos;
     qsizetype inicio = 0;
     for (qsizetype cr; (cr = resposta.indexOf(VornControle::CR, inicio)) >= 0; inicio = cr + 1) {
         const TPeso peso = ler(resposta.sliced(inicio, cr - inicio));
         if (peso.Falha) return peso;
-        lido = lido && peso.Lido;
+        lidos.append(peso.Lido);
         pesos.append(peso.Valor);
     }
-    // Only line breaks may follow a reading's last line.
-    lido = lido && pesos.size() == Linhas.Quantas && SoQuebras(resposta.sliced(inicio));
+    // Only line breaks may follow a reading's last line, and only the lines that must
+    // agree give the weight: a line before them (one that only settles the scale, the
+    // tail of an older reading) may be anything.
+    const bool lido = pesos.size() == Linhas.Quantas && SoQuebras(resposta.sliced(inicio)) &&
+                      std::all_of(lidos.end() - Linhas.Concordantes, lidos.end(), [](bool l) { return l; });
     return {Linhas.Peso({pesos.constData(), size_t(pesos.size())}), nullptr, lido};
 }
 

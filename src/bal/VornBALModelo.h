@@ -104,7 +104,8 @@ struct TFichaModelo {
     // The weight the model's rules give for one reading — one frame, or the CR-ended
     // lines of one reading, line breaks after the last allowed — with `estado`
     // carried as a read carries it.  A reading of lines fails with its first line
-    // that fails, and has its fields read only when it has all its lines.
+    // that fails, and has its fields read only when it has all its lines and the
+    // ones that must agree were read.
     VornTexto::TPeso LerLeitura(QByteArrayView resposta, int posIni, int posFim, char separador,
                                 TEstadoModelo& estado) const;
 

@@ -227,5 +227,11 @@ TEST(ReadingRecord, AReadingOfSeveralLinesIsReadWhole) {
     EXPECT_EQ(Registro(toledo2180, Linhas("P`000000\r", 3)).Estado, E::Erro);
     EXPECT_EQ(Registro(toledo2180, Linhas("P`000000\r", 4) + "P`0A0000\r").Estado, E::Erro);
     EXPECT_EQ(Registro(toledo2180, Linhas("P`001250\r", 5) + "\n").Estado, E::Estavel);
+    // The lines ahead of the ones that must agree take no part: the tail of an older
+    // reading among them is no noise in this one.
+    const Modelo& lucasTec = Modelos[balLucasTec];
+    const char* linha = "\x02Liq 1.000 kg L Tara 0.000 kg T Bruto 1.000 kg B \r";
+    EXPECT_EQ(Registro(lucasTec, QByteArray("0 kg B \r") + Linhas(linha, 3)).Estado, E::Estavel);
+    EXPECT_EQ(Registro(lucasTec, Linhas(linha, 3) + "0 kg B \r").Estado, E::Erro);
 }
 } // namespace
