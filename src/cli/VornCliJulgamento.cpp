@@ -4,7 +4,7 @@
 #include "VornTexto.h"
 #include "VornUtil.h"
 
-#include <exception>
+#include <QList>
 
 using namespace VornTexto;
 
