@@ -3,14 +3,13 @@
 #include "VornCliComandos.h"
 
 #include "VornCentral.h"
-#include "VornDevice.h"
 #include "VornErros.h"
 #include "VornMqttConfig.h"
 #include "VornParamsString.h"
+#include "VornSegredo.h"
 #include "VornServico.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QNetworkInterface>
 #include <QSettings>
@@ -67,13 +66,15 @@ QString LerOrigem(const QString& texto) {
     return texto;
 }
 
-// The token: the file's first line, at least 16 characters a cookie and a header carry
-// unchanged.
+// The token: the file's first line (see LerSegredo), at least 16 characters a cookie
+// and a header carry unchanged.
 QByteArray LerToken(const QString& arquivo) {
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EUso(QStringLiteral("--token-file: cannot read '%1'").arg(arquivo));
-    const QByteArray token = f.readLine(4096).trimmed();
+    QByteArray token;
+    try {
+        token = LerSegredo(arquivo).trimmed();
+    } catch (const EVornErro& e) {
+        throw EUso(QStringLiteral("--token-file: ") + e.Mensagem());
+    }
     const bool caracteresOk = std::all_of(token.begin(), token.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                QByteArrayView("-._~+/=").contains(c);
@@ -102,6 +103,12 @@ TVornConfigBalanca BalancaDaLinha(const QCommandLineParser& p) {
     c.PosFim = LerInteiroSeDado(p, QStringLiteral("pos-fim"), 0);
     if (!IdValido(c.Id))
         throw EUso(QStringLiteral("--id takes letters, digits, '-', '_' and '.' (at most 64)"));
+    try {
+        ValidarConfigBalanca(c,
+                             [](const char* chave) { return QStringLiteral("--") + QLatin1String(chave); });
+    } catch (const std::invalid_argument& e) {
+        throw EUso(QString::fromUtf8(e.what()));
+    }
     return c;
 }
 
@@ -198,13 +205,6 @@ int ComandoServe(const QStringList& argumentos) {
         config.Balancas << BalancaDaLinha(p);
     }
     for (const TVornConfigBalanca& b : config.Balancas) {
-        try {
-            ValidarPortaDoServico(b);
-            TVornDevice linha;
-            linha.SetParamsString(b.Params);
-        } catch (const std::exception& e) {
-            throw EUso(QStringLiteral("scale %1: %2").arg(b.Id, QString::fromUtf8(e.what())));
-        }
         for (const QString& chave : ChavesDesconhecidas(b.Params))
             EscreverErro(
                 QStringLiteral("warning: scale %1: unknown line setting '%2' (ignored)").arg(b.Id, chave));

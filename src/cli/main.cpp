@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -68,6 +69,10 @@ void AvisarFalhaLog(const QString& arquivo, const QString& motivo) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A reader that goes away (a log collector restarted, a pipe into head) makes a
+    // write fail with EPIPE, which each writer handles, instead of ending the program:
+    // the service keeps serving without its log.
+    std::signal(SIGPIPE, SIG_IGN);
     TAplicacaoCli app(argc, argv);
     DefinirAvisoFalhaLog(AvisarFalhaLog);
     // Qt takes the user's locale for the C library; numbers printed or parsed by it

@@ -102,6 +102,8 @@ QByteArray Metricas(const TVornCentral& central, const TVornAoVivo& aoVivo) {
          [](const TVornCentral::TEstado& e) { return qint64(e.Erros); }},
         {"vornbal_scale_reconnects_total", "counter", "Times the scale came back online",
          [](const TVornCentral::TEstado& e) { return qint64(e.Reconexoes); }},
+        {"vornbal_scale_waiting_requests", "gauge", "Requests for a fresh reading queued or at the scale",
+         [](const TVornCentral::TEstado& e) { return qint64(e.Esperando); }},
     };
     QByteArray texto;
     const auto cabecalho = [&](const char* nome, const char* tipo, const char* ajuda) {
@@ -255,15 +257,21 @@ void TVornApi::Atender(const TVornPedidoHttp& p, const std::shared_ptr<TVornResp
         const std::optional<int> estavel = Inteiro(p.Consulta, QStringLiteral("stable"), 0, 1, ok);
         if (!ok) return responder.Erro(400, QStringLiteral("stable takes 0 or 1"));
         if (!fCentral.Estado(rota.Id)->Online) return responder.Erro(503, QStringLiteral("scale offline"));
-        const auto pedido = fCentral.PedirLeitura(
-            rota.Id, tempo, estavel.value_or(0) == 1, [responder](const TVornLeitura& l) {
+        using TFim = TVornCentral::TFim;
+        const auto admissao = fCentral.PedirLeitura(
+            rota.Id, tempo, estavel.value_or(0) == 1, [responder](TFim fim, const TVornLeitura& l) {
+                if (fim == TFim::Prazo)
+                    return responder.Erro(503, QStringLiteral("no reading within the timeout"));
+                if (fim == TFim::Parada) return responder.Erro(503, QStringLiteral("service stopping"));
                 if (l.Estado == TVornEstadoLeitura::Offline)
                     return responder.Erro(503, QStringLiteral("scale offline"));
                 responder.Json(200, Json(l.ParaJson()));
             });
-        if (pedido == TVornCentral::TPedido::Ocupada)
-            responder.Erro(503, QStringLiteral("too many requests waiting for this scale"),
-                           {{"Retry-After", "1"}});
+        if (admissao.Pedido == TVornCentral::TPedido::Ocupada)
+            return responder.Erro(503, QStringLiteral("too many requests waiting for this scale"),
+                                  {{"Retry-After", "1"}});
+        TVornCentral* central = &fCentral;
+        r->AoDesligar([central, numero = admissao.Numero] { central->Cancelar(numero); });
         return;
     }
     case TRecurso::AoVivo:

@@ -12,9 +12,10 @@
 //   WebSocket /v1/live, /v1/scales/{id}/live   live records (TVornAoVivo)
 // Errors are {"error": text, "status": code}: 400 bad query value, 401 token missing or
 // wrong, 403 host or origin refused, 404 unknown path or scale, 405 method, 426 a live
-// path without the WebSocket upgrade, 503 a scale offline or with 8 requests waiting.
-// A live path's upgrade is refused the same way, before the handshake.  What the engine
-// refuses itself (413, 414, 431) never gets here.
+// path without the WebSocket upgrade, 503 a scale offline or with 8 requests waiting, a
+// reading still queued at its time-out (the time-out counts from the request's
+// arrival), or the service stopping.  A live path's upgrade is refused the same way,
+// before the handshake.  What the engine refuses itself (413, 414, 431) never gets here.
 #include "VornRespostaHttp.h"
 
 #include <memory>

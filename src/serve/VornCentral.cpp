@@ -3,13 +3,32 @@
 #include "VornTrabalhadorBalanca.h"
 
 #include <QThread>
+#include <QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <deque>
+#include <utility>
+
+namespace {
+using Relogio = std::chrono::steady_clock;
+}
+
+struct TVornCentral::TPedidoLeitura {
+    quint64 Numero = 0;
+    Relogio::time_point Prazo;
+    bool Estavel = false;
+    TAoLer AoLer; // empty once the client has gone
+};
 
 struct TVornCentral::TBalanca {
     TEstado Estado;
     QThread* Thread = nullptr;                      // child of the hub
     TVornTrabalhadorBalanca* Trabalhador = nullptr; // lives in Thread; deleted when it ends
+    std::deque<TPedidoLeitura> Fila;                // waiting their turn, in arrival order
+    std::optional<TPedidoLeitura> EmCurso;          // at the scale now
+    QTimer* Prazo = nullptr;                        // child: the next queued time-out
 };
 
 void RegistrarServico(const QString& linha) {
@@ -34,19 +53,15 @@ TVornCentral::TVornCentral(const QList<TVornConfigBalanca>& balancas, QObject* p
         b->Trabalhador->moveToThread(b->Thread);
         connect(b->Thread, &QThread::finished, b->Trabalhador, &QObject::deleteLater);
         TBalanca* p = b.get();
-        connect(b->Trabalhador, &TVornTrabalhadorBalanca::NovaLeitura, this,
+        connect(b->Trabalhador, &TVornTrabalhadorBalanca::LeituraFeita, this,
                 [this, p](const TVornLeitura& l) { AoLerNovo(*p, l); });
         connect(b->Trabalhador, &TVornTrabalhadorBalanca::EstadoMudou, this,
                 [this, p](bool online, const QString& detalhe) { AoMudarEstado(*p, online, detalhe); });
         connect(b->Trabalhador, &TVornTrabalhadorBalanca::Lido, this,
-                [this](quint64 pedido, const TVornLeitura& l) {
-                    const auto it = fPedidos.find(pedido);
-                    if (it == fPedidos.end()) return;
-                    auto [balanca, aoLer] = std::move(it.value());
-                    fPedidos.erase(it);
-                    --balanca->Estado.Esperando;
-                    aoLer(l);
-                });
+                [this, p](quint64 pedido, const TVornLeitura& l) { AoConcluir(*p, pedido, l); });
+        b->Prazo = new QTimer(this);
+        b->Prazo->setSingleShot(true);
+        connect(b->Prazo, &QTimer::timeout, this, [this, p] { Avancar(*p); });
         fIds << config.Id;
         fPorId.insert(config.Id, p);
         fBalancas.push_back(std::move(b));
@@ -65,6 +80,22 @@ void TVornCentral::Iniciar() {
 }
 
 void TVornCentral::Encerrar() {
+    if (fEncerrado) return;
+    fEncerrado = true;
+    // Every worker stops at its next exchange at once, so that waiting for all of them
+    // takes the longest exchange, not their sum.
+    for (auto& b : fBalancas)
+        b->Trabalhador->Interromper();
+    for (auto& b : fBalancas) {
+        b->Prazo->stop();
+        std::deque<TPedidoLeitura> pendentes = std::move(b->Fila);
+        b->Fila.clear();
+        if (b->EmCurso) pendentes.push_front(*std::exchange(b->EmCurso, std::nullopt));
+        Contar(*b);
+        for (TPedidoLeitura& pedido : pendentes)
+            if (pedido.AoLer) pedido.AoLer(TFim::Parada, b->Estado.Ultima.value_or(TVornLeitura()));
+    }
+    fPedidos.clear();
     for (auto& b : fBalancas) {
         if (!b->Thread->isRunning()) continue;
         QMetaObject::invokeMethod(b->Trabalhador, &TVornTrabalhadorBalanca::Encerrar,
@@ -73,8 +104,6 @@ void TVornCentral::Encerrar() {
     }
     for (auto& b : fBalancas)
         b->Thread->wait();
-    // Readings queued on their way here are of no use any more.
-    fPedidos.clear();
 }
 
 const TVornCentral::TEstado* TVornCentral::Estado(const QString& id) const {
@@ -89,17 +118,78 @@ QList<TVornLeitura> TVornCentral::Leituras() const {
     return leituras;
 }
 
-TVornCentral::TPedido TVornCentral::PedirLeitura(const QString& id, int tempoMs, bool estavel, TAoLer aoLer) {
+TVornCentral::TAdmissao TVornCentral::PedirLeitura(const QString& id, int tempoMs, bool estavel,
+                                                   TAoLer aoLer) {
     TBalanca* b = fPorId.value(id);
-    if (!b) return TPedido::Desconhecida;
-    if (b->Estado.Esperando >= MaximoEsperando) return TPedido::Ocupada;
-    const quint64 pedido = ++fProximoPedido;
-    ++b->Estado.Esperando;
-    fPedidos.insert(pedido, {b, std::move(aoLer)});
-    TVornTrabalhadorBalanca* t = b->Trabalhador;
-    QMetaObject::invokeMethod(
-        t, [t, pedido, tempoMs, estavel] { t->Ler(pedido, tempoMs, estavel); }, Qt::QueuedConnection);
-    return TPedido::Aceito;
+    if (!b) return {TPedido::Desconhecida};
+    if (b->Estado.Esperando >= MaximoEsperando || fEncerrado) return {TPedido::Ocupada};
+    const quint64 numero = ++fProximoPedido;
+    b->Fila.push_back(
+        {numero, Relogio::now() + std::chrono::milliseconds(tempoMs), estavel, std::move(aoLer)});
+    fPedidos.insert(numero, b);
+    Avancar(*b);
+    return {TPedido::Aceito, numero};
+}
+
+void TVornCentral::Cancelar(quint64 numero) {
+    TBalanca* b = fPedidos.take(numero);
+    if (!b) return;
+    if (b->EmCurso && b->EmCurso->Numero == numero) {
+        // The worker ends it at its next exchange; the next request goes once it has.
+        b->EmCurso->AoLer = nullptr;
+        b->Trabalhador->Cancelar(numero);
+        return;
+    }
+    std::erase_if(b->Fila, [numero](const TPedidoLeitura& p) { return p.Numero == numero; });
+    Avancar(*b);
+}
+
+void TVornCentral::AoConcluir(TBalanca& b, quint64 numero, const TVornLeitura& leitura) {
+    if (!b.EmCurso || b.EmCurso->Numero != numero) return; // answered at shutdown already
+    TAoLer aoLer = std::move(b.EmCurso->AoLer);
+    b.EmCurso.reset();
+    fPedidos.remove(numero);
+    Avancar(b);
+    if (aoLer) aoLer(TFim::Lida, leitura);
+}
+
+void TVornCentral::Avancar(TBalanca& b) {
+    const auto agora = Relogio::now();
+    std::vector<TPedidoLeitura> vencidos;
+    for (auto it = b.Fila.begin(); it != b.Fila.end();) {
+        if (it->Prazo > agora) {
+            ++it;
+            continue;
+        }
+        fPedidos.remove(it->Numero);
+        vencidos.push_back(std::move(*it));
+        it = b.Fila.erase(it);
+    }
+    if (!b.EmCurso && !b.Fila.empty() && !fEncerrado) {
+        b.EmCurso = std::move(b.Fila.front());
+        b.Fila.pop_front();
+        TVornTrabalhadorBalanca* t = b.Trabalhador;
+        const quint64 numero = b.EmCurso->Numero;
+        const bool estavel = b.EmCurso->Estavel;
+        const int resta = int(std::chrono::ceil<std::chrono::milliseconds>(b.EmCurso->Prazo - agora).count());
+        QMetaObject::invokeMethod(
+            t, [t, numero, resta, estavel] { t->Ler(numero, resta, estavel); }, Qt::QueuedConnection);
+    }
+    b.Prazo->stop();
+    if (!b.Fila.empty()) {
+        const auto primeiro =
+            std::min_element(b.Fila.begin(), b.Fila.end(), [](const auto& x, const auto& y) {
+                return x.Prazo < y.Prazo;
+            })->Prazo;
+        b.Prazo->start(int(std::chrono::ceil<std::chrono::milliseconds>(primeiro - agora).count()));
+    }
+    Contar(b);
+    for (TPedidoLeitura& pedido : vencidos)
+        if (pedido.AoLer) pedido.AoLer(TFim::Prazo, b.Estado.Ultima.value_or(TVornLeitura()));
+}
+
+void TVornCentral::Contar(TBalanca& b) {
+    b.Estado.Esperando = int(b.Fila.size()) + (b.EmCurso ? 1 : 0);
 }
 
 void TVornCentral::AoLerNovo(TBalanca& b, const TVornLeitura& leitura) {

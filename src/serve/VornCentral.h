@@ -1,7 +1,12 @@
 #pragma once
 // TVornCentral: the service's hub on the main thread.  It starts one worker thread per
 // scale, keeps each scale's state, last reading and counters, and hands requests for a
-// fresh reading to the scale's worker, one exchange at a time.
+// fresh reading to the scale's worker, one at a time.
+//
+// Requests wait their turn here, not in the worker's queue, so that one whose client
+// has gone can be taken out before it reaches the scale, and one whose time-out runs
+// out while it waits is answered then and there.  A request's time-out counts from its
+// arrival: the worker gets what is left of it.
 //
 // Front ends (HTTP, WebSocket, MQTT) plug in here: LeituraMudou for every reading whose
 // status or weight differs from the scale's previous one, EstadoMudou for every
@@ -39,18 +44,26 @@ public:
         quint64 Leituras = 0;
         quint64 Erros = 0;      // readings with status error
         quint64 Reconexoes = 0; // back online after having been online
-        int Esperando = 0;
+        int Esperando = 0;      // requests queued or at the scale
         bool JaEsteveOnline = false;
     };
     enum class TPedido { Aceito, Desconhecida, Ocupada };
-    using TAoLer = std::function<void(const TVornLeitura&)>;
+    struct TAdmissao {
+        TPedido Pedido;
+        quint64 Numero = 0; // the request, for Cancelar, when accepted
+    };
+    // How a request ends: with a reading, at its time-out while still queued, or
+    // unanswered by the scale because the service stops.
+    enum class TFim { Lida, Prazo, Parada };
+    using TAoLer = std::function<void(TFim fim, const TVornLeitura& leitura)>;
 
     explicit TVornCentral(const QList<TVornConfigBalanca>& balancas, QObject* parent = nullptr);
     ~TVornCentral() override;
 
     // Starts every worker.
     void Iniciar();
-    // Closes every port and stops every worker thread; waits for them.
+    // Answers every waiting request (TFim::Parada), closes every port and stops every
+    // worker thread; waits for them, which is at most the exchange each is in.
     void Encerrar();
 
     QStringList Ids() const { return fIds; }
@@ -58,9 +71,13 @@ public:
     // The current record of every scale that has one, in the order of Ids().
     QList<TVornLeitura> Leituras() const;
 
-    // A fresh reading of scale `id` within `tempoMs` (see TVornTrabalhadorBalanca::Ler);
-    // `aoLer` runs on this thread with the answer.
-    TPedido PedirLeitura(const QString& id, int tempoMs, bool estavel, TAoLer aoLer);
+    // A fresh reading of scale `id` within `tempoMs` from now (see
+    // TVornTrabalhadorBalanca::Ler); `aoLer` runs once on this thread with the answer.
+    TAdmissao PedirLeitura(const QString& id, int tempoMs, bool estavel, TAoLer aoLer);
+    // Drops request `numero` unanswered (its client has gone): a queued one never
+    // reaches the scale, one at the scale ends at its next exchange.  A request already
+    // answered is no longer known and is left alone.
+    void Cancelar(quint64 numero);
 
 Q_SIGNALS:
     void LeituraMudou(const TVornLeitura& leitura);
@@ -68,12 +85,19 @@ Q_SIGNALS:
 
 private:
     struct TBalanca;
+    struct TPedidoLeitura;
     void AoLerNovo(TBalanca& b, const TVornLeitura& leitura);
     void AoMudarEstado(TBalanca& b, bool online, const QString& detalhe);
+    void AoConcluir(TBalanca& b, quint64 numero, const TVornLeitura& leitura);
+    // Answers the queued requests whose time-out has run out, hands the next one to
+    // the worker when it is free and sets the timer for the next time-out.
+    void Avancar(TBalanca& b);
+    void Contar(TBalanca& b);
 
     QStringList fIds;
     std::vector<std::unique_ptr<TBalanca>> fBalancas;
     QHash<QString, TBalanca*> fPorId;
-    QHash<quint64, std::pair<TBalanca*, TAoLer>> fPedidos;
+    QHash<quint64, TBalanca*> fPedidos; // every request queued or at a scale
     quint64 fProximoPedido = 0;
+    bool fEncerrado = false;
 };

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // demand: only when a client asks; monitor: the scale sends by itself and the port is
@@ -27,10 +28,17 @@ struct TVornConfigBalanca {
     std::optional<int> PosFim;
 };
 
-// The port is one the service can keep open and reopen: a serial port (any path; it may
-// be missing for the moment) or TCP.  Raises std::invalid_argument naming the scale for
-// a file, printer or hook port and for an empty one.
-void ValidarPortaDoServico(const TVornConfigBalanca& config);
+// How a refusal names the key at fault: "scales.ini [a] port" in a file, "--port" on
+// the command line.
+using TNomeDaChave = std::function<QString(const char* chave)>;
+
+// Refuses at start what the service could never serve, raising std::invalid_argument
+// with the key's name:
+//   port    a serial port the service can keep open and reopen: any path, which may be
+//           missing for the moment, but one that exists must be a terminal; or
+//           TCP:HOST:PORT with a port from 1 to 65535.  Not a file, printer or hook.
+//   params  every setting the device reads, understood and within its range.
+void ValidarConfigBalanca(const TVornConfigBalanca& config, const TNomeDaChave& nome);
 
 // A scale id: letters, digits, '-', '_' and '.', 1 to 64 of them (it is a path segment
 // of the API and a topic level).
@@ -44,7 +52,9 @@ std::optional<TVornModoLeitura> LerModo(const QString& texto);
 //   port = /dev/ttyUSB0      (required)
 //   params, mode, interval, log, pos_ini, pos_fim   (optional)
 // The [mqtt] section belongs to the MQTT publisher and is skipped.  A file without a
-// scale section gives none: a service installed before its scale is configured
-// runs and says where to add one.  Raises
-// std::invalid_argument with the file, the section and the key at fault.
+// scale section gives none: a service installed before its scale is configured runs
+// and says where to add one.  A section or a key given twice is refused (an INI reader
+// would merge or overwrite them silently), and so is what ValidarConfigBalanca
+// refuses.  Raises std::invalid_argument with the file, the section and the key at
+// fault.
 QList<TVornConfigBalanca> LerConfigBalancas(const QString& arquivo);

@@ -5,9 +5,14 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mosquitto.h>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -16,7 +21,9 @@ namespace {
 constexpr int KeepAliveS = 30;
 constexpr int PrimeiraEsperaMs = 500;
 constexpr int MaiorEsperaMs = 10000;
-constexpr int PrazoConexaoMs = 10000;
+constexpr auto PrazoConexao = std::chrono::seconds(10);
+// How long the service's goodbye may take on the way out.
+constexpr auto PrazoDespedida = std::chrono::seconds(1);
 
 const QByteArray Verdadeiro = QByteArrayLiteral("true");
 const QByteArray Falso = QByteArrayLiteral("false");
@@ -33,170 +40,186 @@ QString Motivo(int codigo) {
 
 } // namespace
 
+// What the object and its connection's thread share.  The thread owns the connection
+// attempts and their log lines; the object publishes through Cliente while it is set.
+struct TVornMqtt::TConexao {
+    TVornMqttConfig Config;
+
+    std::mutex Trava;             // guards Cliente against the thread replacing it
+    mosquitto* Cliente = nullptr; // the client of the attempt in progress, once connecting
+    std::atomic<bool> Conectado{false};
+    std::atomic<bool> Parar{false};
+
+    std::mutex TravaDono; // guards Dono, the object on its own thread; null once it is gone
+    TVornMqtt* Dono = nullptr;
+
+    std::condition_variable Mudou; // Parar set, or Terminou
+    bool Terminou = false;         // under Trava
+
+    // The thread's own.
+    bool FalhaRegistrada = false;
+    int EsperaMs = 0;
+
+    // Runs `f` on the object's thread, unless the object is gone.
+    void Avisar(std::function<void(TVornMqtt&)> f) {
+        const std::lock_guard trava(TravaDono);
+        if (!Dono) return;
+        TVornMqtt* dono = Dono;
+        QMetaObject::invokeMethod(
+            dono, [dono, f = std::move(f)] { f(*dono); }, Qt::QueuedConnection);
+    }
+    void Registrar(const QString& linha) {
+        Avisar([linha](TVornMqtt& m) { Q_EMIT m.Registro(linha); });
+    }
+    QString Servidor() const { return QStringLiteral("%1:%2").arg(Config.Servidor).arg(Config.Porta); }
+
+    // A client of its own for every attempt: messages still unacknowledged on a lost
+    // connection would otherwise be sent again after the reconnection's fresh state,
+    // and a broker would keep an old reading as the scale's retained state.
+    mosquitto* NovoCliente() {
+        mosquitto* m = mosquitto_new(Config.IdCliente().toUtf8().constData(), true, this);
+        if (!m)
+            throw EVornErro(QStringLiteral("mqtt: cannot create the client: %1").arg(Motivo(MOSQ_ERR_ERRNO)));
+        mosquitto_threaded_set(m, true);
+        mosquitto_connect_callback_set(m, &TConexao::AoConectar);
+        mosquitto_int_option(m, MOSQ_OPT_TCP_NODELAY, 1);
+        const QByteArray topicoOnline = (Config.TopicoServico() + QStringLiteral("/online")).toUtf8();
+        int rc = mosquitto_will_set(m, topicoOnline.constData(), int(Falso.size()), Falso.constData(),
+                                    Config.Qos, true);
+        if (rc == MOSQ_ERR_SUCCESS && !Config.Usuario.isEmpty())
+            rc = mosquitto_username_pw_set(m, Config.Usuario.toUtf8().constData(),
+                                           Config.ArquivoSenha.isEmpty() ? nullptr
+                                                                         : Config.Senha.toUtf8().constData());
+        if (rc == MOSQ_ERR_SUCCESS && Config.Tls)
+            rc = Config.ArquivoCa.isEmpty() ? mosquitto_int_option(m, MOSQ_OPT_TLS_USE_OS_CERTS, 1)
+                                            : mosquitto_tls_set(m, Config.ArquivoCa.toLocal8Bit().constData(),
+                                                                nullptr, nullptr, nullptr, nullptr);
+        if (rc != MOSQ_ERR_SUCCESS) {
+            mosquitto_destroy(m);
+            throw EVornErro(QStringLiteral("mqtt: cannot set up the client: %1").arg(Motivo(rc)));
+        }
+        return m;
+    }
+
+    // The connection's thread: attempt after attempt until told to stop, each with a
+    // new client, the pause between them doubling up to 10 s.  `primeiro` is the client
+    // Iniciar set up and checked.
+    static void Rodar(std::shared_ptr<TConexao> c, mosquitto* primeiro) {
+        mosquitto* m = primeiro;
+        while (!c->Parar) {
+            QString motivo;
+            try {
+                if (!m) m = c->NovoCliente();
+                motivo = c->Tentar(m);
+            } catch (const EVornErro& e) {
+                motivo = e.Mensagem();
+            }
+            const bool estavaConectado = c->Conectado.exchange(false);
+            {
+                const std::lock_guard trava(c->Trava);
+                c->Cliente = nullptr;
+            }
+            if (m) mosquitto_destroy(m);
+            m = nullptr;
+            if (c->Parar) break;
+            if (estavaConectado)
+                c->Registrar(QStringLiteral("mqtt: connection to %1 lost (%2); reconnecting")
+                                 .arg(c->Servidor(), motivo));
+            else if (!c->FalhaRegistrada)
+                c->Registrar(
+                    QStringLiteral("mqtt: cannot connect to %1 (%2); retrying").arg(c->Servidor(), motivo));
+            c->FalhaRegistrada = true;
+            c->EsperaMs = c->EsperaMs == 0 ? PrimeiraEsperaMs : std::min(c->EsperaMs * 2, MaiorEsperaMs);
+            std::unique_lock trava(c->Trava);
+            c->Mudou.wait_for(trava, std::chrono::milliseconds(c->EsperaMs), [&] { return c->Parar.load(); });
+        }
+        const std::lock_guard trava(c->Trava);
+        c->Terminou = true;
+        c->Mudou.notify_all();
+    }
+
+    // One attempt with client `m`: resolves, connects and then runs the connection
+    // until it is lost or closed; why it ended.
+    QString Tentar(mosquitto* m) {
+        errno = 0;
+        // Blocks in the resolver, the TCP connect and the TLS handshake.  The host
+        // name itself goes in: TLS checks the certificate against it and sends it.
+        int rc = mosquitto_connect(m, Config.Servidor.toUtf8().constData(), Config.Porta, KeepAliveS);
+        if (rc != MOSQ_ERR_SUCCESS) return Motivo(rc);
+        {
+            const std::lock_guard trava(Trava);
+            Cliente = m;
+        }
+        const auto inicio = std::chrono::steady_clock::now();
+        // Publishing from the object's thread wakes this loop; a stop that finds the
+        // connection not yet accepted leaves without a word, and the will speaks.
+        while (!(Parar && !Conectado)) {
+            rc = mosquitto_loop(m, 1000, 1);
+            if (rc != MOSQ_ERR_SUCCESS) return Motivo(rc);
+            if (!Conectado && std::chrono::steady_clock::now() - inicio > PrazoConexao)
+                return QStringLiteral("no answer in %1 s").arg(PrazoConexao.count());
+        }
+        return QString();
+    }
+
+    // Inside mosquitto_loop, on the connection's thread.
+    static void AoConectar(mosquitto*, void* obj, int codigo) {
+        auto* c = static_cast<TConexao*>(obj);
+        if (codigo != 0) {
+            // The broker closes the connection after a refusal; the loop reports it
+            // and the retries go on, without a line each.
+            if (!c->FalhaRegistrada)
+                c->Registrar(QStringLiteral("mqtt: %1 refused the connection (%2)")
+                                 .arg(c->Servidor(), QString::fromUtf8(mosquitto_connack_string(codigo))));
+            c->FalhaRegistrada = true;
+            return;
+        }
+        c->Conectado = true;
+        c->EsperaMs = 0;
+        c->FalhaRegistrada = false;
+        c->Avisar([](TVornMqtt& mqtt) { mqtt.Conectou(); });
+    }
+};
+
 TVornMqtt::TVornMqtt(TVornMqttConfig config, TEstadoAtual estadoAtual, QObject* pai)
-    : QObject(pai), fConfig(std::move(config)), fEstadoAtual(std::move(estadoAtual)) {
-    fManutencao.setInterval(1000);
-    connect(&fManutencao, &QTimer::timeout, this, [this] {
-        if (fFase != TFase::Conectando && fFase != TFase::Conectado) return;
-        mosquitto_loop_misc(fCliente);
-        Acompanhar();
-    });
-    fTentativa.setSingleShot(true);
-    connect(&fTentativa, &QTimer::timeout, this, &TVornMqtt::Conectar);
-    fPrazo.setSingleShot(true);
-    connect(&fPrazo, &QTimer::timeout, this,
-            [this] { Falhou(QStringLiteral("no answer in %1 s").arg(PrazoConexaoMs / 1000)); });
-}
+    : QObject(pai), fConfig(std::move(config)), fEstadoAtual(std::move(estadoAtual)) {}
 
 TVornMqtt::~TVornMqtt() {
-    if (!fCliente) return;
-    // A clean goodbye cancels the will, so the flag is set by hand first; when that
-    // cannot leave at once the connection is just closed and the will says it.
-    if (fFase == TFase::Conectado) {
-        Publicar(fConfig.TopicoServico() + QStringLiteral("/online"), Falso);
-        if (!mosquitto_want_write(fCliente)) mosquitto_disconnect(fCliente);
+    if (!fConexao) return;
+    {
+        const std::lock_guard trava(fConexao->TravaDono);
+        fConexao->Dono = nullptr;
     }
-    fLeitura.reset();
-    fEscrita.reset();
-    mosquitto_destroy(fCliente);
+    std::unique_lock trava(fConexao->Trava);
+    fConexao->Parar = true;
+    fConexao->Mudou.notify_all();
+    if (!fConexao->Cliente || !fConexao->Conectado) return;
+    // A clean goodbye cancels the will, so the flag is set by hand first.  When it
+    // cannot leave in time the process ends and the will says it.
+    const QByteArray topico = (fConfig.TopicoServico() + QStringLiteral("/online")).toUtf8();
+    mosquitto_publish(fConexao->Cliente, nullptr, topico.constData(), int(Falso.size()), Falso.constData(),
+                      fConfig.Qos, true);
+    mosquitto_disconnect(fConexao->Cliente);
+    fConexao->Mudou.wait_for(trava, PrazoDespedida, [&] { return fConexao->Terminou; });
 }
 
 void TVornMqtt::Iniciar() {
     IniciarBiblioteca();
+    auto conexao = std::make_shared<TConexao>();
+    conexao->Config = fConfig;
+    conexao->Dono = this;
     // Settings that cannot work are said at start; later attempts only retry.
-    NovoCliente();
-    fManutencao.start();
-    Conectar();
+    mosquitto* primeiro = conexao->NovoCliente();
+    fConexao = conexao;
+    std::thread(&TConexao::Rodar, std::move(conexao), primeiro).detach();
 }
 
-// A client of its own for every attempt: messages still unacknowledged on a lost
-// connection would otherwise be sent again after the reconnection's fresh state,
-// and a broker would keep an old reading as the scale's retained state.
-void TVornMqtt::NovoCliente() {
-    if (fCliente) mosquitto_destroy(fCliente);
-    fCliente = mosquitto_new(fConfig.IdCliente().toUtf8().constData(), true, this);
-    if (!fCliente)
-        throw EVornErro(QStringLiteral("mqtt: cannot create the client: %1").arg(Motivo(MOSQ_ERR_ERRNO)));
-    mosquitto_connect_callback_set(fCliente, &TVornMqtt::AoConectar);
-    mosquitto_int_option(fCliente, MOSQ_OPT_TCP_NODELAY, 1);
-    const QByteArray topicoOnline = (fConfig.TopicoServico() + QStringLiteral("/online")).toUtf8();
-    int rc = mosquitto_will_set(fCliente, topicoOnline.constData(), int(Falso.size()), Falso.constData(),
-                                fConfig.Qos, true);
-    if (rc == MOSQ_ERR_SUCCESS && !fConfig.Usuario.isEmpty())
-        rc = mosquitto_username_pw_set(fCliente, fConfig.Usuario.toUtf8().constData(),
-                                       fConfig.ArquivoSenha.isEmpty() ? nullptr
-                                                                      : fConfig.Senha.toUtf8().constData());
-    if (rc == MOSQ_ERR_SUCCESS && fConfig.Tls)
-        rc = fConfig.ArquivoCa.isEmpty()
-                 ? mosquitto_int_option(fCliente, MOSQ_OPT_TLS_USE_OS_CERTS, 1)
-                 : mosquitto_tls_set(fCliente, fConfig.ArquivoCa.toLocal8Bit().constData(), nullptr, nullptr,
-                                     nullptr, nullptr);
-    if (rc != MOSQ_ERR_SUCCESS)
-        throw EVornErro(QStringLiteral("mqtt: cannot set up the client: %1").arg(Motivo(rc)));
+bool TVornMqtt::Conectado() const {
+    return fConexao && fConexao->Conectado;
 }
 
-void TVornMqtt::Conectar() {
-    fLeitura.reset();
-    fEscrita.reset();
-    if (fJaTentou) {
-        try {
-            NovoCliente();
-        } catch (const EVornErro& e) {
-            Falhou(e.Mensagem());
-            return;
-        }
-    }
-    fJaTentou = true;
-    errno = 0;
-    const int rc =
-        mosquitto_connect_async(fCliente, fConfig.Servidor.toUtf8().constData(), fConfig.Porta, KeepAliveS);
-    if (rc != MOSQ_ERR_SUCCESS) {
-        Falhou(Motivo(rc));
-        return;
-    }
-    fFase = TFase::Conectando;
-    const int fd = mosquitto_socket(fCliente);
-    fLeitura = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    fEscrita = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Write);
-    connect(fLeitura.get(), &QSocketNotifier::activated, this, &TVornMqtt::Ler);
-    connect(fEscrita.get(), &QSocketNotifier::activated, this, &TVornMqtt::Escrever);
-    fPrazo.start(PrazoConexaoMs);
-    Acompanhar();
-}
-
-void TVornMqtt::Ler() {
-    const int rc = mosquitto_loop_read(fCliente, 1);
-    if (fFase != TFase::Conectando && fFase != TFase::Conectado) return;
-    if (rc != MOSQ_ERR_SUCCESS)
-        Falhou(Motivo(rc));
-    else
-        Acompanhar();
-}
-
-void TVornMqtt::Escrever() {
-    const int rc = mosquitto_loop_write(fCliente, 1);
-    if (fFase != TFase::Conectando && fFase != TFase::Conectado) return;
-    if (rc != MOSQ_ERR_SUCCESS)
-        Falhou(Motivo(rc));
-    else
-        Acompanhar();
-}
-
-// After every call into libmosquitto: a socket it closed is a lost connection, and
-// the socket is watched for writing only while something waits to go out.
-void TVornMqtt::Acompanhar() {
-    if (fFase != TFase::Conectando && fFase != TFase::Conectado) return;
-    if (mosquitto_socket(fCliente) < 0) {
-        Falhou(QStringLiteral("connection closed"));
-        return;
-    }
-    fEscrita->setEnabled(mosquitto_want_write(fCliente));
-}
-
-void TVornMqtt::Falhou(const QString& motivo) {
-    const bool estavaConectado = fFase == TFase::Conectado;
-    fPrazo.stop();
-    // The notifiers go before the socket number can be reused by the next attempt;
-    // this may run inside one of their own signals.
-    for (auto* n : {&fLeitura, &fEscrita})
-        if (*n) {
-            (*n)->setEnabled(false);
-            n->release()->deleteLater();
-        }
-    fEspera = fEspera == 0 ? PrimeiraEsperaMs : std::min(fEspera * 2, MaiorEsperaMs);
-    fFase = TFase::Esperando;
-    fTentativa.start(fEspera);
-    const QString servidor = QStringLiteral("%1:%2").arg(fConfig.Servidor).arg(fConfig.Porta);
-    if (estavaConectado)
-        Q_EMIT Registro(
-            QStringLiteral("mqtt: connection to %1 lost (%2); reconnecting").arg(servidor, motivo));
-    else if (!fFalhaRegistrada)
-        Q_EMIT Registro(QStringLiteral("mqtt: cannot connect to %1 (%2); retrying").arg(servidor, motivo));
-    fFalhaRegistrada = true;
-}
-
-void TVornMqtt::AoConectar(mosquitto*, void* obj, int codigo) {
-    static_cast<TVornMqtt*>(obj)->Conectou(codigo);
-}
-
-// Runs inside libmosquitto's read: what is published here is queued, and written
-// once the read returns.
-void TVornMqtt::Conectou(int codigo) {
-    if (codigo != 0) {
-        // The broker closes the connection after a refusal; the read that follows
-        // reports it and the retries go on, without a line each.
-        if (fFalhaRegistrada) return;
-        Q_EMIT Registro(QStringLiteral("mqtt: %1:%2 refused the connection (%3)")
-                            .arg(fConfig.Servidor)
-                            .arg(fConfig.Porta)
-                            .arg(QString::fromUtf8(mosquitto_connack_string(codigo))));
-        fFalhaRegistrada = true;
-        return;
-    }
-    fPrazo.stop();
-    fFase = TFase::Conectado;
-    fEspera = 0;
-    fFalhaRegistrada = false;
+void TVornMqtt::Conectou() {
+    if (!Conectado()) return; // lost again meanwhile; the next connection says it
     Q_EMIT Registro(QStringLiteral("mqtt: connected to %1:%2 as %3")
                         .arg(fConfig.Servidor)
                         .arg(fConfig.Porta)
@@ -219,11 +242,16 @@ void TVornMqtt::PublicarOnline(const QString& balanca, bool online) {
 }
 
 // Only while connected: what changes meanwhile is sent as the present on reconnection.
+// The message is queued for the connection's thread, which wakes to send it.
 void TVornMqtt::Publicar(const QString& topico, const QByteArray& conteudo) {
-    if (fFase != TFase::Conectado) return;
-    const int rc = mosquitto_publish(fCliente, nullptr, topico.toUtf8().constData(), int(conteudo.size()),
-                                     conteudo.constData(), fConfig.Qos, true);
+    if (!Conectado()) return;
+    int rc = MOSQ_ERR_SUCCESS;
+    {
+        const std::lock_guard trava(fConexao->Trava);
+        if (!fConexao->Cliente) return;
+        rc = mosquitto_publish(fConexao->Cliente, nullptr, topico.toUtf8().constData(), int(conteudo.size()),
+                               conteudo.constData(), fConfig.Qos, true);
+    }
     if (rc != MOSQ_ERR_SUCCESS)
         Q_EMIT Registro(QStringLiteral("mqtt: %1 not published (%2)").arg(topico, Motivo(rc)));
-    Acompanhar();
 }

@@ -1,8 +1,11 @@
 #pragma once
-// TVornMqtt: publishes the service's scales to an MQTT broker through libmosquitto,
-// driven by the owning thread's event loop (a notifier on the client's socket and a
-// housekeeping timer), so a broker that is slow, gone or silent never holds up
-// anything else on that thread.
+// TVornMqtt: publishes the service's scales to an MQTT broker through libmosquitto.
+// The connection lives in a thread of its own: resolving the broker's name, connecting
+// and the TLS handshake block in libmosquitto, and nothing the broker or the resolver
+// does may hold up the HTTP side or the scales.  Publishing is a call from the owning
+// thread that returns at once.  That thread is never joined (it may sit in the
+// resolver for as long as the resolver likes): it holds only state it shares with
+// this object and ends by itself once told to stop.
 //
 // Topics under PREFIX/<service id>:
 //   online              "true" while connected, retained; the connection's last will
@@ -17,15 +20,11 @@
 
 #include <QList>
 #include <QObject>
-#include <QSocketNotifier>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
 #include <optional>
-
-struct mosquitto;
 
 class TVornMqtt : public QObject {
     Q_OBJECT
@@ -39,11 +38,15 @@ public:
     using TEstadoAtual = std::function<QList<TBalanca>()>;
 
     TVornMqtt(TVornMqttConfig config, TEstadoAtual estadoAtual, QObject* pai = nullptr);
+    // Says goodbye when connected (the service's flag set to false, then a clean
+    // disconnect), waiting a second at most for it to leave; an attempt still
+    // resolving or connecting is abandoned, and the broker's will says the rest.
     ~TVornMqtt() override;
 
-    // Starts connecting; returns at once.
+    // Sets up the client (settings that cannot work raise EVornErro here) and starts
+    // connecting in the connection's thread; returns at once.
     void Iniciar();
-    bool Conectado() const { return fFase == TFase::Conectado; }
+    bool Conectado() const;
 
     // A scale's reading changed: its record becomes the retained state.
     void PublicarLeitura(const TVornLeitura& leitura);
@@ -55,29 +58,12 @@ Q_SIGNALS:
     void Registro(const QString& linha);
 
 private:
-    enum class TFase { Parado, Conectando, Conectado, Esperando };
-
-    void NovoCliente();
-    void Conectar();
-    void Falhou(const QString& motivo);
-    void Conectou(int codigo);
-    void Acompanhar();
+    struct TConexao;
+    // On this thread, once the connection's thread reports the broker's yes.
+    void Conectou();
     void Publicar(const QString& topico, const QByteArray& conteudo);
-    void Ler();
-    void Escrever();
-
-    static void AoConectar(mosquitto*, void* obj, int codigo);
 
     TVornMqttConfig fConfig;
     TEstadoAtual fEstadoAtual;
-    mosquitto* fCliente = nullptr;
-    TFase fFase = TFase::Parado;
-    bool fJaTentou = false; // the first attempt uses the client Iniciar checked
-    bool fFalhaRegistrada = false;
-    int fEspera = 0; // ms before the next attempt
-    std::unique_ptr<QSocketNotifier> fLeitura;
-    std::unique_ptr<QSocketNotifier> fEscrita;
-    QTimer fManutencao; // keep-alive and retries inside libmosquitto
-    QTimer fTentativa;  // the next connection attempt
-    QTimer fPrazo;      // a connection that is not accepted in time is dropped
+    std::shared_ptr<TConexao> fConexao; // shared with the connection's thread
 };

@@ -1,8 +1,8 @@
 #include "VornMqttConfig.h"
 
 #include "VornErros.h"
+#include "VornSegredo.h"
 
-#include <QFile>
 #include <QSysInfo>
 #include <QUrl>
 
@@ -18,6 +18,9 @@ const std::array<TOpcaoMqtt, 7> OpcoesMqtt{{
 }};
 
 namespace {
+
+// What MQTT allows a topic, in bytes of UTF-8.
+constexpr qsizetype MaiorTopico = 65535;
 
 [[noreturn]] void Recusar(const QString& chave, const QString& motivo) {
     throw EVornErro(QStringLiteral("mqtt %1: %2").arg(chave, motivo));
@@ -89,17 +92,25 @@ void ValidarConfigMqtt(TVornMqttConfig& config) {
         Recusar(QStringLiteral("ca"), QStringLiteral("a certificate authority needs mqtts://"));
     if (!NivelDeTopicoValido(config.IdServico))
         Recusar(QStringLiteral("service_id"), QStringLiteral("the host name is no topic level; set one"));
+    // The longest topic is PREFIX/ID/<scale id of 64>/online; the client id
+    // "vornbal-ID" is shorter.
+    const qsizetype resto =
+        MaiorTopico - QByteArrayLiteral("//").size() - 64 - QByteArrayLiteral("/online").size();
+    const qsizetype prefixo = config.Prefixo.toUtf8().size();
+    if (prefixo + 1 > resto)
+        Recusar(QStringLiteral("prefix"),
+                QStringLiteral("longer than a topic of %1 bytes allows").arg(MaiorTopico));
+    if (prefixo + config.IdServico.toUtf8().size() > resto)
+        Recusar(QStringLiteral("service_id"),
+                QStringLiteral("with the prefix, longer than a topic of %1 bytes allows").arg(MaiorTopico));
     if (config.ArquivoSenha.isEmpty()) return;
     if (config.Usuario.isEmpty())
         Recusar(QStringLiteral("password_file"), QStringLiteral("a password needs a user"));
-    QFile arquivo(config.ArquivoSenha);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        Recusar(QStringLiteral("password_file"),
-                arquivo.fileName() + QStringLiteral(": ") + arquivo.errorString());
-    QByteArray linha = arquivo.readLine();
-    while (linha.endsWith('\n') || linha.endsWith('\r'))
-        linha.chop(1);
-    config.Senha = QString::fromUtf8(linha);
+    try {
+        config.Senha = QString::fromUtf8(LerSegredo(config.ArquivoSenha));
+    } catch (const EVornErro& e) {
+        Recusar(QStringLiteral("password_file"), e.Mensagem());
+    }
 }
 
 bool NivelDeTopicoValido(const QString& nivel) {

@@ -40,7 +40,8 @@ TVornMqttConfig ConfigMqttPadrao();
 void DefinirOpcaoMqtt(TVornMqttConfig& config, const QString& chave, const QString& valor);
 
 // Checks what single settings cannot (a CA file needs mqtts://, a user needs a
-// password file) and reads the password file.  Raises EVornErro.
+// password file, the prefix and the service id together fit in a topic) and reads
+// the password file (see LerSegredo).  Raises EVornErro naming the key.
 void ValidarConfigMqtt(TVornMqttConfig& config);
 
 // A topic level the service may publish under: not empty, no '/', no wildcard, no

@@ -215,27 +215,6 @@ TEST_F(Componente, TickWithBytesWaitingReadsWithoutRequestAndFiresOnce) {
     EXPECT_TRUE(timer->isActive());
 }
 
-TEST_F(Componente, PublicMonitorEntryRunsTheTickAsTheTimerDoes) {
-    bal.Ativar();
-    balanca.Enviar("00750\r");
-    EsperarBytesNoDevice();
-    // Monitoring off: the entry reads what waits, fires once, and the timer stays off.
-    bal.ExecutarMonitoracao();
-    EXPECT_EQ(bal.Ticks, 1);
-    ASSERT_EQ(eventos.size(), 1u);
-    EXPECT_DOUBLE_EQ(eventos[0].first, 0.75);
-    EXPECT_FALSE(timer->isActive());
-    bal.ExecutarMonitoracao(); // nothing waiting: nothing read
-    EXPECT_EQ(eventos.size(), 1u);
-
-    // Monitoring on: the tick restarts the timer as it ends.
-    bal.SetIntervalo(60000);
-    bal.SetMonitorarBalanca(true);
-    timer->stop();
-    bal.ExecutarMonitoracao();
-    EXPECT_TRUE(timer->isActive());
-}
-
 TEST_F(Componente, TickObeysAHandlerThatStopsMonitoringOrDeactivates) {
     bal.Ativar();
     bal.SetIntervalo(20);

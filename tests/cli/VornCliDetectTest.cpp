@@ -216,16 +216,20 @@ TEST(VornbalDetect, ASilentPortEndsWithinItsEstimateWithNoCandidate) {
 }
 
 TEST(VornbalDetect, BytesThatNoModelReadsPointToSniff) {
-    TSimuladorCli sim({"--model", "balToledo", "--reply-hex", "68 65 6c 6c 6f"});
-    const TResultadoCli r =
-        Vornbal({"detect", "--port", sim.Porta(), "--settings", "9600", "--timeout", "200"});
-    EXPECT_EQ(r.saida, 4) << r.err.toStdString();
-    EXPECT_EQ(r.Linhas().last(),
-              QStringLiteral(
-                  "No candidate: bytes came at BAUD=9600 DATA=8 PARITY=N STOP=1 that none of the models "
-                  "reads; look at them with vornbal sniff --port %1 --params \"BAUD=9600 DATA=8 PARITY=N "
-                  "STOP=1\" --send 05.")
-                  .arg(sim.Porta()));
+    // Text, and noise with the length and end of a Digitron or AFTS frame, whose
+    // weight field converts neither as a number nor as a status letter.
+    for (const char* ruido : {"68 65 6c 6c 6f", "58 41 42 43 44 45 46 47 0d"}) {
+        TSimuladorCli sim({"--model", "balToledo", "--reply-hex", ruido});
+        const TResultadoCli r =
+            Vornbal({"detect", "--port", sim.Porta(), "--settings", "9600", "--timeout", "200"});
+        EXPECT_EQ(r.saida, 4) << ruido << r.err.toStdString() << r.out.toStdString();
+        EXPECT_EQ(r.Linhas().last(),
+                  QStringLiteral(
+                      "No candidate: bytes came at BAUD=9600 DATA=8 PARITY=N STOP=1 that none of the models "
+                      "reads; look at them with vornbal sniff --port %1 --params \"BAUD=9600 DATA=8 PARITY=N "
+                      "STOP=1\" --send 05.")
+                      .arg(sim.Porta()));
+    }
 }
 
 TEST(VornbalDetect, APortThatCannotBeOpenedExitsWith3) {

@@ -128,6 +128,8 @@ protected:
         QFile f(caminho);
         f.open(QIODevice::WriteOnly);
         f.write(conteudo);
+        // A password file others can read is refused.
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         return caminho;
     }
     TVornMqttConfig config = ConfigMqttPadrao();

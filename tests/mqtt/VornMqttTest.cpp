@@ -211,6 +211,8 @@ protected:
     QString Arquivo(const QString& nome, const QByteArray& conteudo) {
         QFile f(broker.Pasta() + '/' + nome);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(conteudo) == conteudo.size());
+        // A password file others can read is refused.
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         return f.fileName();
     }
     // Runs a tool in the broker's folder; its complaint, or "" when it worked.

@@ -16,6 +16,8 @@ QString Gravar(const QTemporaryDir& dir, const QString& nome, const QByteArray& 
     QFile f(caminho);
     f.open(QIODevice::WriteOnly);
     f.write(conteudo);
+    // A token file others can read is refused.
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return caminho;
 }
 

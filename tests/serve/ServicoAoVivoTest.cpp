@@ -2,6 +2,7 @@
 // back: a simulator killed and started again on the same TCP port, and a pty that
 // closes and returns under the same link name, as a USB adapter does after a replug.
 #include "ApoioServico.h"
+#include "BalancaPty.h"
 #include "ServidorTcp.h"
 
 #include <QFileInfo>
@@ -40,10 +41,7 @@ bool EhEstado(const QJsonObject& m, const char* estado) {
 }
 
 // The records from message `desde` on: stable weights that rise with the frames, fresh
-// and in order, and sequence numbers one apart, so no record is lost on the way.  Frames
-// that reach the port together (a loaded machine holds up the service or the simulator)
-// become one reading of the newest; how often that happens is measured in bench/
-// (servico_latencia.py), not here.
+// and in order, and sequence numbers one apart, so no record is lost on the way.
 void EsperarLeiturasSeguidas(TClienteWs& ws, int desde, int quantas) {
     const auto leituras = [&] {
         QList<QJsonObject> l;
@@ -81,6 +79,41 @@ TEST(ServicoAoVivo, AStreamingScaleReachesTheClientsFreshAndInOrder) {
     ASSERT_TRUE(RodarEventos(5000, [&] { return nenhuma.Fechado; }));
     EXPECT_TRUE(nenhuma.Erro.contains(QLatin1String("404"))) << nenhuma.Erro.toStdString();
     EXPECT_TRUE(nenhuma.Mensagens.isEmpty());
+}
+
+TEST(ServicoAoVivo, FramesThatArriveTogetherAreEachTheirOwnReading) {
+    TBalancaPty balanca;
+    TServicoCli servico({"--model", "balLibratek", "--port", balanca.Caminho(), "--mode", "monitor"});
+    ASSERT_FALSE(servico.Base().isEmpty()) << servico.Erros().toStdString();
+    ASSERT_TRUE(
+        RodarEventos(ProntoMs, [&] { return servico.Erros().contains(QStringLiteral("scale1 online")); }));
+    TClienteWs ws(servico.UrlWs("/v1/live"));
+    ASSERT_TRUE(ws.Conectar());
+    const auto leituras = [&] {
+        QList<QJsonObject> l;
+        for (const QJsonObject& m : std::as_const(ws.Mensagens))
+            if (EhLeitura(m)) l << m;
+        return l;
+    };
+
+    // Two frames and the start of a third in one write.
+    balanca.Enviar("ST,GS,+001.0000kg\r\nST,GS,+002.0000kg\r\nST,GS,+003");
+    ASSERT_TRUE(RodarEventos(ProntoMs, [&] { return leituras().size() >= 2; }));
+    QList<QJsonObject> l = leituras();
+    EXPECT_EQ(l[0].value("weight").toDouble(), 1.0);
+    EXPECT_EQ(l[1].value("weight").toDouble(), 2.0);
+    EXPECT_EQ(l[1].value("seq").toInt(), l[0].value("seq").toInt() + 1);
+    EXPECT_EQ(l[1].value("reply_hex").toString(),
+              QString::fromLatin1(QByteArray("ST,GS,+002.0000kg\r\n").toHex()));
+    TClienteHttp http;
+    EXPECT_EQ(http.Obter(servico.Url("/v1/scales/scale1/last")).Objeto().value("weight").toDouble(), 2.0);
+
+    // The rest of the third frame completes it.
+    balanca.Enviar(".0000kg\r\n");
+    ASSERT_TRUE(RodarEventos(ProntoMs, [&] { return leituras().size() >= 3; }));
+    l = leituras();
+    EXPECT_EQ(l.size(), 3);
+    EXPECT_EQ(l[2].value("weight").toDouble(), 3.0);
 }
 
 TEST(ServicoReconexao, TcpSimulatorKilledAndStartedAgainOnTheSamePort) {

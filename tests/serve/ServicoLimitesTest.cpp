@@ -78,6 +78,8 @@ protected:
              QFile f(caminho);
              f.open(QIODevice::WriteOnly);
              f.write(Token + "\n");
+             // A token file others can read is refused.
+             f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
              return caminho;
          }()}};
 };

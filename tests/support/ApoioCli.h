@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,7 @@ public:
     qint64 Pid() const { return fProcesso.processId(); }
     // "http://127.0.0.1:PORT/", empty when the service did not start.
     QString Base() const { return fBase; }
+    quint16 Porta() const { return quint16(QUrl(fBase).port()); }
     QString Url(const QString& caminho) const { return fBase.chopped(1) + caminho; }
     QString UrlWs(const QString& caminho) const {
         return QStringLiteral("ws") + fBase.mid(4).chopped(1) + caminho;

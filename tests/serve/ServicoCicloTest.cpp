@@ -1,0 +1,160 @@
+// The service's requests and process over their life: clients that leave before
+// their answer, time-outs counted from arrival, SIGTERM with requests waiting, and a
+// log reader that goes away.  The real `vornbal serve` against simulated scales,
+// with bare sockets for clients that leave.
+#include "ApoioServico.h"
+#include "PedidoCru.h"
+
+#include <QRegularExpression>
+
+#include <csignal>
+#include <fcntl.h>
+#include <memory>
+#include <poll.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Bounds that only stop a hung run; the right answers come in a fraction of them.
+constexpr int LimiteMs = 5000;
+
+// Requests queued or at the scale, as /metrics reports them.
+int Esperando(TClienteHttp& http, const TServicoCli& servico) {
+    const QByteArray metricas = http.Obter(servico.Url("/metrics")).Corpo;
+    const QRegularExpression serie(
+        QStringLiteral("\nvornbal_scale_waiting_requests\\{scale=\"scale1\"\\} (\\d+)\n"));
+    const auto m = serie.match(QString::fromUtf8(metricas));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+int Leituras(TClienteHttp& http, const TServicoCli& servico) {
+    return http.Obter(servico.Url("/v1/health"))
+        .Objeto()["scales"]
+        .toArray()[0]
+        .toObject()["readings"]
+        .toInt();
+}
+
+std::vector<std::unique_ptr<TPedidoCru>> Pedir(const TServicoCli& servico, int quantos,
+                                               const QByteArray& caminho) {
+    std::vector<std::unique_ptr<TPedidoCru>> pedidos;
+    for (int i = 0; i < quantos; ++i)
+        pedidos.push_back(std::make_unique<TPedidoCru>(servico.Porta(), caminho));
+    return pedidos;
+}
+
+// Eight stable readings of a scale that never settles, whose clients leave after
+// 0.3 s: they are dropped, so a short request after them is answered within its own
+// time-out instead of after theirs, and nothing queued reaches the scale afterwards.
+TEST(ServicoCiclo, RequestsWhoseClientsLeftAreDroppedAndTimeoutsCountFromArrival) {
+    TSimuladorCli sim({"--model", "balToledo", "--weight", "1", "--unstable", "1000000"});
+    TServicoCli servico({"--model", "balToledo", "--port", sim.Porta()});
+    ASSERT_TRUE(RodarEventos(LimiteMs, [&] {
+        return servico.Erros().contains(QStringLiteral("scale1 online"));
+    })) << servico.Erros().toStdString();
+    TClienteHttp http;
+    auto abandonados = Pedir(servico, 8, "/v1/scales/scale1/weight?stable=1&timeout=4000");
+    ASSERT_TRUE(RodarEventos(LimiteMs, [&] { return Esperando(http, servico) == 8; }));
+    RodarEventos(300);
+    abandonados.clear();
+    // Queued ones go at once; the one at the scale stays counted until its exchange ends.
+    ASSERT_TRUE(RodarEventos(LimiteMs, [&] { return Esperando(http, servico) <= 1; }));
+
+    TPedidoCru curto(servico.Porta(), "/v1/scales/scale1/weight?timeout=200");
+    ASSERT_TRUE(curto.Esperar(LimiteMs)) << "28 s when dropped clients keep their place";
+    // Either the exchange in progress ended in time and this one was read (an unstable
+    // reading), or it was still queued at its time-out.
+    if (curto.Status() == 503)
+        EXPECT_TRUE(curto.Corpo().contains("no reading within the timeout")) << curto.Corpo().toStdString();
+    else
+        EXPECT_EQ(curto.Status(), 200) << curto.Corpo().toStdString();
+
+    ASSERT_TRUE(RodarEventos(LimiteMs, [&] { return Esperando(http, servico) == 0; }));
+    const int leituras = Leituras(http, servico);
+    RodarEventos(1000);
+    EXPECT_EQ(Leituras(http, servico), leituras) << "a dropped request reached the scale";
+}
+
+// A request still queued when its time-out runs out is answered 503 then, not with a
+// reading taken after it.
+TEST(ServicoCiclo, ARequestStillQueuedAtItsTimeoutGets503) {
+    TSimuladorCli muda({"--model", "balFilizola", "--reply-hex", ""});
+    TServicoCli servico({"--model", "balFilizola", "--port", muda.Porta()});
+    ASSERT_TRUE(
+        RodarEventos(LimiteMs, [&] { return servico.Erros().contains(QStringLiteral("scale1 online")); }));
+    TClienteHttp http;
+    TPedidoCru primeiro(servico.Porta(), "/v1/scales/scale1/weight?timeout=3000");
+    ASSERT_TRUE(RodarEventos(LimiteMs, [&] { return Esperando(http, servico) == 1; }));
+    TPedidoCru atras(servico.Porta(), "/v1/scales/scale1/weight?timeout=300");
+    ASSERT_TRUE(atras.Esperar(LimiteMs));
+    EXPECT_EQ(atras.Status(), 503);
+    EXPECT_TRUE(atras.Corpo().contains("no reading within the timeout")) << atras.Corpo().toStdString();
+    EXPECT_FALSE(primeiro.Esperar(0)) << "answered before its own time-out";
+}
+
+// SIGTERM with eight requests waiting on a silent scale: every one is answered 503 at
+// once, and the service ends after the exchange in progress, not after all eight.
+TEST(ServicoCiclo, SigtermAnswersEveryWaitingRequestAndExits) {
+    TSimuladorCli muda({"--model", "balFilizola", "--reply-hex", ""});
+    TServicoCli servico({"--model", "balFilizola", "--port", muda.Porta()});
+    ASSERT_TRUE(
+        RodarEventos(LimiteMs, [&] { return servico.Erros().contains(QStringLiteral("scale1 online")); }));
+    TClienteHttp http;
+    auto pedidos = Pedir(servico, 8, "/v1/scales/scale1/weight?timeout=5000");
+    ASSERT_TRUE(RodarEventos(LimiteMs, [&] { return Esperando(http, servico) == 8; }));
+
+    ASSERT_EQ(::kill(pid_t(servico.Pid()), SIGTERM), 0);
+    for (auto& p : pedidos) {
+        ASSERT_TRUE(p->Esperar(LimiteMs)) << "40 s when the service serves every queued request first";
+        EXPECT_EQ(p->Status(), 503);
+        EXPECT_TRUE(p->Corpo().contains("service stopping")) << p->Corpo().toStdString();
+    }
+    // The exchange in progress has up to 5.2 s left; Parar waits 10 s before killing.
+    EXPECT_EQ(servico.Parar(), 0) << servico.Erros().toStdString();
+}
+
+// The reader of the service's log goes away (a log collector restarted): the next log
+// line finds nobody and the service goes on serving.
+TEST(ServicoCiclo, ALogReaderThatGoesAwayDoesNotEndTheService) {
+    auto sim = std::make_unique<TSimuladorCli>(QStringList{"--model", "balToledo", "--weight", "2"});
+    int log[2];
+    ASSERT_EQ(::pipe2(log, O_CLOEXEC), 0);
+    QProcess servico;
+    servico.setChildProcessModifier([escrita = log[1]] { ::dup2(escrita, STDERR_FILENO); });
+    servico.start(QStringLiteral(VORNBAL_EXE),
+                  {"serve", "--model", "balToledo", "--port", sim->Porta(), "--listen", "127.0.0.1:0"});
+    ASSERT_TRUE(servico.waitForStarted());
+    ::close(log[1]);
+    QByteArray lido;
+    const QRegularExpression online(QStringLiteral("serving 1 scale on (\\S+)\n(.|\n)*scale1 online"));
+    QRegularExpressionMatch m;
+    while (!(m = online.match(QString::fromUtf8(lido))).hasMatch()) {
+        pollfd p{log[0], POLLIN, 0};
+        ASSERT_GT(::poll(&p, 1, LimiteMs), 0) << lido.toStdString();
+        char bloco[512];
+        const ssize_t n = ::read(log[0], bloco, sizeof bloco);
+        ASSERT_GT(n, 0);
+        lido.append(bloco, n);
+    }
+    const QString base = m.captured(1).chopped(1);
+    ::close(log[0]);
+
+    sim.reset(); // the scale goes: the service logs it offline, to nobody
+    TClienteHttp http;
+    ASSERT_TRUE(RodarEventos(LimiteMs,
+                             [&] {
+                                 const TRespostaHttp r = http.Obter(base + "/v1/health");
+                                 return r.Status == 200 &&
+                                        !r.Objeto()["scales"].toArray()[0].toObject()["online"].toBool();
+                             }))
+        << "exit code " << servico.exitCode();
+    EXPECT_EQ(http.Obter(base + "/v1/scales").Status, 200);
+    EXPECT_EQ(servico.state(), QProcess::Running);
+    servico.terminate();
+    ASSERT_TRUE(servico.waitForFinished(LimiteMs * 2));
+    EXPECT_EQ(servico.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(servico.exitCode(), 0);
+}
+
+} // namespace
