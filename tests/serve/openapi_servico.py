@@ -38,7 +38,9 @@ CASES = [
     ("/v1/scales/{id}/weight", "/v1/scales/scale1/weight?stable=2", {}, 400),
     ("/v1/scales/{id}/weight", "/v1/scales/none/weight", {}, 404),
     ("/v1/scales/{id}/weight", "/v1/scales/scale2/weight", {}, 503),
+    ("/v1/scales/{id}/weight", "/v1/scales/noise/weight?timeout=5000", {}, 200),
     ("/v1/scales/{id}/last", "/v1/scales/scale1/last", {}, 200),
+    ("/v1/scales/{id}/last", "/v1/scales/noise/last", {}, 200),
     ("/v1/scales/{id}/last", "/v1/scales/scale2/last", {}, 200),
     ("/v1/scales/{id}/last", "/v1/scales/none/last", {}, 404),
     ("/v1/scales/{id}/live", "/v1/scales/scale1/live", {}, 426),
@@ -134,17 +136,21 @@ def live_messages(address, doc, path, target):
 
 def main():
     sim, port = start_simulator(VORNBAL, ["--model", "balToledo", "--weight", "1.25"])
+    # A scale whose every reply is noise: its readings are errors that say why.
+    noise, noise_port = start_simulator(VORNBAL, ["--model", "balToledo", "--reply-hex", "6e6f697365"])
     service = None
     work = tempfile.TemporaryDirectory(prefix="vornbal-openapi-")
     try:
         config = os.path.join(work.name, "vornbal.conf")
         with open(config, "w") as f:
             f.write(f"[scale1]\nmodel = balToledo\nport = {port}\n\n"
-                    f"[scale2]\nmodel = balToledo\nport = {work.name}/absent\n")
+                    f"[scale2]\nmodel = balToledo\nport = {work.name}/absent\n\n"
+                    f"[noise]\nmodel = balToledo\nport = {noise_port}\n")
         token = os.path.join(work.name, "token")
         with open(os.open(token, os.O_WRONLY | os.O_CREAT, 0o600), "w") as f:
             f.write(TOKEN + "\n")
-        service, base = start_service(VORNBAL, ["--config", config, "--token-file", token])
+        service, base = start_service(VORNBAL, ["--config", config, "--token-file", token],
+                                      online=("scale1", "noise"))
         address = ("127.0.0.1", int(base.rstrip("/").rsplit(":", 1)[1]))
 
         status, _, served = request(address, "/v1/openapi.json", {})
@@ -158,6 +164,8 @@ def main():
             assert status == expected, f"{target}: {status} {body[:200]!r}, expected {expected}"
             doc.check(path, status, headers, body)
             called.add(path)
+        noisy = json.loads(request(address, "/v1/scales/noise/last", {})[2])
+        assert (noisy["status"], noisy["weight"], noisy.get("detail")) == ("error", None, "unrecognised reply"), noisy
         path, raw, expected = MALFORMED
         status, headers, body = exchange(address, raw)
         assert status == expected, f"malformed: {status}"
@@ -168,12 +176,12 @@ def main():
             called.add(path)
         assert called == set(doc.doc["paths"]), f"not called: {set(doc.doc['paths']) - called}"
     finally:
-        for p in (service, sim):
+        for p in (service, sim, noise):
             if p:
                 p.terminate()
                 p.wait(10)
         work.cleanup()
-    print(f"{len(CASES) + 3} passed, 0 failed")
+    print(f"{len(CASES) + 4} passed, 0 failed")
 
 
 if __name__ == "__main__":

@@ -33,18 +33,18 @@ def start_simulator(vornbal, args):
     return sim, lines_until(sim.stdout, lambda line: line.strip(), "the simulator")
 
 
-def start_service(vornbal, args, listen="127.0.0.1:0"):
-    """`vornbal serve ARGS` on `listen` (a free loopback port by default), once its scale
-    is online; the process and its base address."""
+def start_service(vornbal, args, listen="127.0.0.1:0", online=("scale1",)):
+    """`vornbal serve ARGS` on `listen` (a free loopback port by default), once the scales
+    `online` are; the process and its base address."""
     service = subprocess.Popen([vornbal, "serve", *args, "--listen", listen],
                                stderr=subprocess.PIPE, bufsize=0)
-    seen = {}
+    seen = {"waiting": set(online)}
 
     def started(line):
         m = re.search(r"serving \d+ scales? on (\S+)", line)
         if m:
             seen["base"] = m.group(1)
-        seen["online"] = seen.get("online") or "scale1 online" in line
-        return seen.get("base") if seen["online"] else None
+        seen["waiting"] -= {scale for scale in online if f"{scale} online" in line}
+        return seen.get("base") if not seen["waiting"] else None
 
     return service, lines_until(service.stderr, started, "the service")
