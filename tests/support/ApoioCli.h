@@ -110,6 +110,7 @@ public:
         fProcesso.kill();
         fProcesso.waitForFinished();
     }
+    qint64 Pid() const { return fProcesso.processId(); }
     // "http://127.0.0.1:PORT/", empty when the service did not start.
     QString Base() const { return fBase; }
     QString Url(const QString& caminho) const { return fBase.chopped(1) + caminho; }
