@@ -2,8 +2,8 @@
 // back: a simulator killed and started again on the same TCP port, and a pty that
 // closes and returns under the same link name, as a USB adapter does after a replug.
 #include "ApoioServico.h"
-#include "BalancaPty.h"
 #include "Arquivo.h"
+#include "BalancaPty.h"
 #include "ServidorTcp.h"
 
 #include <QDir>
