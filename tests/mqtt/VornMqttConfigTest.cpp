@@ -1,6 +1,7 @@
 // The broker settings as a user writes them: URL forms, the values each key accepts,
 // and the combinations that cannot work.
 #include "VornMqttConfig.h"
+#include "Arquivo.h"
 #include "VornErros.h"
 
 #include <QFile>
@@ -124,13 +125,7 @@ class ValidarMqtt : public ::testing::Test {
 protected:
     ValidarMqtt() { DefinirOpcaoMqtt(config, QStringLiteral("url"), QStringLiteral("mqtt://broker")); }
     QString Arquivo(const QByteArray& conteudo) {
-        const QString caminho = pasta.filePath(QStringLiteral("senha"));
-        QFile f(caminho);
-        f.open(QIODevice::WriteOnly);
-        f.write(conteudo);
-        // A password file others can read is refused.
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        return caminho;
+        return GravarSegredo(pasta.filePath(QStringLiteral("senha")), conteudo);
     }
     TVornMqttConfig config = ConfigMqttPadrao();
     QTemporaryDir pasta;

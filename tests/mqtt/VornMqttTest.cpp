@@ -2,6 +2,7 @@
 // independent subscriber: retained topics, the service's flag, a broker that goes
 // away, one that never answers, credentials and TLS.
 #include "VornMqtt.h"
+#include "Arquivo.h"
 #include "AssinanteMqtt.h"
 #include "Eventos.h"
 #include "MosquittoPrivado.h"
@@ -211,11 +212,7 @@ protected:
     void SetUp() override { EXIGIR_PARTE_REAL(broker.Pronto(), broker.Motivo()); }
 
     QString Arquivo(const QString& nome, const QByteArray& conteudo) {
-        QFile f(broker.Pasta() + '/' + nome);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(conteudo) == conteudo.size());
-        // A password file others can read is refused.
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        return f.fileName();
+        return GravarSegredo(broker.Pasta() + '/' + nome, conteudo);
     }
     // Runs a tool in the broker's folder; its complaint, or "" when it worked.
     QString Executar(const QString& programa, const QStringList& argumentos) {

@@ -12,13 +12,7 @@ namespace {
 const QByteArray Token = "s3cret-token-for-tests-0123456789";
 
 QString Gravar(const QTemporaryDir& dir, const QString& nome, const QByteArray& conteudo) {
-    const QString caminho = dir.filePath(nome);
-    QFile f(caminho);
-    f.open(QIODevice::WriteOnly);
-    f.write(conteudo);
-    // A token file others can read is refused.
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return caminho;
+    return GravarSegredo(dir.filePath(nome), conteudo);
 }
 
 TEST(ServicoAcesso, RefusesToStartOnAnotherAddressWithoutAToken) {

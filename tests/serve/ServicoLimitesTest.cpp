@@ -4,6 +4,7 @@
 // messages past their cap and pings never read.  Each time the service answers as the
 // limits say, closes that connection and goes on serving everybody else.
 #include "ApoioServico.h"
+#include "Arquivo.h"
 #include "ClienteTcp.h"
 
 #include <QRegularExpression>
@@ -72,16 +73,9 @@ protected:
     QTemporaryDir dir;
     TSimuladorCli sim{{"--model", "balToledo", "--weight", "1.25", "--delay", "300"}};
     TServicoCli servico{{"--model", "balToledo", "--port", sim.Porta()}};
-    TServicoCli comToken{
-        {"--model", "balToledo", "--port", dir.filePath(QStringLiteral("no-scale")), "--token-file", [this] {
-             const QString caminho = dir.filePath(QStringLiteral("token"));
-             QFile f(caminho);
-             f.open(QIODevice::WriteOnly);
-             f.write(Token + "\n");
-             // A token file others can read is refused.
-             f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-             return caminho;
-         }()}};
+    TServicoCli comToken{{"--model", "balToledo", "--port", dir.filePath(QStringLiteral("no-scale")),
+                          "--token-file",
+                          GravarSegredo(dir.filePath(QStringLiteral("token")), Token + "\n")}};
 };
 
 // A head past a limit, or a body announced, is answered with the API's JSON error and

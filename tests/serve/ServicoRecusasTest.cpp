@@ -2,6 +2,7 @@
 // has not been read yet, a WebSocket upgrade under a name an attacker made resolve to
 // loopback, and a listener beyond loopback, where the token alone decides.
 #include "ApoioServico.h"
+#include "Arquivo.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -117,12 +118,7 @@ TEST(ServicoRecusas, TheLiveUpgradeChecksTheHostToo) {
 // whatever name its network gives): the token decides alone.
 TEST(ServicoRecusas, BeyondLoopbackAnyHostWithTheTokenIsServedAndWithoutItRefused) {
     QTemporaryDir dir;
-    const QString token = dir.filePath(QStringLiteral("token"));
-    {
-        QFile f(token);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(Token + "\n");
-    }
+    const QString token = GravarSegredo(dir.filePath(QStringLiteral("token")), Token + "\n");
     TSimuladorCli sim({"--model", "balToledo", "--weight", "1.25"});
     TServicoCli servico(
         {"--model", "balToledo", "--port", sim.Porta(), "--token-file", token, "--listen", "0.0.0.0:0"},
