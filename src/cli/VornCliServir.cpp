@@ -179,17 +179,14 @@ int ComandoServe(const QStringList& argumentos) {
          QStringLiteral("FILE")},
         OpcaoSeparadorDecimal(),
     });
-    QStringList chavesMqtt;
-    for (const TOpcaoMqtt& o : OpcoesMqtt) {
+    for (const TOpcaoMqtt& o : OpcoesMqtt)
         p.addOption({QLatin1String(o.Opcao), QLatin1String(o.Descricao), QLatin1String(o.Valor)});
-        chavesMqtt << QLatin1String(o.Chave);
-    }
     if (!AnalisarComando(
             p, QStringLiteral("serve"), argumentos,
             QStringLiteral("The MQTT options can also be keys of an [mqtt] section of the --config\n"
-                           "file (%1);\n"
-                           "the command line wins (discovery takes true or false).\n")
-                .arg(chavesMqtt.join(QStringLiteral(", ")))))
+                           "file (url, ca, prefix, service_id, qos, user, password_file, discovery,\n"
+                           "discovery_prefix); the command line wins.  The key discovery takes true\n"
+                           "or false.\n")))
         return SaidaOk;
     SemArgumentos(p);
 
