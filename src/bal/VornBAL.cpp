@@ -95,6 +95,9 @@ double TVornBAL::UltimoPesoLido() const {
 QByteArray TVornBAL::UltimaResposta() const {
     return fsBAL->UltimaResposta();
 }
+QByteArray TVornBAL::RespostaDaLeitura() const {
+    return fsBAL->RespostaDaLeitura();
+}
 QString TVornBAL::ModeloStr() const {
     return fsBAL->ModeloStr();
 }
@@ -164,10 +167,6 @@ void TVornBAL::TratarTimer(QObject* Sender) {
     AplicarIntervalo(fsIntervalo);
 }
 
-void TVornBAL::ExecutarMonitoracao() {
-    TratarTimer(fsTimer);
-}
-
 bool TVornBAL::HaBytesParaLer() {
     // A port that fails when asked (a scale unplugged, a hung-up line) is a failed
     // read like any other: the model's read reports it as -9.  Raised from here it
@@ -181,6 +180,10 @@ bool TVornBAL::HaBytesParaLer() {
 
 void TVornBAL::SolicitarPeso() {
     fsBAL->SolicitarPeso();
+}
+
+double TVornBAL::LerQuadro(const QByteArray& quadro) {
+    return fsBAL->LerQuadro(quadro);
 }
 
 double TVornBAL::InterpretarRepostaPeso(const QByteArray& aResposta) {

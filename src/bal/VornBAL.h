@@ -41,6 +41,9 @@ public:
 
     double UltimoPesoLido() const;
     QByteArray UltimaResposta() const;
+    // The bytes of the last reading as a record carries them: UltimaResposta, or all
+    // the lines of a model that reads several.
+    QByteArray RespostaDaLeitura() const;
     bool Ativo() const { return fsAtivo; }
     void SetAtivo(bool valor) { valor ? Ativar() : Desativar(); }
     TVornBALClass* BAL() const { return fsBAL.get(); }
@@ -51,9 +54,8 @@ public:
     double LePeso(int MillisecTimeOut);
     void SolicitarPeso();
     virtual double InterpretarRepostaPeso(const QByteArray& aResposta);
-    // One monitor tick now, exactly as the timer runs it (TratarTimer): for a caller
-    // that learns by other means when the scale sent something.
-    void ExecutarMonitoracao();
+    // A reading of a frame that came by other means (see TVornBALClass::LerQuadro).
+    double LerQuadro(const QByteArray& quadro);
 
 protected:
     virtual void TratarTimer(QObject* Sender);

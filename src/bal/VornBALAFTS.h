@@ -7,6 +7,9 @@
 // fails when they are missing or blank.
 VornTexto::TPeso InterpretarAFTS(QByteArrayView resposta, char separador);
 
+// A well-formed reply: one byte, the seven of the weight, then only control bytes.
+bool FormatoAFTS(QByteArrayView resposta);
+
 class TVornBALAFTS : public TVornBALClass {
 public:
     explicit TVornBALAFTS(QObject* AOwner);

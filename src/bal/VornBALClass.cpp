@@ -21,9 +21,9 @@ const QByteArray Tracos(80, '-');
 
 VornTexto::TPeso InterpretarGenerico(QByteArrayView resposta, int posIni, int posFim, char separador) {
     using namespace VornTexto;
-    if (resposta.isEmpty()) return {0};
+    if (resposta.isEmpty()) return CampoIlegivel;
     // No positions, no field: the generic model reads nothing until it is told where.
-    if (posIni == 0 && posFim == 0) return {0};
+    if (posIni == 0 && posFim == 0) return CampoIlegivel;
     return PesoOuCodigo(Aparar(Copiar(resposta, posIni, posFim)), separador, 1000,
                         TMarcas::TambemPontoEVirgula);
 }
@@ -81,6 +81,7 @@ void TVornBALClass::LeSerial(int MillisecTimeOut) {
 void TVornBALClass::LerPacote(int MillisecTimeOut) {
     fpUltimoPesoLido = 0;
     fpUltimaResposta.clear();
+    fpLinhasLidas.clear();
     try {
         fpUltimoPesoLido = LerPeso(MillisecTimeOut);
     } catch (const std::exception& e) {
@@ -108,9 +109,11 @@ const QByteArray& TVornBALClass::LerResposta(int MillisecTimeOut, const QByteArr
 double TVornBALClass::LerLinhas(int MillisecTimeOut) {
     static const QByteArray cr(1, VornControle::CR);
     QVarLengthArray<double, 8> pesos;
-    for (int linha = 0; linha < fpFicha.Linhas.Quantas; ++linha) {
+    for (int n = 0; n < fpFicha.Linhas.Quantas; ++n) {
         // A line the model cannot read ends the reading as a port error would.
-        pesos.append(VornTexto::ValorOuErro(PesoDaResposta(LerResposta(MillisecTimeOut, cr))));
+        const QByteArray& linha = LerResposta(MillisecTimeOut, cr);
+        fpLinhasLidas += linha + cr;
+        pesos.append(VornTexto::ValorOuErro(PesoDaResposta(linha)));
     }
     return fpFicha.Linhas.Peso({pesos.constData(), size_t(pesos.size())});
 }
@@ -141,6 +144,17 @@ double TVornBALClass::EsperarPesoEstavel(int MillisecTimeOut, bool ReenviarSolic
         resultado = fpUltimoPesoLido;
     }
     return resultado;
+}
+
+double TVornBALClass::LerQuadro(const QByteArray& quadro) {
+    fpUltimaResposta = quadro;
+    fpLinhasLidas = quadro;
+    if (fpLinhaResposta != TLinhaResposta::Nenhuma)
+        RegistrarResposta(quadro, fpLinhaResposta == TLinhaResposta::SemEspacoInicial);
+    fpUltimoPesoLido = VornTexto::ValorOuCodigoErro(
+        fpFicha.LerLeitura(quadro, fpPosIni, fpPosFim, SeparadorDecimal(), fpEstado));
+    RegistrarResultado(fpUltimaResposta, fpSeparadorResultado);
+    return fpUltimoPesoLido;
 }
 
 double TVornBALClass::InterpretarRepostaPeso(const QByteArray& aResposta) {

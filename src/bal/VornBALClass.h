@@ -34,6 +34,11 @@ public:
     int PosFim() const { return fpPosFim; }
     void SetPosFim(int valor) { fpPosFim = valor; }
     QByteArray UltimaResposta() const { return fpUltimaResposta; }
+    // The bytes of the last reading: UltimaResposta, or for a model that reads
+    // several lines, all the lines read, each with its CR.
+    QByteArray RespostaDaLeitura() const {
+        return fpFicha.Linhas.Quantas > 0 ? fpLinhasLidas : fpUltimaResposta;
+    }
     double UltimoPesoLido() const { return fpUltimoPesoLido; }
 
     virtual void Ativar();
@@ -43,6 +48,11 @@ public:
     virtual double LePeso(int MillisecTimeOut);
     // The model's interpretation; raises EVornErro where it fails.
     virtual double InterpretarRepostaPeso(const QByteArray& aResposta);
+    // A reading of bytes that came by other means (a stream already divided into
+    // frames, or the lines of one reading): read as the model's row reads them, with
+    // this object's positions and state, leaving UltimaResposta and UltimoPesoLido
+    // and the reply and result lines in the log as a read does; a failure reads -9.
+    double LerQuadro(const QByteArray& quadro);
 
 protected:
     virtual double EsperarPesoEstavel(int MillisecTimeOut, bool ReenviarSolicitacao);
@@ -101,6 +111,7 @@ protected:
     QString fpModeloStr;
     double fpUltimoPesoLido = 0;
     QByteArray fpUltimaResposta;
+    QByteArray fpLinhasLidas; // the lines of the last reading of several
     QString fpArqLOG;
     int fpPosIni = 0;
     int fpPosFim = 0;

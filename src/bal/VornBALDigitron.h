@@ -7,6 +7,9 @@
 // when they are missing or blank.
 VornTexto::TPeso InterpretarDigitron(QByteArrayView resposta, char separador);
 
+// A well-formed reply: one byte, the seven of the weight, then only control bytes.
+bool FormatoDigitron(QByteArrayView resposta);
+
 class TVornBALDigitron : public TVornBALClass {
 public:
     explicit TVornBALDigitron(QObject* AOwner);

@@ -13,8 +13,13 @@ TPeso InterpretarFilizola(QByteArrayView resposta, char separador) {
     QByteArrayView texto = resposta;
     if (texto.startsWith(STX)) texto = texto.sliced(1);
     if (texto.endsWith(ETX)) texto.chop(1);
-    if (texto.isEmpty()) return {0};
+    if (texto.isEmpty()) return CampoIlegivel;
     return VornPassos::PesoCurtoOuLongo(texto, separador, "INS");
+}
+
+bool FormatoFilizola(QByteArrayView r) {
+    return r.size() >= 3 && r.front() == STX && r.back() == ETX &&
+           VornPassos::SemControle(r.sliced(1, r.size() - 2));
 }
 
 TVornBALFilizola::TVornBALFilizola(QObject* AOwner) : TVornBALClass(AOwner, balFilizola) {

@@ -7,6 +7,9 @@
 // frame bytes holds only blanks and control bytes.
 VornTexto::TPeso InterpretarFilizola(QByteArrayView resposta, char separador);
 
+// A well-formed frame: STX, the weight, ETX.
+bool FormatoFilizola(QByteArrayView resposta);
+
 class TVornBALFilizola : public TVornBALClass {
 public:
     explicit TVornBALFilizola(QObject* AOwner);

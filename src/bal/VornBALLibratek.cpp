@@ -1,5 +1,6 @@
 #include "VornBALLibratek.h"
 
+#include "VornBALPassos.h"
 #include "VornCodigos.h"
 #include "VornUtil.h"
 
@@ -29,7 +30,15 @@ TPeso InterpretarLibratek(QByteArrayView resposta, int posIni, int posFim, char 
         return {double((resposta.size() >= 7 && resposta[6] == '-') ? VornCodigo::Negativo
                                                                     : VornCodigo::Sobrepeso)};
     if (resposta.startsWith("US")) return {VornCodigo::Instavel};
-    return {0};
+    return CampoIlegivel;
+}
+
+bool FormatoLibratek(QByteArrayView r) {
+    if (!r.startsWith("ST") && !r.startsWith("US") && !r.startsWith("OL")) return false;
+    qsizetype fim = 0;
+    while (fim < r.size() && !VornPassos::Controle(r[fim]))
+        ++fim;
+    return fim >= 15 && fim < r.size() && VornPassos::SoControle(r.sliced(fim));
 }
 
 TVornBALLibratek::TVornBALLibratek(QObject* AOwner) : TVornBALClass(AOwner, balLibratek) {

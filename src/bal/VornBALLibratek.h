@@ -12,6 +12,9 @@ QByteArray CampoLibratek(QByteArrayView resposta, int posIni, int posFim, char s
 // byte 7 is "-", else -10; any other status: 0.  Never fails.
 VornTexto::TPeso InterpretarLibratek(QByteArrayView resposta, int posIni, int posFim, char separador);
 
+// A well-formed reply: "ST", "US" or "OL", the weight at bytes 7 to 15, a line break.
+bool FormatoLibratek(QByteArrayView resposta);
+
 class TVornBALLibratek : public TVornBALClass {
 public:
     explicit TVornBALLibratek(QObject* AOwner);

@@ -1,5 +1,6 @@
 #include "VornBALLider.h"
 
+#include "VornBALPassos.h"
 #include "VornCodigos.h"
 
 #include <QVarLengthArray>
@@ -21,7 +22,7 @@ int UltimaPosicaoTexto(QByteArrayView procurado, QByteArrayView texto) {
 }
 
 TPeso InterpretarLider(QByteArrayView resposta, char separador) {
-    if (resposta.isEmpty()) return {0};
+    if (resposta.isEmpty()) return CampoIlegivel;
     QByteArrayView texto = resposta;
     static constexpr char estavel[] = {'E', STX}, instavel[] = {'I', STX};
     int fimQuadro = UltimaPosicaoTexto(QByteArrayView(estavel, 2), resposta);
@@ -32,17 +33,25 @@ TPeso InterpretarLider(QByteArrayView resposta, char separador) {
     }
     if (texto.startsWith(SOH)) texto = texto.sliced(1);
     if (texto.endsWith(STX)) texto.chop(1);
-    if (texto.isEmpty()) return {0};
+    if (texto.isEmpty()) return CampoIlegivel;
     const char status = texto.back();
-    if (status != 'E' && status != 'I') return {0};
+    if (status != 'E' && status != 'I') return CampoIlegivel;
     if (status == 'I') return {VornCodigo::Instavel};
     // The weight's blanks read as zeros: the text is copied, on the stack.
     const QByteArrayView peso = texto.chopped(1);
     QVarLengthArray<char, 64> digitos(peso.size());
     std::replace_copy(peso.begin(), peso.end(), digitos.begin(), ' ', '0');
-    return {ConverterDecimal(QByteArrayView(digitos.data(), digitos.size()), separador,
-                             TMarcas::TambemPontoEVirgula)
-                .value_or(0)};
+    if (const auto valor = ConverterDecimal(QByteArrayView(digitos.data(), digitos.size()), separador,
+                                            TMarcas::TambemPontoEVirgula))
+        return {*valor};
+    return CampoIlegivel;
+}
+
+bool FormatoLider(QByteArrayView r) {
+    int letra = UltimaPosicaoTexto("E\x02", r);
+    if (!letra) letra = UltimaPosicaoTexto("I\x02", r);
+    const qsizetype soh = letra > 1 ? r.lastIndexOf(SOH, letra - 2) : -1;
+    return soh >= 0 && VornPassos::SemControle(r.sliced(soh + 1, letra - 2 - soh));
 }
 
 // Nothing is asked and no reply line is written; LePeso reads again while the last

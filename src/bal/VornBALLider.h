@@ -13,6 +13,9 @@ int UltimaPosicaoTexto(QByteArrayView procurado, QByteArrayView texto);
 // its weight, -1 for I, 0 for anything that is no readable frame.  Never fails.
 VornTexto::TPeso InterpretarLider(QByteArrayView resposta, char separador);
 
+// A well-formed reply: SOH, the weight, E or I, STX (the last such frame counts).
+bool FormatoLider(QByteArrayView resposta);
+
 class TVornBALLider : public TVornBALClass {
 public:
     explicit TVornBALLider(QObject* AOwner);

@@ -31,7 +31,7 @@ TUnidades AcharUnidades(QByteArrayView resposta, int inicio) {
             break;
         case 'B':
             unidade = &u.bruto;
-            u.brutoExato = u.brutoExato || resposta.sliced(i).startsWith("kg B ");
+            u.brutoExato = u.brutoExato || resposta.sliced(i).startsWith(MarcaLucasTec);
             break;
         }
         if (unidade && *unidade == 0) *unidade = int(i) + 1;
@@ -42,28 +42,31 @@ TUnidades AcharUnidades(QByteArrayView resposta, int inicio) {
 
 // The number standing before the unit at `marcador`: the last blank-separated word
 // of the text from `inicio` up to the unit, the blank included.  A bare number with
-// no word before it has no blank and reads as 0, as does anything that does not
+// no word before it has no blank and gives none, as does anything that does not
 // convert, and a unit the line lacks.
-double ValorAntes(int marcador, QByteArrayView resposta, int inicio, char separador) {
-    if (marcador == 0) return 0;
+std::optional<double> ValorAntes(int marcador, QByteArrayView resposta, int inicio, char separador) {
+    if (marcador == 0) return std::nullopt;
     const QByteArrayView antes = Aparar(resposta.sliced(inicio - 1, marcador - inicio));
     const int branco = UltimaPosicao(' ', antes);
-    if (branco == 0) return 0;
-    return ConverterPeso(antes.sliced(branco - 1), separador, 1000, TMarcas::TambemPontoEVirgula).value_or(0);
+    if (branco == 0) return std::nullopt;
+    return ConverterPeso(antes.sliced(branco - 1), separador, 1000, TMarcas::TambemPontoEVirgula);
 }
 } // namespace
 
 TPeso InterpretarLucasTec(QByteArrayView resposta, char separador) {
-    if (resposta.isEmpty()) return {0};
+    if (resposta.isEmpty()) return CampoIlegivel;
     // The text starts after the first STX, or at the start of a line without one.
     const int inicio = Posicao(VornControle::STX, resposta) + 1;
     const TUnidades u = AcharUnidades(resposta, inicio);
-    if (!u.brutoExato) return {0};
-    const double liquido = ValorAntes(u.liquido, resposta, inicio, separador);
-    const double tara = ValorAntes(u.tara, resposta, inicio, separador);
-    const double bruto = ValorAntes(u.bruto, resposta, inicio, separador);
-    if (tara > bruto) return {VornCodigo::Negativo};
-    return {liquido > 0 ? liquido : bruto};
+    if (!u.brutoExato) return CampoIlegivel;
+    // A value that does not read counts as 0; a weight that rests on a gross that
+    // did not read is no weight read.
+    const double liquido = ValorAntes(u.liquido, resposta, inicio, separador).value_or(0);
+    const double tara = ValorAntes(u.tara, resposta, inicio, separador).value_or(0);
+    const auto bruto = ValorAntes(u.bruto, resposta, inicio, separador);
+    if (tara > bruto.value_or(0)) return {VornCodigo::Negativo};
+    if (liquido > 0) return {liquido};
+    return bruto ? TPeso{*bruto} : CampoIlegivel;
 }
 
 TVornBALLucasTec::TVornBALLucasTec(QObject* AOwner) : TVornBALClass(AOwner, balLucasTec) {

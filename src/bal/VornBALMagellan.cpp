@@ -18,8 +18,18 @@ TPeso InterpretarMagellan(QByteArrayView resposta, char separador, TEstadoModelo
         const char terminador = resposta.contains(ETX) ? ETX : CR;
         peso = VornPassos::TrechoAteTerminador(resposta, Posicao(STX, resposta), terminador, 1).Texto;
     }
-    if (peso.isEmpty()) return {0};
+    if (peso.isEmpty()) return CampoIlegivel;
     return PesoOuCodigo(peso, separador, estado.Decimais, TMarcas::TambemPonto);
+}
+
+bool FormatoMagellan(QByteArrayView r) {
+    using VornPassos::SoControle;
+    if (r.size() > 20)
+        return r.front() == STX && r.size() >= 22 && r[21] == CR && SoControle(VornPassos::Depois(r, 21));
+    const qsizetype s = r.indexOf(STX);
+    const qsizetype e = r.indexOf(r.contains(ETX) ? ETX : CR);
+    return s >= 0 && e > s && SoControle(r.first(s)) && VornPassos::SemControle(r.sliced(s + 1, e - s - 1)) &&
+           SoControle(VornPassos::Depois(r, e));
 }
 
 TVornBALMagellan::TVornBALMagellan(QObject* AOwner) : TVornBALClass(AOwner, balMagellan) {}

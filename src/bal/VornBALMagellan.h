@@ -9,6 +9,10 @@
 // separator here; a "," stays as it came.  Never fails.
 VornTexto::TPeso InterpretarMagellan(QByteArrayView resposta, char separador, TEstadoModelo& estado);
 
+// A well-formed reply: long, 22 bytes from STX to CR at fixed places; short, STX, the
+// weight, ETX or CR.
+bool FormatoMagellan(QByteArrayView resposta);
+
 class TVornBALMagellan : public TVornBALClass {
 public:
     explicit TVornBALMagellan(QObject* AOwner);

@@ -15,8 +15,16 @@ TPeso InterpretarMagna(QByteArrayView resposta, char separador) {
     int k = Posicao('k', linha);
     if (!k) k = int(linha.size());
     const QByteArrayView peso = Copiar(linha, branco, k - branco);
-    if (peso.isEmpty()) return {0};
+    if (peso.isEmpty()) return CampoIlegivel;
     return VornPassos::PesoCurtoOuLongo(peso, separador, "N");
+}
+
+bool FormatoMagna(QByteArrayView r) {
+    const qsizetype lf = r.indexOf(VornControle::LF);
+    if (lf < 1 || !VornPassos::SoControle(VornPassos::Depois(r, lf))) return false;
+    QByteArrayView linha = r.first(lf);
+    if (linha.endsWith(VornControle::CR)) linha.chop(1);
+    return linha.contains(' ') && VornPassos::SemControle(linha);
 }
 
 TVornBALMagna::TVornBALMagna(QObject* AOwner) : TVornBALClass(AOwner, balMagna) {}

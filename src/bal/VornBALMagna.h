@@ -7,6 +7,10 @@
 // only blanks and control bytes.
 VornTexto::TPeso InterpretarMagna(QByteArrayView resposta, char separador);
 
+// A well-formed reply: "PESO 1.250kg" CR LF, a blank in the line and nothing after
+// its LF.
+bool FormatoMagna(QByteArrayView resposta);
+
 class TVornBALMagna : public TVornBALClass {
 public:
     explicit TVornBALMagna(QObject* AOwner);

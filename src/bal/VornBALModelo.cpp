@@ -19,10 +19,14 @@
 #include "VornBALUranoPOP.h"
 #include "VornCodigos.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
+using VornTexto::CampoIlegivel;
 using VornTexto::TPeso;
 
 template <class T> std::unique_ptr<TVornBALClass> Criar(QObject* dono) {
@@ -50,16 +54,36 @@ TPeso Libratek(QByteArrayView resposta, int posIni, int posFim, char separador, 
     return InterpretarLibratek(resposta, posIni, posFim, separador);
 }
 
+// Most models' frames have a shape of their own, whatever field a user set.
+template <bool (*F)(QByteArrayView)> bool SoQuadro(QByteArrayView resposta, int, int) {
+    return F(resposta);
+}
+bool CampoDado(QByteArrayView, int posIni, int posFim) {
+    return posIni != 0 || posFim != 0;
+}
+// Any line of a reading of several: its mark and its weight field decide.
+bool QualquerLinha(QByteArrayView, int, int) {
+    return true;
+}
+
 constexpr char ENQ[] = {VornControle::ENQ, 0};
+constexpr char ETX[] = {VornControle::ETX, 0};
+constexpr char STX[] = {VornControle::STX, 0};
+constexpr char EtxOuQuebra[] = {VornControle::ETX, VornControle::CR, VornControle::LF, 0};
+constexpr char EtxOuCR[] = {VornControle::ETX, VornControle::CR, 0};
+constexpr char Quebra[] = "\r\n";
 
 // One row per value of TVornBALModelo, in ordinal order.
 const std::array<TFichaModelo, QuantidadeModelos> Tabela = {{
-    {"balNenhum", "Generica", ENQ, true, false, 0, 0, Generico, Criar<TVornBALClass>},
+    {"balNenhum", "Generica", ENQ, true, false, 0, 0, Generico, Criar<TVornBALClass>, CampoDado, nullptr, 3,
+     999.999, false},
     {"balFilizola", "Filizola", ENQ, true, false, 0, 0, SoResposta<InterpretarFilizola>,
-     Criar<TVornBALFilizola>},
-    {"balToledo", "Toledo", ENQ, true, false, 0, 0, Toledo, Criar<TVornBALToledo>},
+     Criar<TVornBALFilizola>, SoQuadro<FormatoFilizola>, ETX, 3, 999.999, false},
+    {"balToledo", "Toledo", ENQ, true, false, 0, 0, Toledo, Criar<TVornBALToledo>, SoQuadro<FormatoToledo>,
+     EtxOuCR, 3, 999.999, false},
+    // A packet holds several lines and nothing in it marks its end.
     {"balToledo2090", "Toledo 2090", ENQ, false, false, 0, 0, SoResposta<InterpretarToledo2090>,
-     Criar<TVornBALToledo2090>},
+     Criar<TVornBALToledo2090>, SoQuadro<FormatoToledo2090>, nullptr, 3, 9999.999, true},
     // The first two lines only settle the scale; the last three must agree.
     {"balToledo2180",
      "Toledo 2180",
@@ -70,8 +94,14 @@ const std::array<TFichaModelo, QuantidadeModelos> Tabela = {{
      0,
      SoResposta<InterpretarToledo2180>,
      Criar<TVornBALToledo2180>,
-     {5, 3}},
-    {"balUrano", "Urano", ENQ, true, false, 0, 0, SoResposta<InterpretarUrano>, Criar<TVornBALUrano>},
+     QualquerLinha,
+     "\r",
+     1,
+     99999.9,
+     false,
+     {5, 3, MarcaToledo2180}},
+    {"balUrano", "Urano", ENQ, true, false, 0, 0, SoResposta<InterpretarUrano>, Criar<TVornBALUrano>,
+     SoQuadro<FormatoUrano>, Quebra, 3, 99999.999, false},
     // The first line may be the tail of an older reading; it takes no part.
     {"balLucasTec",
      "LucasTec",
@@ -82,21 +112,36 @@ const std::array<TFichaModelo, QuantidadeModelos> Tabela = {{
      0,
      SoResposta<InterpretarLucasTec>,
      Criar<TVornBALLucasTec>,
-     {4, 3}},
-    {"balMagna", "Magna", "P", true, false, 0, 0, SoResposta<InterpretarMagna>, Criar<TVornBALMagna>},
+     QualquerLinha,
+     "\r",
+     3,
+     99999.999,
+     false,
+     {4, 3, MarcaLucasTec}},
+    {"balMagna", "Magna", "P", true, false, 0, 0, SoResposta<InterpretarMagna>, Criar<TVornBALMagna>,
+     SoQuadro<FormatoMagna>, "\n", 3, 99999.999, false},
     {"balDigitron", "Digitron", ENQ, true, false, 0, 0, SoResposta<InterpretarDigitron>,
-     Criar<TVornBALDigitron>},
-    {"balMagellan", "Magellan", "W", true, false, 0, 0, Magellan, Criar<TVornBALMagellan>},
+     Criar<TVornBALDigitron>, SoQuadro<FormatoDigitron>, EtxOuQuebra, 3, 999.999, true},
+    {"balMagellan", "Magellan", "W", true, false, 0, 0, Magellan, Criar<TVornBALMagellan>,
+     SoQuadro<FormatoMagellan>, EtxOuCR, 3, 999.999, false},
     // Both Urano classes report the same model name.
-    {"balUranoPOP", "Urano", ENQ, true, false, 0, 0, SoResposta<InterpretarUranoPOP>,
-     Criar<TVornBALUranoPOP>},
-    {"balLider", "Lider", ENQ, true, true, 0, 0, SoResposta<InterpretarLider>, Criar<TVornBALLider>},
-    {"balRinnert", "Rinnert", ENQ, true, false, 0, 0, SoResposta<InterpretarRinnert>, Criar<TVornBALRinnert>},
-    {"balMuller", "Muller", ENQ, true, false, 0, 0, SoResposta<InterpretarMuller>, Criar<TVornBALMuller>},
-    {"balSaturno", "Saturno", ENQ, true, false, 0, 0, SoResposta<InterpretarSaturno>, Criar<TVornBALSaturno>},
-    {"balAFTS", "AFTS", ENQ, true, false, 0, 0, SoResposta<InterpretarAFTS>, Criar<TVornBALAFTS>},
-    {"balGenerica", "Generica", ENQ, true, false, 0, 0, Generico, Criar<TVornBALClass>},
-    {"balLibratek", "Libratek", ENQ, true, true, 7, 9, Libratek, Criar<TVornBALLibratek>},
+    {"balUranoPOP", "Urano", ENQ, true, false, 0, 0, SoResposta<InterpretarUranoPOP>, Criar<TVornBALUranoPOP>,
+     SoQuadro<FormatoUranoPOP>, Quebra, 3, 99.999, false},
+    // A frame ends with the STX after its status letter.
+    {"balLider", "Lider", ENQ, true, true, 0, 0, SoResposta<InterpretarLider>, Criar<TVornBALLider>,
+     SoQuadro<FormatoLider>, STX, 3, 999.999, false},
+    {"balRinnert", "Rinnert", ENQ, true, false, 0, 0, SoResposta<InterpretarRinnert>, Criar<TVornBALRinnert>,
+     SoQuadro<FormatoRinnert>, EtxOuQuebra, 3, 999.999, false},
+    {"balMuller", "Muller", ENQ, true, false, 0, 0, SoResposta<InterpretarMuller>, Criar<TVornBALMuller>,
+     SoQuadro<FormatoMuller>, EtxOuQuebra, 3, 99.999, false},
+    {"balSaturno", "Saturno", ENQ, true, false, 0, 0, SoResposta<InterpretarSaturno>, Criar<TVornBALSaturno>,
+     SoQuadro<FormatoSaturno>, Quebra, 3, 999.999, false},
+    {"balAFTS", "AFTS", ENQ, true, false, 0, 0, SoResposta<InterpretarAFTS>, Criar<TVornBALAFTS>,
+     SoQuadro<FormatoAFTS>, EtxOuQuebra, 3, 999.999, false},
+    {"balGenerica", "Generica", ENQ, true, false, 0, 0, Generico, Criar<TVornBALClass>, CampoDado, nullptr, 3,
+     999.999, false},
+    {"balLibratek", "Libratek", ENQ, true, true, 7, 9, Libratek, Criar<TVornBALLibratek>,
+     SoQuadro<FormatoLibratek>, Quebra, 4, 999.9999, true},
 }};
 
 bool NaTabela(TVornBALModelo modelo) {
@@ -118,6 +163,91 @@ const TFichaModelo& FichaModelo(TVornBALModelo modelo) {
 
 QString NomeModelo(TVornBALModelo modelo) {
     return NaTabela(modelo) ? QString::fromLatin1(Tabela[modelo].Nome) : QString();
+}
+
+QByteArray TFichaModelo::PedidoDeLeitura() const {
+    return SoEscuta ? QByteArray() : Pedido.toByteArray();
+}
+
+namespace {
+constexpr qsizetype MaiorQuadro = 4096;
+
+bool SoQuebras(QByteArrayView v) {
+    return std::all_of(v.begin(), v.end(),
+                       [](char c) { return c == VornControle::CR || c == VornControle::LF; });
+}
+} // namespace
+
+template <class F> TPeso TFichaModelo::LerQuadros(QByteArrayView resposta, F ler) const {
+    if (Linhas.Quantas == 0) return ler(resposta);
+    QVarLengthArray<double, 8> pesos;
+    QVarLengthArray<bool, 8> lidos;
+    qsizetype inicio = 0;
+    for (qsizetype cr; (cr = resposta.indexOf(VornControle::CR, inicio)) >= 0; inicio = cr + 1) {
+        const TPeso peso = ler(resposta.sliced(inicio, cr - inicio));
+        if (peso.Falha) return peso;
+        lidos.append(peso.Lido);
+        pesos.append(peso.Valor);
+    }
+    // Only line breaks may follow a reading's last line, and only the lines that must
+    // agree give the weight: a line before them (one that only settles the scale, the
+    // tail of an older reading) may be anything.
+    const bool lido = pesos.size() == Linhas.Quantas && SoQuebras(resposta.sliced(inicio)) &&
+                      std::all_of(lidos.end() - Linhas.Concordantes, lidos.end(), [](bool l) { return l; });
+    return {Linhas.Peso({pesos.constData(), size_t(pesos.size())}), nullptr, lido};
+}
+
+TPeso TFichaModelo::LerLeitura(QByteArrayView resposta, int posIni, int posFim, char separador,
+                               TEstadoModelo& estado) const {
+    return LerQuadros(resposta,
+                      [&](QByteArrayView quadro) { return Ler(quadro, posIni, posFim, separador, estado); });
+}
+
+std::optional<double> TFichaModelo::Reconhecer(QByteArrayView resposta, int posIni, int posFim,
+                                               char separador) const {
+    TEstadoModelo estado;
+    const TPeso peso = LerQuadros(resposta, [&](QByteArrayView quadro) {
+        return Formato(quadro, posIni, posFim) ? Ler(quadro, posIni, posFim, separador, estado)
+                                               : CampoIlegivel;
+    });
+    if (peso.Falha || !peso.Lido) return std::nullopt;
+    return peso.Valor;
+}
+
+QList<QByteArray> TFichaModelo::SepararQuadros(QByteArray& recebido) const {
+    QList<QByteArray> quadros;
+    if (!Fins) {
+        if (!recebido.isEmpty()) quadros << std::exchange(recebido, QByteArray());
+        return quadros;
+    }
+    const QByteArrayView fins(Fins);
+    const int partes = std::max(Linhas.Quantas, 1);
+    qsizetype inicio = 0;
+    for (;;) {
+        while (inicio < recebido.size() && SoQuebras(recebido.sliced(inicio, 1)))
+            ++inicio;
+        qsizetype fim = inicio;
+        for (int parte = 0; parte < partes && fim >= 0; ++parte) {
+            while (fim < recebido.size() && !fins.contains(recebido[fim]))
+                ++fim;
+            fim = fim < recebido.size() ? fim + 1 : -1;
+        }
+        if (fim < 0) {
+            // Bytes that never end a frame are no frame either: past the longest a
+            // terminated read takes, they are one reading of noise, not a growing wait.
+            if (recebido.size() - inicio > MaiorQuadro) {
+                quadros << recebido.sliced(inicio);
+                inicio = recebido.size();
+            }
+            break;
+        }
+        while (fim < recebido.size() && SoQuebras(recebido.sliced(fim, 1)))
+            ++fim;
+        quadros << recebido.sliced(inicio, fim - inicio);
+        inicio = fim;
+    }
+    recebido.remove(0, inicio);
+    return quadros;
 }
 
 std::unique_ptr<TVornBALClass> CriarModelo(TVornBALModelo modelo, QObject* AOwner) {

@@ -1,17 +1,21 @@
 #pragma once
 // The 18 scale models, in ordinal order, and one row of facts per model: its names,
 // its request, its own weight-field positions, the interpretation a read applies to a
-// reply, and the class the component creates for it.
+// reply, the shape of its well-formed frames and how a stream of them divides, the
+// weights its frames carry, and the class the component creates for it.  Whatever
+// reads replies (the component, detect, the simulator, the service) reads them here.
 #include "VornTexto.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QObject>
 
 #include <QString>
 #include <span>
 
 #include <memory>
+#include <optional>
 
 enum TVornBALModelo {
     balNenhum,
@@ -50,12 +54,21 @@ struct TEstadoModelo {
 using TLerModelo = VornTexto::TPeso (*)(QByteArrayView resposta, int posIni, int posFim, char separador,
                                         TEstadoModelo& estado);
 
+// Whether a reply has the shape of the model's well-formed frames (for the models
+// that read several lines: of one line, its CR removed).  The generic models have no
+// frame of their own: their shape is the weight field they were told (`posIni`,
+// `posFim`), and without one nothing they read has a shape.
+using TFormatoModelo = bool (*)(QByteArrayView resposta, int posIni, int posFim);
+
 // A reading of several CR-ended lines (Toledo 2180, LucasTec): how many lines one
-// reading takes, and how many of the last ones must give the same weight for it to
-// count.  No lines: one reply is one reading.
+// reading takes, how many of the last ones must give the same weight for it to
+// count, and the mark of a line that carries a weight (a line without it gives the
+// code its interpretation gives, never a malformed reading).  No lines: one reply is
+// one reading.
 struct TLinhasLeitura {
     int Quantas = 0;
     int Concordantes = 0;
+    const char* Marca = nullptr;
 
     // The weight of a reading whose lines gave `pesos`, in order: the last line's
     // when the last `Concordantes` agree, else -1 (unstable).
@@ -73,17 +86,58 @@ struct TFichaModelo {
     int PosIni, PosFim;    // the model's own weight-field positions (0 and 0: none)
     TLerModelo Ler;
     std::unique_ptr<TVornBALClass> (*Criar)(QObject* AOwner);
+    TFormatoModelo Formato;
+    // The bytes any of which ends a frame in a stream of them (the line breaks right
+    // after the frame are still its own); none: one read brings one frame.
+    const char* Fins;
+    int Casas;     // decimals of the weight its frames carry
+    double Maximo; // the largest weight, in kg, its frames carry
+    // Its frames carry weights below zero: a value at or below zero that is no
+    // exact code is such a weight, not the code it truncates to.
+    bool AbaixoDeZero;
     TLinhasLeitura Linhas = {};
+
+    // The bytes a reading sends to ask for the weight; empty for the models that
+    // only listen.
+    QByteArray PedidoDeLeitura() const;
+
+    // The weight the model's rules give for one reading — one frame, or the CR-ended
+    // lines of one reading, line breaks after the last allowed — with `estado`
+    // carried as a read carries it.  A reading of lines fails with its first line
+    // that fails, and has its fields read only when it has all its lines and the
+    // ones that must agree were read.
+    VornTexto::TPeso LerLeitura(QByteArrayView resposta, int posIni, int posFim, char separador,
+                                TEstadoModelo& estado) const;
+
+    // The same read afresh, with nothing an earlier reading left, for a reply the
+    // model reads: none when the reply lacks the shape of the model's frames, the
+    // model's rules could not read a weight field, or they fail.
+    std::optional<double> Reconhecer(QByteArrayView resposta, int posIni, int posFim, char separador) const;
+
+    // Takes the complete frames (a reading's lines for the models that read several)
+    // off the front of `recebido`, in order, and leaves what follows the last one for
+    // more bytes to complete.  Line breaks ahead of a frame are the end of the one
+    // before it and are dropped.
+    QList<QByteArray> SepararQuadros(QByteArray& recebido) const;
 
     // The same raising EVornErro where the model's interpretation fails.
     double Interpretar(QByteArrayView resposta, int posIni, int posFim, char separador,
                        TEstadoModelo& estado) const {
         return VornTexto::ValorOuErro(Ler(resposta, posIni, posFim, separador, estado));
     }
+
+private:
+    // A reading by `ler` of the reply, or of each of its lines.
+    template <class F> VornTexto::TPeso LerQuadros(QByteArrayView resposta, F ler) const;
 };
 
 // The row of `modelo`; a value outside the table gets the generic model's row.
 const TFichaModelo& FichaModelo(TVornBALModelo modelo);
+
+// balNenhum and balGenerica: the models that read the field they are told.
+inline bool ModeloGenerico(TVornBALModelo modelo) {
+    return modelo == balNenhum || modelo == balGenerica;
+}
 
 // "balToledo" ... the enumeration's value names; empty outside the table.
 QString NomeModelo(TVornBALModelo modelo);

@@ -8,6 +8,10 @@
 // fails when a field that does not convert is blank.
 VornTexto::TPeso InterpretarMuller(QByteArrayView resposta, char separador);
 
+// A well-formed reply: "+" and the seven bytes of the weight, an ETX closing them
+// or following a field of digits and blanks.
+bool FormatoMuller(QByteArrayView resposta);
+
 class TVornBALMuller : public TVornBALClass {
 public:
     explicit TVornBALMuller(QObject* AOwner);

@@ -50,9 +50,33 @@ TPeso InterpretarCampoMais(QByteArrayView resposta, char separador, TCampoSemETX
                      [](char c) { return c >= '0' && c <= '9'; });
         campo = QByteArrayView(digitos.data(), digitos.size());
     }
-    if (campo.isEmpty()) return {0};
+    if (campo.isEmpty()) return CampoIlegivel;
     if (const auto peso = ConverterDecimal(campo, separador, marcas)) return {*peso};
     return CodigoDoTexto(campo, separador, marcas);
+}
+
+bool SoControle(QByteArrayView v) {
+    return std::all_of(v.begin(), v.end(), Controle);
+}
+
+bool SemControle(QByteArrayView v) {
+    return std::none_of(v.begin(), v.end(), Controle);
+}
+
+bool FormatoBytes2a8(QByteArrayView r) {
+    return r.size() >= 8 && SemControle(r.sliced(1, 7)) && SoControle(Depois(r, 7));
+}
+
+bool FormatoCampoMais(QByteArrayView r, bool soDigitos) {
+    const qsizetype mais = r.indexOf('+');
+    if (mais < 0 || !SoControle(r.first(mais))) return false;
+    QByteArrayView campo = r.sliced(mais + 1).first(std::min<qsizetype>(7, r.size() - mais - 1));
+    const QByteArrayView resto = Depois(r, mais + 7);
+    if (campo.endsWith(VornControle::ETX))
+        return resto.isEmpty() && !campo.chopped(1).isEmpty() && SemControle(campo.chopped(1));
+    if (campo.size() < 7 || !SemControle(campo) || !SoControle(resto)) return false;
+    return !soDigitos ||
+           std::all_of(campo.begin(), campo.end(), [](char c) { return c == ' ' || Digito(c); });
 }
 
 } // namespace VornPassos

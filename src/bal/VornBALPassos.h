@@ -54,4 +54,26 @@ VornTexto::TPeso InterpretarCampoMais(QByteArrayView resposta, char separador, T
 // code of its first byte.
 VornTexto::TPeso PesoCurtoOuLongo(QByteArrayView texto, char separador, const char* letras);
 
+// ---- The shapes of well-formed frames ----------------------------------------------
+
+// A control byte (codes 0 to 31).
+inline bool Controle(char c) {
+    return static_cast<unsigned char>(c) < 32;
+}
+// Nothing but control bytes (nothing at all included); not one control byte.
+bool SoControle(QByteArrayView v);
+bool SemControle(QByteArrayView v);
+// What follows byte index `i` (0-based), or nothing.
+inline QByteArrayView Depois(QByteArrayView r, qsizetype i) {
+    return i + 1 < r.size() ? r.sliced(i + 1) : QByteArrayView();
+}
+
+// One byte, the seven of the weight, then only control bytes (Digitron, AFTS).
+bool FormatoBytes2a8(QByteArrayView r);
+
+// "+" and the seven bytes of the weight, an ETX closing them or following them
+// (Rinnert, Muller).  With `soDigitos`, a field without its ETX within the seven
+// bytes holds digits and blanks only.
+bool FormatoCampoMais(QByteArrayView r, bool soDigitos);
+
 } // namespace VornPassos

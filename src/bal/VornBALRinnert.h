@@ -7,6 +7,10 @@
 // a field that does not convert is blank.
 VornTexto::TPeso InterpretarRinnert(QByteArrayView resposta, char separador);
 
+// A well-formed reply: "+" and the seven bytes of the weight, an ETX closing or
+// following them.
+bool FormatoRinnert(QByteArrayView resposta);
+
 class TVornBALRinnert : public TVornBALClass {
 public:
     explicit TVornBALRinnert(QObject* AOwner);

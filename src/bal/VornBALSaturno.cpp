@@ -1,5 +1,7 @@
 #include "VornBALSaturno.h"
 
+#include "VornBALPassos.h"
+
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -7,7 +9,7 @@
 using namespace VornTexto;
 
 TPeso InterpretarSaturno(QByteArrayView resposta, char separador) {
-    if (resposta.isEmpty()) return {0};
+    if (resposta.isEmpty()) return CampoIlegivel;
     QByteArrayView texto = resposta;
     int corte = PosicaoSemCaixa("E", resposta);
     if (corte == 0) corte = PosicaoSemCaixa("O", resposta);
@@ -22,10 +24,17 @@ TPeso InterpretarSaturno(QByteArrayView resposta, char separador) {
         });
         texto = QByteArrayView(digitos.data(), digitos.size());
     }
-    if (texto.isEmpty()) return {0};
+    if (texto.isEmpty()) return CampoIlegivel;
     // Only the system's own decimal mark reads; the scale is set up to match it.
     if (const auto peso = ConverterDecimal(texto, separador)) return {*peso};
-    return {CodigoDaLetra(texto.front())};
+    return PesoDaLetra(texto.front());
+}
+
+bool FormatoSaturno(QByteArrayView r) {
+    int corte = PosicaoSemCaixa("E", r);
+    if (!corte) corte = PosicaoSemCaixa("O", r);
+    return corte > 1 && VornPassos::SemControle(r.first(corte - 1)) &&
+           VornPassos::SoControle(CopiarDesde(r, corte + 1));
 }
 
 TVornBALSaturno::TVornBALSaturno(QObject* AOwner) : TVornBALClass(AOwner, balSaturno) {}

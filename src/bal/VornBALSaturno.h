@@ -7,6 +7,9 @@
 // without regard to case, as a decimal number with the system's own decimal mark.
 VornTexto::TPeso InterpretarSaturno(QByteArrayView resposta, char separador);
 
+// A well-formed reply: the weight, a status letter E (or O), then only control bytes.
+bool FormatoSaturno(QByteArrayView resposta);
+
 class TVornBALSaturno : public TVornBALClass {
 public:
     explicit TVornBALSaturno(QObject* AOwner);

@@ -43,7 +43,7 @@ bool ByteEm(QByteArrayView resposta, int posicao, char byte) {
 TPeso InterpretarToledo(QByteArrayView resposta, char separador, TEstadoModelo& estado,
                         QByteArray* respostaEth) {
     // An empty reply falls to layout C, whose reader changes nothing.
-    if (resposta.isEmpty()) return {0};
+    if (resposta.isEmpty()) return CampoIlegivel;
     const int p = UltimaPosicao(STX, resposta);
     QByteArrayView peso;
     std::optional<QByteArrayView> corte;
@@ -58,6 +58,21 @@ TPeso InterpretarToledo(QByteArrayView resposta, char separador, TEstadoModelo& 
     const TPeso resultado = PesoOuCodigo(peso, separador, estado.Decimais, TMarcas::TambemPontoEVirgula);
     if (corte && respostaEth) *respostaEth = corte->toByteArray();
     return resultado;
+}
+
+bool FormatoToledo(QByteArrayView r) {
+    using VornPassos::SemControle;
+    using VornPassos::SoControle;
+    const qsizetype p = r.lastIndexOf(STX);
+    if (p < 0) return false;
+    const auto em = [&r](qsizetype i, char c) { return i < r.size() && r[i] == c; };
+    if (em(p + 1, '0') && em(p + 2, '2') && em(p + 60, ETX)) return true;
+    if (em(p + 21, CR)) return SoControle(VornPassos::Depois(r, p + 21));
+    for (const char fim : {ETX, CR}) {
+        const qsizetype e = r.indexOf(fim, p + 1);
+        if (e >= 0) return SemControle(r.sliced(p + 1, e - p - 1)) && SoControle(VornPassos::Depois(r, e));
+    }
+    return false;
 }
 
 TVornBALToledo::TVornBALToledo(QObject* AOwner) : TVornBALClass(AOwner, balToledo) {}

@@ -12,6 +12,11 @@
 VornTexto::TPeso InterpretarToledo(QByteArrayView resposta, char separador, TEstadoModelo& estado,
                                    QByteArray* respostaEth = nullptr);
 
+// A well-formed reply, from its last STX: layout Eth (61 bytes, "02" first), A (22
+// bytes up to a CR), B (up to an ETX) or C (up to a CR), with nothing but control
+// bytes after the frame.
+bool FormatoToledo(QByteArrayView resposta);
+
 class TVornBALToledo : public TVornBALClass {
 public:
     explicit TVornBALToledo(QObject* AOwner);

@@ -1,5 +1,6 @@
 #include "VornBALToledo2090.h"
 
+#include "VornBALPassos.h"
 #include "VornCodigos.h"
 
 #include <optional>
@@ -34,14 +35,14 @@ char Minuscula(char c) {
 } // namespace
 
 TPeso InterpretarToledo2090(QByteArrayView pacote, char separador) {
-    if (pacote.isEmpty()) return {0};
+    if (pacote.isEmpty()) return CampoIlegivel;
     const auto linha = Linha(pacote, 2);
     if (!linha) return {0, "Resposta sem a linha 2"};
     const int tamanho = int(linha->size());
-    if ((tamanho != 16 && tamanho != 17) || ((*linha)[0] != STX && (*linha)[1] != STX)) return {0};
+    if ((tamanho != 16 && tamanho != 17) || ((*linha)[0] != STX && (*linha)[1] != STX)) return CampoIlegivel;
     const auto peso = ConverterPeso(Copiar(*linha, 5, 7), separador, tamanho == 16 ? 1000 : 100,
                                     TMarcas::TambemPontoEVirgula);
-    if (!peso) return {0};
+    if (!peso) return CampoIlegivel;
     switch (Minuscula((*linha)[2])) {
     case 'r':
         return {-*peso};
@@ -50,6 +51,21 @@ TPeso InterpretarToledo2090(QByteArrayView pacote, char separador) {
     default:
         return {*peso};
     }
+}
+
+bool FormatoToledo2090(QByteArrayView pacote) {
+    if (pacote.isEmpty() || !VornPassos::Controle(pacote.back())) return false;
+    for (qsizetype inicio = 0; inicio < pacote.size();) {
+        qsizetype fim = inicio;
+        while (fim < pacote.size() && pacote[fim] != CR && pacote[fim] != LF)
+            ++fim;
+        const QByteArrayView l = pacote.sliced(inicio, fim - inicio);
+        if ((l.size() == 16 || l.size() == 17) && (l[0] == STX || l[1] == STX) &&
+            QByteArrayView("xXrRsS").contains(l[2]))
+            return true;
+        inicio = fim + 1;
+    }
+    return false;
 }
 
 TVornBALToledo2090::TVornBALToledo2090(QObject* AOwner) : TVornBALClass(AOwner, balToledo2090) {}

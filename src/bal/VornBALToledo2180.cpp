@@ -7,8 +7,8 @@
 using namespace VornTexto;
 
 TPeso InterpretarToledo2180(QByteArrayView linha, char separador) {
-    if (linha.isEmpty()) return {0};
-    const int crase = Posicao('`', linha);
+    if (linha.isEmpty()) return CampoIlegivel;
+    const int crase = Posicao(MarcaToledo2180, linha);
     if (!crase) return {VornCodigo::Instavel};
     // Six digits read as five whole digits and one decimal: the point goes after the
     // fifth byte, or at the end of a shorter piece.
@@ -18,9 +18,10 @@ TPeso InterpretarToledo2180(QByteArrayView linha, char separador) {
     std::copy(digitos.begin(), digitos.begin() + ponto, peso);
     peso[ponto] = '.';
     std::copy(digitos.begin() + ponto, digitos.end(), peso + ponto + 1);
-    return {
-        ConverterDecimal(QByteArrayView(peso, digitos.size() + 1), separador, TMarcas::TambemPontoEVirgula)
-            .value_or(0)};
+    if (const auto valor = ConverterDecimal(QByteArrayView(peso, digitos.size() + 1), separador,
+                                            TMarcas::TambemPontoEVirgula))
+        return {*valor};
+    return CampoIlegivel;
 }
 
 TVornBALToledo2180::TVornBALToledo2180(QObject* AOwner) : TVornBALClass(AOwner, balToledo2180) {}

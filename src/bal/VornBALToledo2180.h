@@ -5,8 +5,11 @@
 // decimal.
 #include "VornBALClass.h"
 
-// The weight of one Toledo 2180 line (CR removed): -1 without a backquote, 0 when
-// the piece after it is no number.  Never fails.
+// The mark of a line that carries a weight: the weight follows it.
+inline constexpr char MarcaToledo2180[] = "`";
+
+// The weight of one Toledo 2180 line (CR removed): -1 without the mark, 0 (the
+// field not read) when the piece after it is no number.  Never fails.
 VornTexto::TPeso InterpretarToledo2180(QByteArrayView linha, char separador);
 
 class TVornBALToledo2180 : public TVornBALClass {

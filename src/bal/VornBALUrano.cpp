@@ -14,8 +14,17 @@ TPeso InterpretarUrano(QByteArrayView resposta, char separador) {
     else if (Copiar(resposta, doisPontos + 1, 1) == QByteArrayView("-"))
         texto = "N";
     const QByteArrayView peso = VornPassos::PecaAteUnidade(texto, doisPontos);
-    if (peso.isEmpty()) return {0};
+    if (peso.isEmpty()) return CampoIlegivel;
     return VornPassos::PassoNumero(peso, separador, "IN");
+}
+
+bool FormatoUrano(QByteArrayView r) {
+    const int peso = Posicao("PESO", r);
+    if (!peso) return false;
+    int sinal = Posicao(':', r, peso);
+    if (!sinal) sinal = Posicao("N0", r, peso);
+    const int kg = sinal ? Posicao("kg", r, sinal) : 0;
+    return kg && VornPassos::SoControle(CopiarDesde(r, kg + 2));
 }
 
 TVornBALUrano::TVornBALUrano(QObject* AOwner) : TVornBALClass(AOwner, balUrano) {

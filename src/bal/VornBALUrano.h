@@ -8,6 +8,10 @@
 // only blanks and control bytes.
 VornTexto::TPeso InterpretarUrano(QByteArrayView resposta, char separador);
 
+// A well-formed reply: "PESO", a colon (or "N0"), the weight and "kg", then only
+// control bytes.
+bool FormatoUrano(QByteArrayView resposta);
+
 class TVornBALUrano : public TVornBALClass {
 public:
     explicit TVornBALUrano(QObject* AOwner);

@@ -8,8 +8,14 @@ using namespace VornTexto;
 TPeso InterpretarUranoPOP(QByteArrayView resposta, char separador) {
     const QByteArrayView texto = Copiar(resposta, Posicao("PESO L:", resposta), 16);
     const QByteArrayView peso = VornPassos::PecaAteUnidade(texto, Posicao(':', texto));
-    if (peso.isEmpty()) return {0};
+    if (peso.isEmpty()) return CampoIlegivel;
     return VornPassos::PassoNumero(peso, separador, "IN");
+}
+
+bool FormatoUranoPOP(QByteArrayView r) {
+    const int f = Posicao("PESO L:", r);
+    const int g = f ? Posicao('g', Copiar(r, f, 16)) : 0;
+    return g && VornPassos::SoControle(CopiarDesde(r, f + g));
 }
 
 TVornBALUranoPOP::TVornBALUranoPOP(QObject* AOwner) : TVornBALClass(AOwner, balUranoPOP) {}

@@ -7,6 +7,10 @@
 // holds only blanks and control bytes.
 VornTexto::TPeso InterpretarUranoPOP(QByteArrayView resposta, char separador);
 
+// A well-formed reply: "PESO L:", the weight and the "g" of "kg" within its 16 bytes,
+// then only control bytes.
+bool FormatoUranoPOP(QByteArrayView resposta);
+
 class TVornBALUranoPOP : public TVornBALClass {
 public:
     explicit TVornBALUranoPOP(QObject* AOwner);

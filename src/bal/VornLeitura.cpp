@@ -37,16 +37,12 @@ std::optional<TVornEstadoLeitura> EstadoDoCodigo(double codigo) {
     if (codigo == VornCodigo::Sobrepeso) return TVornEstadoLeitura::Sobrepeso;
     return std::nullopt;
 }
-
-bool PesaAbaixoDeZero(TVornBALModelo modelo) {
-    return modelo == balToledo2090 || modelo == balDigitron || modelo == balLibratek;
-}
 } // namespace
 
 TVornEstadoLeitura ClassificarPeso(TVornBALModelo modelo, double valor) {
     if (valor > 0) return TVornEstadoLeitura::Estavel;
     if (const auto estado = EstadoDoCodigo(valor)) return *estado;
-    if (PesaAbaixoDeZero(modelo)) return TVornEstadoLeitura::Estavel;
+    if (FichaModelo(modelo).AbaixoDeZero) return TVornEstadoLeitura::Estavel;
     return EstadoDoCodigo(std::trunc(valor)).value_or(TVornEstadoLeitura::Erro);
 }
 
@@ -67,17 +63,43 @@ QJsonObject TVornLeitura::ParaJson() const {
     objeto.insert(QStringLiteral("reply"), TraduzirNaoImprimiveis(Resposta));
     objeto.insert(QStringLiteral("ts"), Momento.toUTC().toString(Qt::ISODateWithMs));
     objeto.insert(QStringLiteral("seq"), static_cast<qint64>(Seq));
+    if (!Detalhe.isEmpty()) objeto.insert(QStringLiteral("detail"), Detalhe);
     return objeto;
 }
 
-TVornLeitura NovaLeitura(const QString& balanca, TVornBALModelo modelo, double valor,
-                         const QByteArray& resposta, const QDateTime& momento, quint64 seq) {
+const char* const RespostaNaoReconhecida = "unrecognised reply";
+const char* const SemResposta = "no reply";
+
+namespace {
+TVornLeitura Leitura(const QString& balanca, TVornEstadoLeitura estado, double codigo,
+                     const QByteArray& resposta, const QDateTime& momento, quint64 seq) {
     TVornLeitura leitura;
     leitura.Balanca = balanca;
-    leitura.Estado = ClassificarPeso(modelo, valor);
-    leitura.Codigo = valor;
+    leitura.Estado = estado;
+    leitura.Codigo = codigo;
     leitura.Resposta = resposta;
     leitura.Momento = momento.toUTC();
     leitura.Seq = seq;
     return leitura;
+}
+} // namespace
+
+TVornLeitura NovaLeitura(const QString& balanca, TVornBALModelo modelo, double valor,
+                         const QByteArray& resposta, const QDateTime& momento, quint64 seq, int posIni,
+                         int posFim) {
+    TVornLeitura leitura = Leitura(balanca, ClassificarPeso(modelo, valor), valor, resposta, momento, seq);
+    const TFichaModelo& ficha = FichaModelo(modelo);
+    if (posIni == 0 && posFim == 0) {
+        posIni = ficha.PosIni;
+        posFim = ficha.PosFim;
+    }
+    if (!ficha.Reconhecer(resposta, posIni, posFim, SeparadorDecimal())) {
+        leitura.Estado = TVornEstadoLeitura::Erro;
+        leitura.Detalhe = QString::fromLatin1(resposta.isEmpty() ? SemResposta : RespostaNaoReconhecida);
+    }
+    return leitura;
+}
+
+TVornLeitura LeituraOffline(const QString& balanca, const QDateTime& momento, quint64 seq) {
+    return Leitura(balanca, TVornEstadoLeitura::Offline, VornCodigo::Erro, QByteArray(), momento, seq);
 }

@@ -62,10 +62,6 @@ struct TCandidato {
     QList<int> Tambem{}; // other settings at which the model read the same
 };
 
-bool Generico(TVornBALModelo m) {
-    return m == balNenhum || m == balGenerica;
-}
-
 // What arrives in the next `ms` ms, cut into replies where the line falls quiet.
 QList<QByteArray> Escutar(TVornDevice& device, qint64 ms) {
     QElapsedTimer relogio;
@@ -107,7 +103,7 @@ public:
         : fPorta(std::move(porta)), fModelos(std::move(modelos)), fConfiguracoes(std::move(configuracoes)),
           fEsperaMs(esperaMs), fAberturaMs(aberturaMs) {
         for (TVornBALModelo m : fModelos) {
-            const QByteArray pedido = PedidoDeLeitura(m);
+            const QByteArray pedido = FichaModelo(m).PedidoDeLeitura();
             if (!pedido.isEmpty() && !fPedidos.contains(pedido)) fPedidos << pedido;
         }
     }
@@ -187,7 +183,7 @@ private:
         if (resposta.isEmpty()) return;
         bool lida = false;
         for (TVornBALModelo m : fModelos) {
-            if (!pedido.isEmpty() && PedidoDeLeitura(m) != pedido) continue;
+            if (!pedido.isEmpty() && FichaModelo(m).PedidoDeLeitura() != pedido) continue;
             const TJulgamento j = JulgarResposta(m, resposta);
             if (j.Classe == TClasseLeitura::Nenhuma) continue;
             lida = true;
@@ -203,7 +199,7 @@ private:
     }
 
     // Best first: a weight over a status code over 0; readings of 0 only when nothing
-    // read better (most models give 0 for a reply they cannot place).  Equal readings
+    // read better (an empty scale's frame says little about which model sent it).  Equal readings
     // tie; within a tie the specific models come before the generic ones.  A model
     // appears once, at its first setting; the others that read alike go with it.
     void Classificar() {
@@ -217,7 +213,8 @@ private:
                          [](const TCandidato& a, const TCandidato& b) {
                              if (a.Julgamento.Classe != b.Julgamento.Classe)
                                  return a.Julgamento.Classe > b.Julgamento.Classe;
-                             if (Generico(a.Modelo) != Generico(b.Modelo)) return Generico(b.Modelo);
+                             if (ModeloGenerico(a.Modelo) != ModeloGenerico(b.Modelo))
+                                 return ModeloGenerico(b.Modelo);
                              if (a.Modelo != b.Modelo) return a.Modelo < b.Modelo;
                              return a.Configuracao < b.Configuracao;
                          });
@@ -268,7 +265,7 @@ QString Citado(const QString& texto) {
 // The model and, for the generic models, the field they are to read.
 QString Modelo(const TCandidato& c) {
     QString texto = NomeModelo(c.Modelo);
-    if (Generico(c.Modelo))
+    if (ModeloGenerico(c.Modelo))
         texto +=
             QStringLiteral(" --pos-ini %1 --pos-fim %2").arg(c.Julgamento.PosIni).arg(c.Julgamento.PosFim);
     return texto;
@@ -384,7 +381,7 @@ void MostrarJson(const TDeteccao& d, const QString& separador) {
         QJsonObject o;
         o.insert(QStringLiteral("rank"), c.Posicao);
         o.insert(QStringLiteral("model"), NomeModelo(c.Modelo));
-        if (Generico(c.Modelo)) {
+        if (ModeloGenerico(c.Modelo)) {
             o.insert(QStringLiteral("pos_ini"), c.Julgamento.PosIni);
             o.insert(QStringLiteral("pos_fim"), c.Julgamento.PosFim);
         }

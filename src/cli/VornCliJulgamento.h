@@ -1,14 +1,14 @@
 #pragma once
-// How detect judges what came over the line against one model: whether the bytes
-// have the shape of the frames that model's scales send (start and end bytes,
-// terminators, length, markers), and what the model's own read makes of them.
+// How detect judges what came over the line against one model: whether the model
+// reads the bytes (the shape of its frames and its weight field, from its row of the
+// model table), and what its own read makes of them.
 #include "VornBALModelo.h"
 
 #include <QByteArray>
 
-// What a model read from a reply, worst to best: nothing it accepts, a weight of 0
-// (also what most models give for a reply they cannot place), a status code
-// (unstable, negative, overload), a weight.
+// What a model read from a reply, worst to best, as the reading record classes it:
+// nothing it accepts, a weight of 0, a status code (unstable, negative, overload),
+// a weight.
 enum class TClasseLeitura { Nenhuma, Zero, Codigo, Peso };
 
 struct TJulgamento {
@@ -24,7 +24,3 @@ struct TJulgamento {
 // reading for the models that read several (Toledo 2180, LucasTec).  The weight
 // reads with the system's decimal separator.
 TJulgamento JulgarResposta(TVornBALModelo modelo, const QByteArray& resposta);
-
-// The bytes a reading of the model sends to ask for the weight; empty for the models
-// that only listen (Lider, Libratek).
-QByteArray PedidoDeLeitura(TVornBALModelo modelo);

@@ -89,19 +89,21 @@ bool Ativar(TVornBAL& bal) {
     }
 }
 
-// The readings of one run, as lines or as records numbered from 1.
+// The readings of one run, as lines or as records numbered from 1.  A record carries
+// the whole reading (every line of the models that read several) and is judged
+// against the weight field the component reads.
 struct TSaida {
     bool json = false;
-    QString balanca;
-    TVornBALModelo modelo = balNenhum;
+    const TVornBAL& bal;
     quint64 seq = 0;
 
-    TSaida(const QCommandLineParser& p, const TVornBAL& bal)
-        : json(p.isSet(QStringLiteral("json"))), balanca(bal.Porta()), modelo(bal.Modelo()) {}
+    TSaida(const QCommandLineParser& p, const TVornBAL& b) : json(p.isSet(QStringLiteral("json"))), bal(b) {}
     void Mostrar(double peso, const QByteArray& resposta, double ms) {
         if (!json) return EscreverLinha(LinhaDeLeitura(peso, resposta));
         const auto agora = QDateTime::currentDateTimeUtc();
-        EscreverLinha(JsonDeLeitura(NovaLeitura(balanca, modelo, peso, resposta, agora, ++seq), ms));
+        EscreverLinha(JsonDeLeitura(NovaLeitura(bal.Porta(), bal.Modelo(), peso, bal.RespostaDaLeitura(),
+                                                agora, ++seq, bal.PosIni(), bal.PosFim()),
+                                    ms));
     }
 };
 

@@ -194,7 +194,7 @@ int ComandoSimulate(const QStringList& argumentos) {
             config.Respostas << *r;
         }
     }
-    config.Pedidos = PedidoDoModelo(modelo);
+    config.Pedidos = FichaModelo(modelo).PedidoDeLeitura();
     const int fluxoPadrao = config.Pedidos.isEmpty() ? FluxoDosQueNaoPedem : 0;
     config.FluxoMs = LerInteiroOpcional(p, QStringLiteral("stream"), 1, fluxoPadrao);
     config.AtrasoMs = LerInteiroOpcional(p, QStringLiteral("delay"), 0, 0);

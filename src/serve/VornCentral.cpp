@@ -53,7 +53,7 @@ TVornCentral::TVornCentral(const QList<TVornConfigBalanca>& balancas, QObject* p
         b->Trabalhador->moveToThread(b->Thread);
         connect(b->Thread, &QThread::finished, b->Trabalhador, &QObject::deleteLater);
         TBalanca* p = b.get();
-        connect(b->Trabalhador, &TVornTrabalhadorBalanca::NovaLeitura, this,
+        connect(b->Trabalhador, &TVornTrabalhadorBalanca::LeituraFeita, this,
                 [this, p](const TVornLeitura& l) { AoLerNovo(*p, l); });
         connect(b->Trabalhador, &TVornTrabalhadorBalanca::EstadoMudou, this,
                 [this, p](bool online, const QString& detalhe) { AoMudarEstado(*p, online, detalhe); });

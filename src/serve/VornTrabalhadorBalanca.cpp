@@ -1,6 +1,7 @@
 #include "VornTrabalhadorBalanca.h"
 
 #include "VornBAL.h"
+#include "VornCodigos.h"
 #include "VornDevice.h"
 #include "VornErros.h"
 #include "VornFalhaPorta.h"
@@ -44,10 +45,11 @@ void TVornTrabalhadorBalanca::Iniciar() {
     if (!fConfig.ArqLOG.isEmpty()) fBal->SetArqLOG(fConfig.ArqLOG);
     if (fConfig.PosIni) fBal->SetPosIni(*fConfig.PosIni);
     if (fConfig.PosFim) fBal->SetPosFim(*fConfig.PosFim);
-    fBal->OnLePeso = [this](double peso, QByteArray resposta) {
+    // The record carries the whole reading: every line of the models that read several.
+    fBal->OnLePeso = [this](double peso, QByteArray) {
         // A reading of a port that has just failed is the failure, not a weight.
         if (fBal->Device()->PortaFalhou()) return;
-        fLida = Registrar(ClassificarPeso(fConfig.Modelo, peso), peso, resposta);
+        fLida = Registrar(peso, fBal->RespostaDaLeitura());
     };
     Abrir();
 }
@@ -85,10 +87,7 @@ void TVornTrabalhadorBalanca::Abrir() {
         FicarOffline(ExplicarFalhaPorta(fConfig.Porta, e, TVornQuemAbre::Servico));
         return;
     }
-    if (fConfig.Modo == TVornModoLeitura::Monitor) {
-        fBal->SetIntervalo(fConfig.IntervaloMs);
-        fBal->SetMonitorarBalanca(true);
-    }
+    fRecebido.clear();
     fAviso = std::make_unique<QSocketNotifier>(fBal->Device()->Descritor(), QSocketNotifier::Read);
     connect(fAviso.get(), &QSocketNotifier::activated, this, &TVornTrabalhadorBalanca::PortaLegivel);
     fOnline = true;
@@ -111,7 +110,7 @@ void TVornTrabalhadorBalanca::FicarOffline(const QString& motivo) {
     }
     const bool estavaOnline = fOnline;
     fOnline = false;
-    if (estavaOnline || fSeq == 0) Registrar(TVornEstadoLeitura::Offline, -9, QByteArray());
+    if (estavaOnline || fSeq == 0) Publicar(LeituraOffline(fConfig.Id, QDateTime::currentDateTimeUtc(), ++fSeq));
     // Every failed reopen may fail for another reason (missing, then denied once the
     // adapter is back): the reason shown is always the latest.
     if (estavaOnline || motivo != fMotivo) Q_EMIT EstadoMudou(false, motivo);
@@ -132,12 +131,19 @@ void TVornTrabalhadorBalanca::PortaLegivel() {
     if (!VerificarPorta()) return;
     try {
         if (fConfig.Modo == TVornModoLeitura::Monitor)
-            fBal->ExecutarMonitoracao();
+            LerQuadros();
         else
             fBal->Device()->Limpar(); // unasked bytes: the next request reads its own answer
     } catch (const std::exception&) {
     }
     VerificarPorta();
+}
+
+void TVornTrabalhadorBalanca::LerQuadros() {
+    // The descriptor is readable: what is there comes at once.
+    fRecebido += fBal->Device()->LeString(1, 0, QByteArray());
+    for (const QByteArray& quadro : FichaModelo(fConfig.Modelo).SepararQuadros(fRecebido))
+        Registrar(fBal->LerQuadro(quadro), quadro);
 }
 
 void TVornTrabalhadorBalanca::Sondar() {
@@ -167,20 +173,17 @@ TVornLeitura TVornTrabalhadorBalanca::LerUmaVez(int tempoMs) {
         // The request could not be sent: the port check below or an error reading.
     }
     if (!VerificarPorta()) return fUltima;
-    if (!fLida) fLida = Registrar(TVornEstadoLeitura::Erro, -9, QByteArray());
+    if (!fLida) fLida = Registrar(VornCodigo::Erro, QByteArray());
     return *fLida;
 }
 
-TVornLeitura TVornTrabalhadorBalanca::Registrar(TVornEstadoLeitura estado, double codigo,
-                                                const QByteArray& resposta) {
-    TVornLeitura leitura;
-    leitura.Balanca = fConfig.Id;
-    leitura.Estado = estado;
-    leitura.Codigo = codigo;
-    leitura.Resposta = resposta;
-    leitura.Momento = QDateTime::currentDateTimeUtc();
-    leitura.Seq = ++fSeq;
+TVornLeitura TVornTrabalhadorBalanca::Registrar(double peso, const QByteArray& resposta) {
+    return Publicar(NovaLeitura(fConfig.Id, fConfig.Modelo, peso, resposta, QDateTime::currentDateTimeUtc(),
+                                ++fSeq, fBal->PosIni(), fBal->PosFim()));
+}
+
+TVornLeitura TVornTrabalhadorBalanca::Publicar(TVornLeitura leitura) {
     fUltima = leitura;
-    Q_EMIT NovaLeitura(leitura);
+    Q_EMIT LeituraFeita(leitura);
     return leitura;
 }

@@ -3,9 +3,10 @@
 // with its own event loop and owns one TVornBAL, so that a slow or silent scale never
 // delays another scale or the HTTP side.
 //
-// While the port is open the worker watches its descriptor: in monitor mode a frame is
-// read the moment it arrives (one monitor tick of the component); in the other modes
-// unasked bytes are dropped, so the next request reads a fresh answer.  A port that
+// While the port is open the worker watches its descriptor: in monitor mode what
+// arrives is read at once and divided into the model's frames, each its own reading in
+// the order they came (bytes after the last complete frame wait for the rest); in the
+// other modes unasked bytes are dropped, so the next request reads a fresh answer.  A port that
 // fails (hang-up, end of file, I/O error, TCP reset or close) makes the scale offline
 // at once, the watch is switched off (a hung-up descriptor is readable for ever), the
 // port is closed, and it is reopened after 0.5 s, 1 s, 2 s ... up to 10 s between
@@ -54,7 +55,7 @@ public:
 
 Q_SIGNALS:
     // Every reading taken, and the offline record when the port is lost.
-    void NovaLeitura(const TVornLeitura& leitura);
+    void LeituraFeita(const TVornLeitura& leitura);
     // Online (with the port) or offline (with the reason).
     void EstadoMudou(bool online, const QString& detalhe);
     void Lido(quint64 pedido, const TVornLeitura& leitura);
@@ -65,11 +66,15 @@ private:
     // Offline when the port has failed; true while online.
     bool VerificarPorta();
     void PortaLegivel();
+    void LerQuadros();
     void Sondar();
     bool Parar(quint64 pedido) const { return fInterrompido.load() || fCancelado.load() == pedido; }
     // One LePeso: the reading, or the offline record when the port failed meanwhile.
     TVornLeitura LerUmaVez(int tempoMs);
-    TVornLeitura Registrar(TVornEstadoLeitura estado, double codigo, const QByteArray& resposta);
+    // The record of a reading of `peso` from `resposta`, numbered, kept as the last
+    // and announced.
+    TVornLeitura Registrar(double peso, const QByteArray& resposta);
+    TVornLeitura Publicar(TVornLeitura leitura);
 
     TVornConfigBalanca fConfig;
     std::unique_ptr<TVornBAL> fBal;
@@ -82,6 +87,7 @@ private:
     bool fEncerrado = false;
     quint64 fSeq = 0;
     std::optional<TVornLeitura> fLida; // the reading the last LePeso produced
+    QByteArray fRecebido;              // monitor mode: bytes that complete no frame yet
     TVornLeitura fUltima;
     std::atomic<quint64> fCancelado{0};
     std::atomic<bool> fInterrompido{false};

@@ -47,8 +47,7 @@ double Vizinho(double peso, double passo, double maximo) {
 using Construtor = QByteArray (*)(double peso, double maximo, char separador);
 
 struct Modelo {
-    int casas;
-    double maximo;
+    TVornBALModelo modelo;
     Construtor estavel;
     Construtor instavel; // nullptr: the protocol has no unstable reply
 };
@@ -212,26 +211,33 @@ QByteArray LibratekInstavel(double p, double, char) {
 }
 
 // One row per value of TVornBALModelo, in ordinal order.
-const std::array<Modelo, QuantidadeModelos> Modelos = {{
-    {3, 999.999, GenericaEstavel, GenericaInstavel},     // balNenhum
-    {3, 999.999, FilizolaEstavel, FilizolaInstavel},     // balFilizola
-    {3, 999.999, ToledoEstavel, ToledoInstavel},         // balToledo
-    {3, 9999.999, Toledo2090Estavel, nullptr},           // balToledo2090
-    {1, 99999.9, Toledo2180Estavel, Toledo2180Instavel}, // balToledo2180
-    {3, 99999.999, UranoEstavel, UranoInstavel},         // balUrano
-    {3, 99999.999, LucasTecEstavel, LucasTecInstavel},   // balLucasTec
-    {3, 99999.999, MagnaEstavel, nullptr},               // balMagna
-    {3, 999.999, DigitronEstavel, DigitronInstavel},     // balDigitron
-    {3, 999.999, MagellanEstavel, MagellanInstavel},     // balMagellan
-    {3, 99.999, UranoPOPEstavel, UranoPOPInstavel},      // balUranoPOP
-    {3, 999.999, LiderEstavel, LiderInstavel},           // balLider
-    {3, 999.999, RinnertEstavel, RinnertInstavel},       // balRinnert
-    {3, 99.999, MullerEstavel, RinnertInstavel},         // balMuller
-    {3, 999.999, SaturnoEstavel, SaturnoInstavel},       // balSaturno
-    {3, 999.999, AFTSEstavel, AFTSInstavel},             // balAFTS
-    {3, 999.999, GenericaEstavel, GenericaInstavel},     // balGenerica
-    {4, 999.9999, LibratekEstavel, LibratekInstavel},    // balLibratek
+constexpr std::array<Modelo, QuantidadeModelos> Modelos = {{
+    {balNenhum, GenericaEstavel, GenericaInstavel},
+    {balFilizola, FilizolaEstavel, FilizolaInstavel},
+    {balToledo, ToledoEstavel, ToledoInstavel},
+    {balToledo2090, Toledo2090Estavel, nullptr},
+    {balToledo2180, Toledo2180Estavel, Toledo2180Instavel},
+    {balUrano, UranoEstavel, UranoInstavel},
+    {balLucasTec, LucasTecEstavel, LucasTecInstavel},
+    {balMagna, MagnaEstavel, nullptr},
+    {balDigitron, DigitronEstavel, DigitronInstavel},
+    {balMagellan, MagellanEstavel, MagellanInstavel},
+    {balUranoPOP, UranoPOPEstavel, UranoPOPInstavel},
+    {balLider, LiderEstavel, LiderInstavel},
+    {balRinnert, RinnertEstavel, RinnertInstavel},
+    {balMuller, MullerEstavel, RinnertInstavel},
+    {balSaturno, SaturnoEstavel, SaturnoInstavel},
+    {balAFTS, AFTSEstavel, AFTSInstavel},
+    {balGenerica, GenericaEstavel, GenericaInstavel},
+    {balLibratek, LibratekEstavel, LibratekInstavel},
 }};
+
+constexpr bool EmOrdem() {
+    for (int i = 0; i < QuantidadeModelos; ++i)
+        if (Modelos[i].modelo != TVornBALModelo(i)) return false;
+    return true;
+}
+static_assert(EmOrdem(), "one row per model, in the enumeration's order");
 
 const Modelo& Linha(TVornBALModelo modelo) {
     const int i = int(modelo);
@@ -240,36 +246,24 @@ const Modelo& Linha(TVornBALModelo modelo) {
 
 } // namespace
 
-QByteArray PedidoDoModelo(TVornBALModelo modelo) {
-    switch (modelo) {
-    case balMagna:
-        return "P";
-    case balMagellan:
-        return "W";
-    case balLider:
-    case balLibratek:
-        return QByteArray();
-    default:
-        return QByteArray(1, VornControle::ENQ);
-    }
-}
-
 double PesoRepresentado(TVornBALModelo modelo, double peso) {
-    const double escala = double(Potencia10(Linha(modelo).casas));
+    const double escala = double(Potencia10(FichaModelo(modelo).Casas));
     return double(std::llround(peso * escala)) / escala;
 }
 
 QList<QByteArray> ConstruirRespostas(TVornBALModelo modelo, double peso, bool instavel, char separador) {
     const Modelo& m = Linha(modelo);
+    const TFichaModelo& ficha = FichaModelo(modelo);
     if (!std::isfinite(peso) || peso < 0)
         throw std::invalid_argument("the weight must be a number of 0 kg or more");
-    if (peso > m.maximo)
-        throw std::invalid_argument(
-            QStringLiteral("this model sends at most %1 kg").arg(m.maximo, 0, 'f', m.casas).toStdString());
+    if (peso > ficha.Maximo)
+        throw std::invalid_argument(QStringLiteral("this model sends at most %1 kg")
+                                        .arg(ficha.Maximo, 0, 'f', ficha.Casas)
+                                        .toStdString());
     if (instavel && !m.instavel) throw std::invalid_argument("this model has no unstable reply");
     const double p = PesoRepresentado(modelo, peso);
     QList<QByteArray> respostas;
-    if (instavel) respostas << m.instavel(p, m.maximo, separador);
-    respostas << m.estavel(p, m.maximo, separador);
+    if (instavel) respostas << m.instavel(p, ficha.Maximo, separador);
+    respostas << m.estavel(p, ficha.Maximo, separador);
     return respostas;
 }

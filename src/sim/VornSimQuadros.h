@@ -6,12 +6,8 @@
 #include <QByteArray>
 #include <QList>
 
-// The bytes with which the model asks for a weight: ENQ, "P" (Magna), "W"
-// (Magellan); empty for the models that only listen (Lider, Libratek).
-QByteArray PedidoDoModelo(TVornBALModelo modelo);
-
-// `peso` as the model's stable reply carries it: rounded to the model's resolution
-// (one decimal for Toledo 2180, four for Libratek, three for the others).
+// `peso` as the model's stable reply carries it: rounded to the decimals its row of
+// the model table gives (one for Toledo 2180, four for Libratek, three for the others).
 double PesoRepresentado(TVornBALModelo modelo, double peso);
 
 // The reply of an unstable reading (when `instavel`) followed by that of a stable

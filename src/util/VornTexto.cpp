@@ -231,12 +231,17 @@ double CodigoDaLetra(char primeiro, const char* letras) {
     return 0;
 }
 
+TPeso PesoDaLetra(char primeiro, const char* letras) {
+    const double codigo = CodigoDaLetra(primeiro, letras);
+    return codigo == 0 ? CampoIlegivel : TPeso{codigo};
+}
+
 TPeso CodigoDoTexto(QByteArrayView texto, char separador, TMarcas marcas, const char* letras) {
     // The first byte of the trimmed text is the first byte above 32.
     const char* primeiro = std::find_if_not(texto.begin(), texto.end(), Branco);
     if (primeiro == texto.end()) return {0, FalhaCampoVazio};
     // A mark stands where the models that swap the marks first would have the separator.
-    return {CodigoDaLetra(TMarca(separador, marcas)(*primeiro) ? separador : *primeiro, letras)};
+    return PesoDaLetra(TMarca(separador, marcas)(*primeiro) ? separador : *primeiro, letras);
 }
 
 } // namespace VornTexto

@@ -11,11 +11,18 @@
 namespace VornTexto {
 
 // A weight (or weight code), or why a reply gives none: a fixed UTF-8 text that the
-// raising interpretations throw as EVornErro and a read turns into -9.
+// raising interpretations throw as EVornErro and a read turns into -9.  Beside it,
+// whether the model's rules read the weight field at all: a field that is missing or
+// converts neither as a number nor as a status letter reads 0 by those rules, and a
+// reading record must not take that 0 for an empty scale.
 struct TPeso {
     double Valor = 0;
     const char* Falha = nullptr;
+    bool Lido = true;
 };
+
+// The 0 of a weight field the rules could not read.
+inline constexpr TPeso CampoIlegivel{0, nullptr, false};
 
 // "Campo de peso vazio na resposta da balança": a weight text with nothing left after
 // trimming, where a model reads a status letter.
@@ -119,6 +126,9 @@ inline std::optional<int32_t> SoDigitos(QByteArrayView texto, char separador) {
 // Status letters of a text that does not convert.  `letras` lists the letters the
 // model knows among "I" (-1), "N" (-2) and "S" (-10); any other first byte gives 0.
 double CodigoDaLetra(char primeiro, const char* letras = "INS");
+
+// The same as a reading: the letter's code, or the 0 of a field that was not read.
+TPeso PesoDaLetra(char primeiro, const char* letras = "INS");
 
 // The status of a weight text that did not convert: the first byte of the trimmed
 // text (a decimal mark read as the separator) through CodigoDaLetra.  A text with

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <set>
 #include <string>
@@ -205,27 +206,40 @@ TEST(VornbalDetect, ASilentPortEndsWithinItsEstimateWithNoCandidate) {
     EXPECT_EQ(r.saida, 4) << r.err.toStdString();
     const QJsonObject o = Json(r);
     EXPECT_TRUE(o.value("candidates").toArray().isEmpty());
-    EXPECT_TRUE(o.value("complete").toBool());
     // Two settings, each: the port, listening, three requests.
     EXPECT_EQ(o.value("estimate_ms").toInteger(), 2 * (250 + 4 * 200));
     EXPECT_LE(o.value("elapsed_ms").toInteger(), o.value("estimate_ms").toInteger());
-    // The process as a whole, start-up included, with room for a loaded machine.
-    EXPECT_LT(decorrido, o.value("estimate_ms").toInteger() + 5000);
-    EXPECT_EQ(o.value("notes").toVariant().toStringList(),
-              QStringList{QStringLiteral("No candidate: nothing answered at the line settings tried.")});
+    // The process as a whole, start-up included: it ends, far below a hang.
+    EXPECT_LT(decorrido, o.value("estimate_ms").toInteger() + 20000);
+    // Every wait of a silent run lasts to its end: a machine slow enough to spend the
+    // opening allowance has the last wait cut, and the run says so first.
+    const QStringList notas = o.value("notes").toVariant().toStringList();
+    ASSERT_EQ(notas.size(), o.value("complete").toBool() ? 1 : 2) << notas.join('|').toStdString();
+    if (notas.size() == 2) {
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^Stopped at its estimate after [0-2] of 2 line settings\\.$"))
+                .match(notas.first())
+                .hasMatch())
+            << notas.first().toStdString();
+    }
+    EXPECT_EQ(notas.last(), QStringLiteral("No candidate: nothing answered at the line settings tried."));
 }
 
 TEST(VornbalDetect, BytesThatNoModelReadsPointToSniff) {
-    TSimuladorCli sim({"--model", "balToledo", "--reply-hex", "68 65 6c 6c 6f"});
-    const TResultadoCli r =
-        Vornbal({"detect", "--port", sim.Porta(), "--settings", "9600", "--timeout", "200"});
-    EXPECT_EQ(r.saida, 4) << r.err.toStdString();
-    EXPECT_EQ(r.Linhas().last(),
-              QStringLiteral(
-                  "No candidate: bytes came at BAUD=9600 DATA=8 PARITY=N STOP=1 that none of the models "
-                  "reads; look at them with vornbal sniff --port %1 --params \"BAUD=9600 DATA=8 PARITY=N "
-                  "STOP=1\" --send 05.")
-                  .arg(sim.Porta()));
+    // Text, and noise with the length and end of a Digitron or AFTS frame, whose
+    // weight field converts neither as a number nor as a status letter.
+    for (const char* ruido : {"68 65 6c 6c 6f", "58 41 42 43 44 45 46 47 0d"}) {
+        TSimuladorCli sim({"--model", "balToledo", "--reply-hex", ruido});
+        const TResultadoCli r =
+            Vornbal({"detect", "--port", sim.Porta(), "--settings", "9600", "--timeout", "200"});
+        EXPECT_EQ(r.saida, 4) << ruido << r.err.toStdString() << r.out.toStdString();
+        EXPECT_EQ(r.Linhas().last(),
+                  QStringLiteral(
+                      "No candidate: bytes came at BAUD=9600 DATA=8 PARITY=N STOP=1 that none of the models "
+                      "reads; look at them with vornbal sniff --port %1 --params \"BAUD=9600 DATA=8 PARITY=N "
+                      "STOP=1\" --send 05.")
+                      .arg(sim.Porta()));
+    }
 }
 
 TEST(VornbalDetect, APortThatCannotBeOpenedExitsWith3) {

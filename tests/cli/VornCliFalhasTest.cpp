@@ -203,8 +203,9 @@ TEST(VornbalPort, AnExistingNonEmptyFileIsOnlyReplacedWhenTheUserSaysSo) {
 
             const TResultadoCli aceito =
                 Vornbal(base + QStringList{"--overwrite-file"}, QByteArray(), 20000, pasta.path());
-            EXPECT_NE(aceito.saida, 2) << aceito.err.toStdString();
-            EXPECT_NE(LerArquivo(arquivo), notas);
+            EXPECT_EQ(aceito.saida, 0) << aceito.err.toStdString();
+            // The port starts empty; a read then sends its request, a monitor of 0 s nothing.
+            EXPECT_EQ(LerArquivo(arquivo), QByteArray(comando) == "read" ? QByteArray("\x05") : QByteArray());
         }
     // An empty file and a missing one are the port's own to create.
     for (const char* nome : {"vazio.txt", "novo.txt"}) {

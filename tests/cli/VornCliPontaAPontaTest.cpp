@@ -99,6 +99,35 @@ TEST(VornbalRead, JsonGivesTheStatusAndNoWeightForACode) {
     EXPECT_EQ(estavel.value("seq").toInt(), 2);
 }
 
+TEST(VornbalRead, JsonCarriesTheWholeReadingAndNoiseIsAnError) {
+    const QByteArray linha("P`001250\r"); // 00125.0 kg after the backquote
+    const QByteArray cincoLinhas = linha.repeated(5);
+    struct {
+        const char* modelo;
+        QByteArray resposta;
+        const char* status;
+        double codigo;
+        const char* detalhe;
+    } casos[] = {
+        {"balToledo2180", cincoLinhas, "stable", 125.0, nullptr},
+        // A Digitron frame's length and end around a field that reads as nothing: the
+        // model's rules give 0, but no scale said it was empty.
+        {"balDigitron", "XABCDEFG\r", "error", 0, "unrecognised reply"},
+    };
+    for (const auto& c : casos) {
+        TSimuladorCli sim({"--model", c.modelo, "--reply-hex", QString::fromLatin1(c.resposta.toHex())});
+        const TResultadoCli r =
+            Vornbal({"read", "--model", c.modelo, "--port", sim.Porta(), "--timeout", "500", "--json"});
+        ASSERT_EQ(r.saida, 0) << c.modelo << r.err.toStdString();
+        const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        EXPECT_EQ(o.value("status").toString(), QLatin1String(c.status)) << c.modelo;
+        EXPECT_EQ(o.value("code").toDouble(), c.codigo) << c.modelo;
+        EXPECT_EQ(o.value("reply_hex").toString(), QString::fromLatin1(c.resposta.toHex())) << c.modelo;
+        EXPECT_EQ(o.value("detail").toString(), c.detalhe ? QLatin1String(c.detalhe) : QLatin1String())
+            << c.modelo;
+    }
+}
+
 TEST(VornbalRead, ASilentScaleGivesMinus9WithoutMessage) {
     // A literal reply that is empty: the scale never answers.
     TSimuladorCli sim({"--model", "balToledo", "--reply-hex", ""});

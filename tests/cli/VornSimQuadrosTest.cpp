@@ -124,15 +124,4 @@ TEST(ConstruirRespostas, RefusesWhatTheModelCannotSend) {
     EXPECT_NO_THROW(ConstruirRespostas(balUranoPOP, 99.999, false, '.'));
 }
 
-TEST(PedidoDoModelo, EnqPOrWOrNothing) {
-    for (int m = 0; m < QuantidadeModelos; ++m) {
-        const auto modelo = TVornBALModelo(m);
-        QByteArray esperado = Hex("05");
-        if (modelo == balMagna) esperado = "P";
-        if (modelo == balMagellan) esperado = "W";
-        if (modelo == balLider || modelo == balLibratek) esperado.clear();
-        EXPECT_EQ(PedidoDoModelo(modelo), esperado) << m;
-    }
-}
-
 } // namespace

@@ -85,8 +85,9 @@ TEST(VornDeviceFalha, TcpPeerCloseAndResetAreFailuresOnceWhatCameBeforeIsRead) {
     const Caso casos[] = {
         {"close", {S::Fecha()}, {}},
         {"reset", {S::Reinicia()}, {}},
-        // The pause lets the activation's purge pass first.
-        {"close after a frame", {S::Pausa(100), S::Envia("00750\r"), S::Fecha()}, "00750\r"},
+        // The frame is asked for once the activation's purge has passed; the close
+        // follows it at once, often seen by the same wake-up.
+        {"close after a frame", {S::Espera(1), S::Envia("00750\r"), S::Fecha()}, "00750\r"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -96,10 +97,26 @@ TEST(VornDeviceFalha, TcpPeerCloseAndResetAreFailuresOnceWhatCameBeforeIsRead) {
         d.Ativar();
         ASSERT_GE(d.Descritor(), 0);
         if (!c.antes.isEmpty()) {
+            d.EnviaByte(5);
             ASSERT_TRUE(Esperar([&] { return d.BytesParaLer() > 0; }));
             EXPECT_FALSE(d.PortaFalhou());
             EXPECT_EQ(d.LeString(1000, 0, QByteArray()), c.antes);
         }
+        EXPECT_TRUE(Esperar([&] { return d.PortaFalhou(); }));
+        d.Desativar();
+    }
+}
+
+// A peer that accepts and resets at once may have reset before the activation looks
+// at its connection: the connection was made all the same, so the activation
+// succeeds and the reset is the port's failure, whichever came first.
+TEST(VornDeviceFalha, APeerResettingAtOnceIsAFailureOfTheOpenPortNotOfTheActivation) {
+    S servidor({S::Reinicia()});
+    for (int vez = 1; vez <= 50; ++vez) {
+        SCOPED_TRACE(vez);
+        TVornDevice d;
+        d.SetPorta(PortaTcp(servidor));
+        ASSERT_NO_THROW(d.Ativar());
         EXPECT_TRUE(Esperar([&] { return d.PortaFalhou(); }));
         d.Desativar();
     }

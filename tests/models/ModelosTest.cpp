@@ -24,6 +24,8 @@
 #include "VornCodigos.h"
 #include "VornErros.h"
 
+#include <QList>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -187,6 +189,52 @@ TEST(ModelReads, TwoDecimalsLastUntilTheModelIsChosenAgain) {
         p.bal.SetModelo(c.outro);
         p.bal.SetModelo(c.modelo);
         EXPECT_DOUBLE_EQ(p.bal.InterpretarRepostaPeso(curto), 1.25);
+    }
+}
+
+TEST(ModelRow, EachModelAsksWithItsOwnBytesOrOnlyListens) {
+    for (int m = 0; m < QuantidadeModelos; ++m) {
+        const auto modelo = TVornBALModelo(m);
+        QByteArray esperado = H("05");
+        if (modelo == balMagna) esperado = "P";
+        if (modelo == balMagellan) esperado = "W";
+        if (modelo == balLider || modelo == balLibratek) esperado.clear();
+        EXPECT_EQ(FichaModelo(modelo).PedidoDeLeitura(), esperado) << m;
+    }
+}
+
+// A stream divides into the model's frames: each complete one in order, the line
+// breaks after it its own, and the start of the next one left for more bytes.
+TEST(ModelRow, AStreamDividesIntoTheModelsFrames) {
+    struct {
+        TVornBALModelo modelo;
+        QByteArray recebido;
+        QList<QByteArray> quadros;
+        QByteArray resto;
+    } casos[] = {
+        {balLibratek,
+         "ST,GS,+001.0000kg\r\nST,GS,+002.0000kg\r\nST,GS",
+         {"ST,GS,+001.0000kg\r\n", "ST,GS,+002.0000kg\r\n"},
+         "ST,GS"},
+        // The LF of a CR LF that came with the next read is the last frame's.
+        {balLibratek, "\nST,GS,+001.0000kg\r", {"ST,GS,+001.0000kg\r"}, ""},
+        {balFilizola, H("02 303031323530 03 02 3030"), {H("02 303031323530 03")}, H("02 3030")},
+        {balLider, H("01 2020312e323530 45 02 01 2020"), {H("01 2020312e323530 45 02")}, H("01 2020")},
+        {balToledo2180,
+         "P`001250\rP`001250\rP`001250\rP`001250\rP`001250\rP`0012",
+         {"P`001250\rP`001250\rP`001250\rP`001250\rP`001250\r"},
+         "P`0012"},
+        {balToledo2180, "P`001250\rP`001250\r", {}, "P`001250\rP`001250\r"},
+        // Nothing marks the end of a Toledo 2090 packet: one read is one frame.
+        {balToledo2090, H("0d0a 02 307830"), {H("0d0a 02 307830")}, ""},
+        // Bytes that never end a frame are one reading once they pass a terminated read's limit.
+        {balFilizola, QByteArray(5000, 'X'), {QByteArray(5000, 'X')}, ""},
+    };
+    for (const auto& c : casos) {
+        QByteArray recebido = c.recebido;
+        EXPECT_EQ(FichaModelo(c.modelo).SepararQuadros(recebido), c.quadros)
+            << c.recebido.toHex().toStdString();
+        EXPECT_EQ(recebido, c.resto) << c.recebido.toHex().toStdString();
     }
 }
 

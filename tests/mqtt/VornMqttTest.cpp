@@ -193,7 +193,9 @@ TEST_F(PublicadorMqtt, AfterTheBrokerReturnsTheLatestStateIsPublishedAgain) {
 TEST_F(PublicadorMqtt, ABrokerStartedLaterIsFoundWithoutHelp) {
     broker.Parar();
     auto publicador = Publicador(Config(broker.Url()));
-    RodarEventos(700);
+    ASSERT_TRUE(RodarEventos(15000, [&] {
+        return !registro.filter(QStringLiteral("cannot connect")).isEmpty();
+    })) << registro.join('\n').toStdString();
     EXPECT_FALSE(publicador->Conectado());
     ASSERT_TRUE(broker.Iniciar());
     EXPECT_TRUE(RodarEventos(15000, [&] { return publicador->Conectado(); }))

@@ -80,7 +80,10 @@ TEST_F(ServicoComToken, EveryRequestCarriesTheTokenAsHeaderOrCookie) {
     EXPECT_EQ(http.Obter(servico.Url("/")).Status, 401);
     EXPECT_EQ(http.Obter(peso, "GET", {{"Authorization", "Bearer wrong-token-0123456789"}}).Status, 401);
     EXPECT_EQ(http.Obter(peso, "GET", {{"Authorization", "Bearer " + Token.left(20)}}).Status, 401);
-    EXPECT_NE(http.Obter(peso, "GET", {{"Authorization", "Bearer " + Token}}).Status, 401);
+    EXPECT_EQ(
+        http.Obter(servico.Url("/v1/scales/scale1/weight"), "GET", {{"Authorization", "Bearer " + Token}})
+            .Status,
+        200);
 
     // The page brings the token once in its address and gets it as a cookie.
     EXPECT_EQ(http.Obter(servico.Url("/?token=nope")).Status, 401);

@@ -2,11 +2,13 @@
 // back: a simulator killed and started again on the same TCP port, and a pty that
 // closes and returns under the same link name, as a USB adapter does after a replug.
 #include "ApoioServico.h"
+#include "BalancaPty.h"
+#include "Arquivo.h"
 #include "ServidorTcp.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <cmath>
 
@@ -32,6 +34,19 @@ QStringList Simulador(const QString& porta, int primeiro, int ultimo, const QStr
 constexpr int ProntoMs = 10000;
 constexpr int VoltaMs = 30000;
 
+// How many times the thread named `nome` of process `pid` has gone to sleep (-1: no such
+// thread).  A scale's thread that is offline sleeps until its next attempt to open the
+// port, and nothing else wakes it.
+qint64 Adormecimentos(qint64 pid, const QByteArray& nome) {
+    const QString tarefas = QStringLiteral("/proc/%1/task/").arg(pid);
+    for (const QString& tid : QDir(tarefas).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (LerArquivo(tarefas + tid + QStringLiteral("/comm")).trimmed() != nome) continue;
+        for (const QByteArray& linha : LerArquivo(tarefas + tid + QStringLiteral("/status")).split('\n'))
+            if (linha.startsWith("voluntary_ctxt_switches:")) return linha.mid(24).trimmed().toLongLong();
+    }
+    return -1;
+}
+
 bool EhLeitura(const QJsonObject& m) {
     return m.contains(QStringLiteral("status"));
 }
@@ -40,10 +55,7 @@ bool EhEstado(const QJsonObject& m, const char* estado) {
 }
 
 // The records from message `desde` on: stable weights that rise with the frames, fresh
-// and in order, and sequence numbers one apart, so no record is lost on the way.  Frames
-// that reach the port together (a loaded machine holds up the service or the simulator)
-// become one reading of the newest; how often that happens is measured in bench/
-// (servico_latencia.py), not here.
+// and in order, and sequence numbers one apart, so no record is lost on the way.
 void EsperarLeiturasSeguidas(TClienteWs& ws, int desde, int quantas) {
     const auto leituras = [&] {
         QList<QJsonObject> l;
@@ -81,6 +93,41 @@ TEST(ServicoAoVivo, AStreamingScaleReachesTheClientsFreshAndInOrder) {
     ASSERT_TRUE(RodarEventos(5000, [&] { return nenhuma.Fechado; }));
     EXPECT_TRUE(nenhuma.Erro.contains(QLatin1String("404"))) << nenhuma.Erro.toStdString();
     EXPECT_TRUE(nenhuma.Mensagens.isEmpty());
+}
+
+TEST(ServicoAoVivo, FramesThatArriveTogetherAreEachTheirOwnReading) {
+    TBalancaPty balanca;
+    TServicoCli servico({"--model", "balLibratek", "--port", balanca.Caminho(), "--mode", "monitor"});
+    ASSERT_FALSE(servico.Base().isEmpty()) << servico.Erros().toStdString();
+    ASSERT_TRUE(
+        RodarEventos(ProntoMs, [&] { return servico.Erros().contains(QStringLiteral("scale1 online")); }));
+    TClienteWs ws(servico.UrlWs("/v1/live"));
+    ASSERT_TRUE(ws.Conectar());
+    const auto leituras = [&] {
+        QList<QJsonObject> l;
+        for (const QJsonObject& m : std::as_const(ws.Mensagens))
+            if (EhLeitura(m)) l << m;
+        return l;
+    };
+
+    // Two frames and the start of a third in one write.
+    balanca.Enviar("ST,GS,+001.0000kg\r\nST,GS,+002.0000kg\r\nST,GS,+003");
+    ASSERT_TRUE(RodarEventos(ProntoMs, [&] { return leituras().size() >= 2; }));
+    QList<QJsonObject> l = leituras();
+    EXPECT_EQ(l[0].value("weight").toDouble(), 1.0);
+    EXPECT_EQ(l[1].value("weight").toDouble(), 2.0);
+    EXPECT_EQ(l[1].value("seq").toInt(), l[0].value("seq").toInt() + 1);
+    EXPECT_EQ(l[1].value("reply_hex").toString(),
+              QString::fromLatin1(QByteArray("ST,GS,+002.0000kg\r\n").toHex()));
+    TClienteHttp http;
+    EXPECT_EQ(http.Obter(servico.Url("/v1/scales/scale1/last")).Objeto().value("weight").toDouble(), 2.0);
+
+    // The rest of the third frame completes it.
+    balanca.Enviar(".0000kg\r\n");
+    ASSERT_TRUE(RodarEventos(ProntoMs, [&] { return leituras().size() >= 3; }));
+    l = leituras();
+    EXPECT_EQ(l.size(), 3);
+    EXPECT_EQ(l[2].value("weight").toDouble(), 3.0);
 }
 
 TEST(ServicoReconexao, TcpSimulatorKilledAndStartedAgainOnTheSamePort) {
@@ -124,7 +171,12 @@ TEST(ServicoReconexao, PtyReturningUnderTheSameLinkNameAndAMissingLinkAtStart) {
     TClienteWs ws(servico.UrlWs("/v1/scales/scale1/live"));
     ASSERT_TRUE(ws.Conectar());
     ASSERT_GE(ws.Esperar([](const QJsonObject& m) { return EhEstado(m, "offline"); }, ProntoMs), 0);
-    QThread::msleep(700); // past the first retry (0.5 s): it created nothing either
+    // Past attempts to open the name again (the first 0.5 s on, the next 1 s later),
+    // each a wake-up of the scale's thread: they created nothing either.  Three
+    // sleeps more than now leave room for the end of the first attempt's own.
+    const qint64 sonos = Adormecimentos(servico.Pid(), "scale1");
+    ASSERT_GE(sonos, 0);
+    ASSERT_TRUE(RodarEventos(ProntoMs, [&] { return Adormecimentos(servico.Pid(), "scale1") >= sonos + 3; }));
     EXPECT_FALSE(QFileInfo(link).exists() || QFileInfo(link).isSymLink());
 
     auto sim = std::make_unique<TSimuladorCli>(Simulador("pty", 1001, 1300, {"--link", link}));
