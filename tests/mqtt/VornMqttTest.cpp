@@ -233,9 +233,10 @@ TEST_F(PublicadorMqtt, AnAnnouncementOfAScaleNoLongerConfiguredIsCleared) {
     ASSERT_TRUE(assinante.Assinado());
     balancas = {{QStringLiteral("scale1"), true, std::nullopt},
                 {QStringLiteral("old.scale"), true, std::nullopt}};
-    Conectado(config).reset();
+    auto anterior = Conectado(config);
     ASSERT_TRUE(assinante.Esperar(antiga, 5000));
     ASSERT_TRUE(assinante.Esperar(atual, 5000));
+    anterior.reset();
 
     balancas.removeLast();
     auto publicador = Conectado(config);
