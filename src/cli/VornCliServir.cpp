@@ -128,7 +128,8 @@ std::optional<TVornMqttConfig> LerMqtt(const QCommandLineParser& p) {
         }
         for (const TOpcaoMqtt& o : OpcoesMqtt)
             if (p.isSet(QLatin1String(o.Opcao))) {
-                DefinirOpcaoMqtt(config, QLatin1String(o.Chave), p.value(QLatin1String(o.Opcao)));
+                DefinirOpcaoMqtt(config, QLatin1String(o.Chave),
+                                 o.Valor ? p.value(QLatin1String(o.Opcao)) : QStringLiteral("true"));
                 algum = true;
             }
         if (!algum) return std::nullopt;
@@ -183,8 +184,9 @@ int ComandoServe(const QStringList& argumentos) {
     if (!AnalisarComando(
             p, QStringLiteral("serve"), argumentos,
             QStringLiteral("The MQTT options can also be keys of an [mqtt] section of the --config\n"
-                           "file (url, ca, prefix, service_id, qos, user, password_file);\n"
-                           "the command line wins.\n")))
+                           "file (url, ca, prefix, service_id, qos, user, password_file, discovery,\n"
+                           "discovery_prefix); the command line wins.  The key discovery takes true\n"
+                           "or false.\n")))
         return SaidaOk;
     SemArgumentos(p);
 
@@ -222,6 +224,16 @@ int ComandoServe(const QStringList& argumentos) {
     if (p.isSet(QStringLiteral("token-file")))
         config.Acesso.Token = LerToken(p.value(QStringLiteral("token-file")));
     config.Mqtt = LerMqtt(p);
+    if (config.Mqtt) {
+        QStringList ids;
+        for (const TVornConfigBalanca& b : config.Balancas)
+            ids << b.Id;
+        try {
+            ValidarDescoberta(*config.Mqtt, ids);
+        } catch (const EVornErro& e) {
+            throw EUso(e.Mensagem());
+        }
+    }
     if (!config.Endereco.isLoopback() && config.Acesso.Token.isEmpty())
         throw EUso(QStringLiteral("listening on %1 needs --token-file").arg(config.Endereco.toString()));
 

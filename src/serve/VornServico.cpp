@@ -44,7 +44,8 @@ void TVornServico::IniciarMqtt() {
         QList<TVornMqtt::TBalanca> balancas;
         for (const QString& id : central->Ids()) {
             const TVornCentral::TEstado* e = central->Estado(id);
-            balancas.append({id, e->Online, e->Ultima});
+            // The detail is empty only until the worker has tried the port.
+            balancas.append({id, e->Detalhe.isEmpty() ? std::nullopt : std::optional(e->Online), e->Ultima});
         }
         return balancas;
     });
