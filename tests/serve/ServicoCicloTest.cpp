@@ -118,7 +118,26 @@ TEST(ServicoCiclo, SigtermAnswersEveryWaitingRequestAndExits) {
         EXPECT_EQ(r->Status(), 503);
         EXPECT_TRUE(r->Corpo.contains("service stopping")) << r->Corpo.toStdString();
     }
-    // The exchange in progress has up to 5.2 s left; Parar waits 10 s before killing.
+    EXPECT_EQ(servico.Parar(), 0) << servico.Erros().toStdString();
+}
+
+// SIGTERM while a stable reading waits on a silent scale: the exchange in progress
+// stops waiting for the scale, so the service ends at once instead of after the
+// request's 5 s.
+TEST(ServicoCiclo, SigtermCutsTheExchangeInProgressShort) {
+    TSimuladorCli muda({"--model", "balFilizola", "--reply-hex", ""});
+    TServicoCli servico({"--model", "balFilizola", "--port", muda.Porta()});
+    ASSERT_TRUE(
+        RodarEventos(LimiteMs, [&] { return servico.Erros().contains(QStringLiteral("scale1 online")); }));
+    TClienteHttp http;
+    const auto pedido = Pedir(servico, "/v1/scales/scale1/weight?stable=1&timeout=5000");
+    ASSERT_TRUE(RodarEventos(LimiteMs, [&] { return Esperando(http, servico) == 1; }));
+
+    ASSERT_EQ(::kill(pid_t(servico.Pid()), SIGTERM), 0);
+    const auto r = pedido->LerResposta(LimiteMs);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Status(), 503);
+    EXPECT_TRUE(servico.Terminou(2000)) << "the service waited for the silent scale's time-out";
     EXPECT_EQ(servico.Parar(), 0) << servico.Erros().toStdString();
 }
 
