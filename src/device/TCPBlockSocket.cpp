@@ -297,7 +297,7 @@ int TTCPBlockSocket::AguardarDados(int ms) {
     const auto prazo = TRelogio::now() + std::chrono::milliseconds(std::max(ms, 0));
     for (;;) {
         pollfd p{fHandle, POLLIN, 0};
-        const int r = ::poll(&p, 1, Restante(prazo));
+        const int r = EsperarPorta(p, Restante(prazo));
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) return CodigoDoErro(errno);
         if (r == 0) return ErroTempoEsgotado;

@@ -11,7 +11,10 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace {
 using S = TServidorTcp;
@@ -130,4 +133,33 @@ TEST(VornDeviceFalha, AnIdleTcpConnectionHasNotFailed) {
     QThread::msleep(50);
     EXPECT_FALSE(Legivel(d.Descritor()));
     EXPECT_FALSE(d.PortaFalhou());
+}
+
+// A program that stops does not wait out a silent scale: once the interruption is
+// readable, a read with a minute to go ends at once, on a serial and a TCP port alike.
+TEST(VornDeviceFalha, AnInterruptionEndsAWaitForDataAtOnce) {
+    TBalancaPty balanca;
+    S servidor;
+    for (const QString& porta : {balanca.Caminho(), PortaTcp(servidor)}) {
+        SCOPED_TRACE(porta.toStdString());
+        const int interrupcao = ::eventfd(0, EFD_CLOEXEC);
+        ASSERT_GE(interrupcao, 0);
+        TVornDevice d;
+        d.SetInterrupcao(interrupcao);
+        d.SetPorta(porta);
+        d.Ativar();
+        auto leitura = std::async(std::launch::async, [&d] {
+            try {
+                return d.LeString(60000, 0, "\r");
+            } catch (const std::exception&) {
+                return QByteArray();
+            }
+        });
+        EXPECT_EQ(leitura.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+        ::eventfd_write(interrupcao, 1);
+        ASSERT_EQ(leitura.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+        EXPECT_TRUE(leitura.get().isEmpty());
+        d.Desativar();
+        ::close(interrupcao);
+    }
 }

@@ -3,9 +3,16 @@
 // configurations that name ports it cannot serve.
 #include "ApoioServico.h"
 #include "Arquivo.h"
+#include "ClienteTcp.h"
+#include "ParteReal.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -153,6 +160,49 @@ TEST(ServicoAcesso, WithoutATokenOnlyLoopbackHostsAndOwnOrForeignAllowedOrigins)
     ASSERT_TRUE(RodarEventos(5000, [&] { return ws.Fechado; }));
     EXPECT_TRUE(ws.Erro.contains(QLatin1String("403"))) << ws.Erro.toStdString();
     EXPECT_TRUE(ws.Mensagens.isEmpty());
+}
+
+// Whether this machine has an IPv6 loopback to listen on.
+bool TemLoopbackIpv6() {
+    const int s = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in6 endereco{};
+    endereco.sin6_family = AF_INET6;
+    endereco.sin6_addr = in6addr_loopback;
+    const bool ok = s >= 0 && ::bind(s, reinterpret_cast<const sockaddr*>(&endereco), sizeof endereco) == 0;
+    if (s >= 0) ::close(s);
+    return ok;
+}
+
+// localhost is both loopback addresses, on one port, since a browser may try either;
+// both are named where the service says it serves, and both keep the loopback rule
+// for the Host.
+TEST(ServicoAcesso, LocalhostListensOnBothLoopbackAddresses) {
+    EXIGIR_PARTE_REAL(TemLoopbackIpv6(), QStringLiteral("this machine has no IPv6 loopback (::1); not run"));
+    QTemporaryDir dir;
+    TServicoCli servico({"--model", "balToledo", "--port", dir.filePath(QStringLiteral("no-scale")),
+                         "--listen", "localhost:0"},
+                        true);
+    const QRegularExpression servindo(
+        QStringLiteral("serving 1 scale on http://127\\.0\\.0\\.1:(\\d+)/ http://\\[::1\\]:(\\d+)/\n"));
+    const auto m = servindo.match(servico.Erros());
+    ASSERT_TRUE(m.hasMatch()) << servico.Erros().toStdString();
+    ASSERT_EQ(m.captured(1), m.captured(2));
+    const int porta = m.captured(1).toInt();
+    for (const bool ipv6 : {false, true}) {
+        SCOPED_TRACE(ipv6 ? "::1" : "127.0.0.1");
+        TClienteTcp cliente(porta, false, -1, ipv6);
+        ASSERT_TRUE(cliente.Get("/v1/health"));
+        const auto r = cliente.LerResposta(5000);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->Status(), 200) << r->Corpo.toStdString();
+        EXPECT_TRUE(r->Objeto().contains("scales")) << r->Corpo.toStdString();
+
+        TClienteTcp alheio(porta, false, -1, ipv6);
+        ASSERT_TRUE(alheio.Enviar("GET /v1/health HTTP/1.1\r\nHost: rebind.example\r\n\r\n"));
+        const auto recusa = alheio.LerResposta(5000);
+        ASSERT_TRUE(recusa);
+        EXPECT_EQ(recusa->Status(), 403);
+    }
 }
 
 TEST(ServicoAcesso, SigtermClosesThePortsAndExitsWith0) {
