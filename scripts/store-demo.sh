@@ -130,21 +130,41 @@ else
   scale_topic() { echo "vornbal/$STORE/lane$1"; }
 fi
 
-sleep 1
-cat "$work"/serve*.err   # where each service's page and API are
+# Each service names where its page and API are once it listens.
+for f in "$work"/serve*.err; do
+  for _ in $(seq 100); do grep -q serving "$f" && break; sleep 0.1; done
+done
+cat "$work"/serve*.err
+
+# Waits, a minute at most, until headquarters holds a retained state of every scale
+# and the first scale's says "status":"$1" (the last look is left in $retained).
+hq_holds() {
+  local deadline=$((SECONDS + 60)) first
+  while :; do
+    retained=$(mosquitto_sub -h 127.0.0.1 -p "$hq_port" -t 'vornbal/+/+/state' --retained-only -v \
+      -C "$N" -W 5 2>/dev/null || true)
+    first=$(grep "^$(scale_topic 1)/state " <<<"$retained" || true)
+    if [ "$(grep -c '"status"' <<<"$retained" || true)" -eq "$N" ] && grep -q "\"status\":\"$1\"" <<<"$first"; then
+      return 0
+    fi
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.2
+  done
+}
+failed() {
+  echo "--- headquarters holds: $retained"
+  echo "store demo FAILED: $1"
+  for f in "$work"/*.err; do [ -s "$f" ] && { echo "== $(basename "$f")"; cat "$f"; }; done
+  exit 1
+}
+
+# The check: headquarters holds every scale's state, the first one settled; once the
+# first scale is unplugged, its state there says offline.  RUN_S only paces the show.
+hq_holds stable || failed "not every scale's state reached headquarters"
 sleep $((RUN_S / 2))
 echo "--- unplugging the first scale"
 kill "${sims[0]}"
+hq_holds offline || failed "the unplugged scale is not offline at headquarters"
 sleep $((RUN_S - RUN_S / 2))
-
-# The check: headquarters holds every scale's state; the unplugged one is offline.
-retained=$(mosquitto_sub -h 127.0.0.1 -p "$hq_port" -t 'vornbal/+/+/state' --retained-only -v -W 3 2>/dev/null || true)
-got=$(grep -c '"status"' <<<"$retained" || true)
-first=$(grep "^$(scale_topic 1)/state " <<<"$retained" || true)
-echo "--- headquarters holds $got of $N scale states"
-if [ "$got" -ne "$N" ] || ! grep -q '"status":"offline"' <<<"$first"; then
-  echo "store demo FAILED"
-  for f in "$work"/*.err; do [ -s "$f" ] && { echo "== $(basename "$f")"; cat "$f"; }; done
-  exit 1
-fi
+echo "--- headquarters holds $N of $N scale states"
 echo "store demo passed"

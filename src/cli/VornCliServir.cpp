@@ -17,26 +17,36 @@
 
 namespace {
 
-// "HOST:PORT", "[::1]:PORT" or "HOST" (port 8765).
-std::pair<QHostAddress, quint16> LerEscuta(const QString& texto) {
+// "HOST:PORT", "[::1]:PORT" or "HOST" (port 8765); "localhost" is both loopback
+// addresses, since a browser may try either.
+std::pair<QList<QHostAddress>, quint16> LerEscuta(const QString& texto) {
     const QUrl url(QStringLiteral("http://") + texto);
+    const bool local = url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
     const QHostAddress endereco(url.host());
     const int porta = url.port(8765);
-    if (!url.isValid() || endereco.isNull() || porta < 0 || !url.path().isEmpty() ||
+    if (!url.isValid() || (endereco.isNull() && !local) || porta < 0 || !url.path().isEmpty() ||
         !url.userInfo().isEmpty())
-        throw EUso(QStringLiteral("--listen takes ADDRESS[:PORT] (an IP address), not '%1'").arg(texto));
-    return {endereco, quint16(porta)};
+        throw EUso(QStringLiteral("--listen takes ADDRESS[:PORT] (an IP address or localhost), not '%1'")
+                       .arg(texto));
+    if (local)
+        return {{QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)},
+                quint16(porta)};
+    return {{endereco}, quint16(porta)};
 }
 
-// Where a browser reaches the service: the address itself, or for an address that
+// Where a browser reaches the service: each address itself, or for an address that
 // stands for every interface (0.0.0.0, ::) the loopback address and this machine's
 // own addresses.
-QStringList EnderecosUteis(const QHostAddress& endereco, quint16 porta) {
-    QList<QHostAddress> enderecos{endereco};
-    if (endereco == QHostAddress::AnyIPv4 || endereco == QHostAddress::AnyIPv6 ||
-        endereco == QHostAddress::Any) {
+QStringList EnderecosUteis(const QList<QHostAddress>& escutados, quint16 porta) {
+    QList<QHostAddress> enderecos;
+    for (const QHostAddress& endereco : escutados) {
+        if (endereco != QHostAddress::AnyIPv4 && endereco != QHostAddress::AnyIPv6 &&
+            endereco != QHostAddress::Any) {
+            enderecos << endereco;
+            continue;
+        }
         const bool v6 = endereco != QHostAddress::AnyIPv4;
-        enderecos = {v6 ? QHostAddress(QHostAddress::LocalHostIPv6) : QHostAddress(QHostAddress::LocalHost)};
+        enderecos << (v6 ? QHostAddress(QHostAddress::LocalHostIPv6) : QHostAddress(QHostAddress::LocalHost));
         for (const QHostAddress& a : QNetworkInterface::allAddresses())
             if (!a.isLoopback() && !a.isLinkLocal() && (a.protocol() == QAbstractSocket::IPv4Protocol || v6))
                 enderecos << a;
@@ -128,7 +138,8 @@ std::optional<TVornMqttConfig> LerMqtt(const QCommandLineParser& p) {
         }
         for (const TOpcaoMqtt& o : OpcoesMqtt)
             if (p.isSet(QLatin1String(o.Opcao))) {
-                DefinirOpcaoMqtt(config, QLatin1String(o.Chave), p.value(QLatin1String(o.Opcao)));
+                DefinirOpcaoMqtt(config, QLatin1String(o.Chave),
+                                 o.Valor ? p.value(QLatin1String(o.Opcao)) : QStringLiteral("true"));
                 algum = true;
             }
         if (!algum) return std::nullopt;
@@ -167,7 +178,9 @@ int ComandoServe(const QStringList& argumentos) {
     p.addOptions({
         {QStringLiteral("config"), QStringLiteral("INI file with one section per scale."),
          QStringLiteral("FILE")},
-        {QStringLiteral("listen"), QStringLiteral("ADDRESS[:PORT] to listen on (default 127.0.0.1:8765)."),
+        {QStringLiteral("listen"),
+         QStringLiteral("ADDRESS[:PORT] to listen on (default 127.0.0.1:8765); localhost is 127.0.0.1 "
+                        "and ::1."),
          QStringLiteral("ADDR")},
         {QStringLiteral("allow-origin"),
          QStringLiteral("A web origin whose pages may call the service (repeatable)."),
@@ -183,8 +196,9 @@ int ComandoServe(const QStringList& argumentos) {
     if (!AnalisarComando(
             p, QStringLiteral("serve"), argumentos,
             QStringLiteral("The MQTT options can also be keys of an [mqtt] section of the --config\n"
-                           "file (url, ca, prefix, service_id, qos, user, password_file);\n"
-                           "the command line wins.\n")))
+                           "file (url, ca, prefix, service_id, qos, user, password_file, discovery,\n"
+                           "discovery_prefix); the command line wins.  The key discovery takes true\n"
+                           "or false.\n")))
         return SaidaOk;
     SemArgumentos(p);
 
@@ -216,14 +230,25 @@ int ComandoServe(const QStringList& argumentos) {
     }
     AplicarSeparadorDecimal(p);
     if (p.isSet(QStringLiteral("listen")))
-        std::tie(config.Endereco, config.Porta) = LerEscuta(p.value(QStringLiteral("listen")));
+        std::tie(config.Enderecos, config.Porta) = LerEscuta(p.value(QStringLiteral("listen")));
     for (const QString& origem : p.values(QStringLiteral("allow-origin")))
         config.Acesso.OrigensPermitidas << LerOrigem(origem);
     if (p.isSet(QStringLiteral("token-file")))
         config.Acesso.Token = LerToken(p.value(QStringLiteral("token-file")));
     config.Mqtt = LerMqtt(p);
-    if (!config.Endereco.isLoopback() && config.Acesso.Token.isEmpty())
-        throw EUso(QStringLiteral("listening on %1 needs --token-file").arg(config.Endereco.toString()));
+    if (config.Mqtt) {
+        QStringList ids;
+        for (const TVornConfigBalanca& b : config.Balancas)
+            ids << b.Id;
+        try {
+            ValidarDescoberta(*config.Mqtt, ids);
+        } catch (const EVornErro& e) {
+            throw EUso(e.Mensagem());
+        }
+    }
+    for (const QHostAddress& endereco : config.Enderecos)
+        if (!endereco.isLoopback() && config.Acesso.Token.isEmpty())
+            throw EUso(QStringLiteral("listening on %1 needs --token-file").arg(endereco.toString()));
 
     const auto parada = EncerrarLacoNosSinais();
 
@@ -237,7 +262,7 @@ int ComandoServe(const QStringList& argumentos) {
     }
     EscreverErro(QStringLiteral("serving %1 on %2")
                      .arg(Contagem(config.Balancas.size(), QStringLiteral("scale"), QStringLiteral("scales")),
-                          EnderecosUteis(config.Endereco, porta).join(QStringLiteral(" "))));
+                          EnderecosUteis(config.Enderecos, porta).join(QStringLiteral(" "))));
     if (config.Balancas.isEmpty())
         EscreverErro(
             QStringLiteral("no scale to serve yet: add a section for one to %1 (see man vornbal.conf), "

@@ -137,6 +137,13 @@ int TBlockReader::WaitingDataEx() {
     return fLastError == 0 ? quantos : 0;
 }
 
+int TBlockReader::EsperarPorta(pollfd& p, int ms) const {
+    pollfd f[2] = {p, {fInterrupcao, POLLIN, 0}};
+    const int r = ::poll(f, fInterrupcao >= 0 ? 2 : 1, ms);
+    p.revents = f[0].revents;
+    return r > 0 && f[1].revents != 0 ? 0 : r;
+}
+
 bool TBlockReader::PortaFalhou() const {
     const int fd = Handle();
     if (fd < 0) return false;

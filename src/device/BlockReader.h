@@ -36,6 +36,8 @@
 #include <chrono>
 #include <cstdint>
 
+struct pollfd;
+
 class TBlockReader {
 public:
     // A terminated read that gathers this many bytes without the terminator fails
@@ -78,6 +80,10 @@ public:
     // Discards pending input (LineBuffer included) the way the layer can.
     virtual void Purge() = 0;
 
+    // A descriptor that, once readable, ends every wait for data at once as a time-out:
+    // a program that is stopping does not wait out a silent device.  -1 (none) by default.
+    void SetInterrupcao(int fd) { fInterrupcao = fd; }
+
     void SetMaxBandwidth(int valor) {
         fMaxSendBandwidth = valor;
         fMaxRecvBandwidth = valor;
@@ -98,6 +104,9 @@ protected:
     // Called before a bandwidth pause of `ms` milliseconds (the layer's status hook).
     virtual void AvisarPausa(int ms) = 0;
 
+    // poll() on the port's `p` alone, except that the interruption, once readable, ends
+    // the wait as a time-out (0).
+    int EsperarPorta(pollfd& p, int ms) const;
     // Records the code of the operation in progress (0 clears it).
     void DefinirErro(int codigo) { fLastError = codigo; }
     // End of a public operation: raises the recorded error when RaiseExcept is set.
@@ -115,6 +124,7 @@ private:
     QByteArray ReceberPacote(TRelogio::time_point limite);
 
     bool fRaiseExcept = false;
+    int fInterrupcao = -1;
     int fLastError = 0;
     QByteArray fLineBuffer;
     int fMaxSendBandwidth = 0;

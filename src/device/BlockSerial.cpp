@@ -180,7 +180,7 @@ int TBlockSerial::AguardarDados(int ms) {
     };
     int r;
     do {
-        r = ::poll(&pf, 1, ms);
+        r = EsperarPorta(pf, ms);
     } while (r < 0 && errno == EINTR);
     if (r < 0) return errno;
     if (r == 0) return ErroTempoEsgotado;

@@ -173,8 +173,11 @@ void TTCPBlockSocket::Lancar(int codigo, const QString& descricao) const {
     throw ESynapseError(codigo, descricao);
 }
 
+// A peer that accepted and reset at once may have done so before the outcome of the
+// connection is read, which then says ECONNRESET: the connection was made all the
+// same, and its end is the open port's failure, as when the reset comes a moment later.
 int TTCPBlockSocket::Conectar(int fd, const addrinfo& endereco, TRelogio::time_point prazo) const {
-    if (::connect(fd, endereco.ai_addr, endereco.ai_addrlen) == 0) return 0;
+    if (::connect(fd, endereco.ai_addr, endereco.ai_addrlen) == 0 || errno == ECONNRESET) return 0;
     if (errno != EINPROGRESS) return CodigoDoErro(errno);
     for (;;) {
         pollfd p{fd, POLLOUT, 0};
@@ -185,7 +188,7 @@ int TTCPBlockSocket::Conectar(int fd, const addrinfo& endereco, TRelogio::time_p
         int erro = 0;
         socklen_t t = sizeof erro;
         if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &erro, &t) != 0) erro = errno;
-        return erro == 0 ? 0 : CodigoDoErro(erro);
+        return erro == 0 || erro == ECONNRESET ? 0 : CodigoDoErro(erro);
     }
 }
 
@@ -294,7 +297,7 @@ int TTCPBlockSocket::AguardarDados(int ms) {
     const auto prazo = TRelogio::now() + std::chrono::milliseconds(std::max(ms, 0));
     for (;;) {
         pollfd p{fHandle, POLLIN, 0};
-        const int r = ::poll(&p, 1, Restante(prazo));
+        const int r = EsperarPorta(p, Restante(prazo));
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) return CodigoDoErro(errno);
         if (r == 0) return ErroTempoEsgotado;

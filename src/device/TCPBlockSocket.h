@@ -45,7 +45,8 @@ public:
     void SetConnectionTimeout(int ms) { fConnectionTimeout = ms; }
 
     // Resolves `IP` (a name or a numeric address) and `Port` (a number or a service
-    // name) and connects, trying each address of the name in turn.
+    // name) and connects, trying each address of the name in turn.  A peer that
+    // accepts and resets at once leaves it connected: the reset is the port's failure.
     void Connect(const QString& IP, const QString& Port);
     // When connected without a pending error: shuts the sending side, drains what is
     // readable, closes.  Never raises; LastError 0 afterwards.

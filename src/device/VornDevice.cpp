@@ -196,6 +196,11 @@ void TVornDevice::SetDeviceType(TVornDeviceType valor) {
     fsDeviceType = valor;
 }
 
+void TVornDevice::SetInterrupcao(int fd) {
+    Serial->SetInterrupcao(fd);
+    Socket->SetInterrupcao(fd);
+}
+
 void TVornDevice::SetParamsString(const QString& valor) {
     SetDefaultValues();
     const TParamsString p = LerParamsString(valor);

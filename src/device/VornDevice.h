@@ -59,6 +59,9 @@ public:
     void SetAtivo(bool valor) { valor ? Ativar() : Desativar(); }
     QString ParamsString() const { return DeviceToString(true); }
     void SetParamsString(const QString& valor);
+    // Once `fd` is readable, every serial and TCP wait for data ends at once as a
+    // time-out (TBlockReader::SetInterrupcao); -1 for none, the default.
+    void SetInterrupcao(int fd);
 
     // ---- hooks ----
     // The status hook of the serial layer.

@@ -2,7 +2,9 @@
 
 #include "VornErros.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <atomic>
@@ -82,6 +84,7 @@ struct TVornMqtt::TConexao {
             throw EVornErro(QStringLiteral("mqtt: cannot create the client: %1").arg(Motivo(MOSQ_ERR_ERRNO)));
         mosquitto_threaded_set(m, true);
         mosquitto_connect_callback_set(m, &TConexao::AoConectar);
+        mosquitto_message_callback_set(m, &TConexao::AoReceber);
         mosquitto_int_option(m, MOSQ_OPT_TCP_NODELAY, 1);
         const QByteArray topicoOnline = (Config.TopicoServico() + QStringLiteral("/online")).toUtf8();
         int rc = mosquitto_will_set(m, topicoOnline.constData(), int(Falso.size()), Falso.constData(),
@@ -179,6 +182,14 @@ struct TVornMqtt::TConexao {
         c->FalhaRegistrada = false;
         c->Avisar([](TVornMqtt& mqtt) { mqtt.Conectou(); });
     }
+
+    // Inside mosquitto_loop, on the connection's thread: only announcements arrive.
+    // An empty one is already cleared (our own clearing, echoed).
+    static void AoReceber(mosquitto*, void* obj, const mosquitto_message* mensagem) {
+        if (mensagem->payloadlen == 0) return;
+        const QString topico = QString::fromUtf8(mensagem->topic);
+        static_cast<TConexao*>(obj)->Avisar([topico](TVornMqtt& mqtt) { mqtt.AnuncioRecebido(topico); });
+    }
 };
 
 TVornMqtt::TVornMqtt(TVornMqttConfig config, TEstadoAtual estadoAtual, QObject* pai)
@@ -224,11 +235,64 @@ void TVornMqtt::Conectou() {
                         .arg(fConfig.Servidor)
                         .arg(fConfig.Porta)
                         .arg(fConfig.IdCliente()));
+    if (fConfig.Descoberta) Anunciar();
     Publicar(fConfig.TopicoServico() + QStringLiteral("/online"), Verdadeiro);
     for (const TBalanca& balanca : fEstadoAtual()) {
-        PublicarOnline(balanca.Id, balanca.Online);
+        if (balanca.Online) PublicarOnline(balanca.Id, *balanca.Online);
         if (balanca.Ultima) PublicarLeitura(*balanca.Ultima);
     }
+}
+
+// What the discovery of Home Assistant and openHAB reads: one sensor per scale, its
+// value the weight while stable (no number otherwise), available while both the
+// service and the scale are online, grouped under one device per service.
+void TVornMqtt::Anunciar() {
+    const QString servico = fConfig.TopicoServico();
+    const QJsonObject dispositivo{
+        {QStringLiteral("identifiers"), QJsonArray{QStringLiteral("vornbal_") + fConfig.IdServico}},
+        {QStringLiteral("name"), QStringLiteral("vornbal ") + fConfig.IdServico},
+        {QStringLiteral("model"), QStringLiteral("vornbal serve")},
+        {QStringLiteral("sw_version"), QStringLiteral(VORNBAL_VERSION)},
+    };
+    for (const TBalanca& balanca : fEstadoAtual()) {
+        const QString topico = servico + QLatin1Char('/') + balanca.Id;
+        const QJsonObject anuncio{
+            {QStringLiteral("unique_id"), QStringLiteral("vornbal_%1_%2").arg(fConfig.IdServico, balanca.Id)},
+            {QStringLiteral("name"), balanca.Id},
+            {QStringLiteral("state_topic"), topico + QStringLiteral("/state")},
+            {QStringLiteral("value_template"),
+             QStringLiteral("{{ value_json.weight if value_json.status == 'stable' else none }}")},
+            {QStringLiteral("json_attributes_topic"), topico + QStringLiteral("/state")},
+            {QStringLiteral("unit_of_measurement"), QStringLiteral("kg")},
+            {QStringLiteral("device_class"), QStringLiteral("weight")},
+            {QStringLiteral("state_class"), QStringLiteral("measurement")},
+            {QStringLiteral("availability"),
+             QJsonArray{QJsonObject{{QStringLiteral("topic"), servico + QStringLiteral("/online")}},
+                        QJsonObject{{QStringLiteral("topic"), topico + QStringLiteral("/online")}}}},
+            {QStringLiteral("payload_available"), QStringLiteral("true")},
+            {QStringLiteral("payload_not_available"), QStringLiteral("false")},
+            {QStringLiteral("availability_mode"), QStringLiteral("all")},
+            {QStringLiteral("device"), dispositivo},
+        };
+        Publicar(fConfig.TopicoAnuncio(balanca.Id), QJsonDocument(anuncio).toJson(QJsonDocument::Compact));
+    }
+    // The broker then hands over every announcement it keeps under this service's
+    // level: those of scales no longer configured are left by an earlier run.
+    const QByteArray filtro = (fConfig.TopicoAnuncios() + QStringLiteral("/+/config")).toUtf8();
+    int rc = MOSQ_ERR_SUCCESS;
+    {
+        const std::lock_guard trava(fConexao->Trava);
+        if (!fConexao->Cliente) return;
+        rc = mosquitto_subscribe(fConexao->Cliente, nullptr, filtro.constData(), fConfig.Qos);
+    }
+    if (rc != MOSQ_ERR_SUCCESS)
+        Q_EMIT Registro(QStringLiteral("mqtt: cannot look for earlier announcements (%1)").arg(Motivo(rc)));
+}
+
+void TVornMqtt::AnuncioRecebido(const QString& topico) {
+    for (const TBalanca& balanca : fEstadoAtual())
+        if (fConfig.TopicoAnuncio(balanca.Id) == topico) return;
+    Publicar(topico, QByteArray());
 }
 
 void TVornMqtt::PublicarLeitura(const TVornLeitura& leitura) {

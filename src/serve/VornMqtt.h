@@ -11,10 +11,18 @@
 //   online              "true" while connected, retained; the connection's last will
 //                       sets it to "false" when the service dies
 //   <scale>/state       the scale's latest reading record as JSON, retained
-//   <scale>/online      "true"/"false", retained
+//   <scale>/online      "true"/"false", retained; nothing until the scale's worker
+//                       has tried its port, so a restart never shows a scale that
+//                       is there as gone for a moment (the service's flag covers
+//                       the time the service is away)
 // While the broker is away nothing is queued; on every (re)connection the service's
 // flag and every scale's current flag and reading are published again, so the broker
 // holds the present and not a backlog.
+//
+// With discovery, every connection also announces each scale as a sensor, retained,
+// on TVornMqttConfig::TopicoAnuncio, and subscribes to the announcements under this
+// service's own discovery level: one found there for a scale no longer configured
+// (left by an earlier run) is cleared with an empty retained message.
 #include "VornLeitura.h"
 #include "VornMqttConfig.h"
 
@@ -32,7 +40,7 @@ public:
     // What is known of a scale now, for publishing again after a reconnection.
     struct TBalanca {
         QString Id;
-        bool Online = false;
+        std::optional<bool> Online; // nothing while the worker has not tried the port
         std::optional<TVornLeitura> Ultima;
     };
     using TEstadoAtual = std::function<QList<TBalanca>()>;
@@ -61,6 +69,10 @@ private:
     struct TConexao;
     // On this thread, once the connection's thread reports the broker's yes.
     void Conectou();
+    // Announcement of the scales configured now.
+    void Anunciar();
+    // A retained announcement under this service's discovery level came from the broker.
+    void AnuncioRecebido(const QString& topico);
     void Publicar(const QString& topico, const QByteArray& conteudo);
 
     TVornMqttConfig fConfig;

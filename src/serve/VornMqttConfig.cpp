@@ -3,10 +3,11 @@
 #include "VornErros.h"
 #include "VornSegredo.h"
 
+#include <QHash>
 #include <QSysInfo>
 #include <QUrl>
 
-const std::array<TOpcaoMqtt, 7> OpcoesMqtt{{
+const std::array<TOpcaoMqtt, 9> OpcoesMqtt{{
     {"mqtt", "url", "URL",
      "Publish to this MQTT broker: mqtt://HOST[:PORT] (1883) or mqtts://HOST[:PORT] (8883)."},
     {"mqtt-ca", "ca", "FILE", "Certificate authorities for mqtts:// (default: the system's)."},
@@ -15,6 +16,10 @@ const std::array<TOpcaoMqtt, 7> OpcoesMqtt{{
     {"mqtt-qos", "qos", "0|1", "Quality of service of what is published (default: 1)."},
     {"mqtt-user", "user", "USER", "User name on the broker."},
     {"mqtt-password-file", "password_file", "FILE", "File whose first line is the broker password."},
+    {"mqtt-discovery", "discovery", nullptr,
+     "Announce each scale as a sensor for Home Assistant or openHAB discovery."},
+    {"mqtt-discovery-prefix", "discovery_prefix", "PREFIX",
+     "First topic level(s) of the announcements (default: homeassistant)."},
 }};
 
 namespace {
@@ -81,6 +86,15 @@ void DefinirOpcaoMqtt(TVornMqttConfig& config, const QString& chave, const QStri
         config.Usuario = valor;
     } else if (chave == QLatin1String("password_file")) {
         config.ArquivoSenha = valor;
+    } else if (chave == QLatin1String("discovery")) {
+        if (valor != QLatin1String("true") && valor != QLatin1String("false"))
+            Recusar(chave, QStringLiteral("true or false"));
+        config.Descoberta = valor == QLatin1String("true");
+    } else if (chave == QLatin1String("discovery_prefix")) {
+        if (!PrefixoValido(valor))
+            Recusar(chave,
+                    QStringLiteral("topic levels separated by '/', none empty, without + # or a leading $"));
+        config.PrefixoDescoberta = valor;
     } else {
         Recusar(chave, QStringLiteral("unknown setting"));
     }
@@ -103,6 +117,13 @@ void ValidarConfigMqtt(TVornMqttConfig& config) {
     if (prefixo + config.IdServico.toUtf8().size() > resto)
         Recusar(QStringLiteral("service_id"),
                 QStringLiteral("with the prefix, longer than a topic of %1 bytes allows").arg(MaiorTopico));
+    // The announcements' longest topic: DISCOVERY_PREFIX/sensor/ID/<scale id of 64>/config.
+    const qsizetype restoAnuncio = MaiorTopico - QByteArrayLiteral("/sensor//").size() - 64 -
+                                   QByteArrayLiteral("/config").size() - config.IdServico.toUtf8().size();
+    if (config.Descoberta && config.PrefixoDescoberta.toUtf8().size() > restoAnuncio)
+        Recusar(
+            QStringLiteral("discovery_prefix"),
+            QStringLiteral("with the service id, longer than a topic of %1 bytes allows").arg(MaiorTopico));
     if (config.ArquivoSenha.isEmpty()) return;
     if (config.Usuario.isEmpty())
         Recusar(QStringLiteral("password_file"), QStringLiteral("a password needs a user"));
@@ -119,4 +140,36 @@ bool NivelDeTopicoValido(const QString& nivel) {
         if (c == QLatin1Char('/') || c == QLatin1Char('+') || c == QLatin1Char('#') || c.isNull())
             return false;
     return true;
+}
+
+QString TVornMqttConfig::TopicoAnuncios() const {
+    return PrefixoDescoberta + QStringLiteral("/sensor/") + NivelDeDescoberta(IdServico);
+}
+
+QString TVornMqttConfig::TopicoAnuncio(const QString& balanca) const {
+    return TopicoAnuncios() + QLatin1Char('/') + NivelDeDescoberta(balanca) + QStringLiteral("/config");
+}
+
+void ValidarDescoberta(const TVornMqttConfig& config, const QStringList& balancas) {
+    if (!config.Descoberta) return;
+    QHash<QString, QString> porNivel;
+    for (const QString& id : balancas) {
+        const QString nivel = NivelDeDescoberta(id);
+        const auto outra = porNivel.constFind(nivel);
+        if (outra != porNivel.constEnd())
+            Recusar(QStringLiteral("discovery"),
+                    QStringLiteral("scales %1 and %2 would be announced as one sensor (%3); rename one")
+                        .arg(*outra, id, nivel));
+        porNivel.insert(nivel, id);
+    }
+}
+
+QString NivelDeDescoberta(const QString& id) {
+    QString nivel;
+    for (const char32_t c : id.toUcs4()) {
+        const bool permitido = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                               c == '_' || c == '-';
+        nivel += permitido ? QChar(c) : QLatin1Char('_');
+    }
+    return nivel;
 }

@@ -3,6 +3,7 @@
 // The same settings come from the command line (--mqtt, --mqtt-ca, ...) and from the
 // [mqtt] section of the configuration file (url, ca, ...); one table names both.
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -17,20 +18,29 @@ struct TVornMqttConfig {
     QString Usuario;
     QString ArquivoSenha;
     QString Senha; // read from ArquivoSenha by ValidarConfigMqtt
+    // Announce each scale as a sensor to home automation that discovers them (Home
+    // Assistant, openHAB) under this prefix.
+    bool Descoberta = false;
+    QString PrefixoDescoberta = QStringLiteral("homeassistant");
 
     // "vornbal-<service id>": one per service, so lanes never take each other's
     // session on the broker.
     QString IdCliente() const { return QStringLiteral("vornbal-") + IdServico; }
     QString TopicoServico() const { return Prefixo + QLatin1Char('/') + IdServico; }
+    // DISCOVERY_PREFIX/sensor/<service id>, the id as a discovery level (see
+    // NivelDeDescoberta): this service's announcements are the levels below.
+    QString TopicoAnuncios() const;
+    // TopicoAnuncios()/<scale id as a discovery level>/config.
+    QString TopicoAnuncio(const QString& balanca) const;
 };
 
 struct TOpcaoMqtt {
     const char* Opcao; // on the command line, without "--"
     const char* Chave; // in the [mqtt] section
-    const char* Valor; // the value's name in --help
+    const char* Valor; // the value's name in --help; nullptr: a switch, the key's "true"
     const char* Descricao;
 };
-extern const std::array<TOpcaoMqtt, 7> OpcoesMqtt;
+extern const std::array<TOpcaoMqtt, 9> OpcoesMqtt;
 
 // A configuration with the defaults: the host name as the service id.
 TVornMqttConfig ConfigMqttPadrao();
@@ -43,6 +53,14 @@ void DefinirOpcaoMqtt(TVornMqttConfig& config, const QString& chave, const QStri
 // password file, the prefix and the service id together fit in a topic) and reads
 // the password file (see LerSegredo).  Raises EVornErro naming the key.
 void ValidarConfigMqtt(TVornMqttConfig& config);
+
+// With discovery, scales whose ids differ only where NivelDeDescoberta replaces
+// characters ("front.1", "front_1") would be one sensor: raises EVornErro naming both.
+void ValidarDescoberta(const TVornMqttConfig& config, const QStringList& balancas);
+
+// An id as a level of a discovery topic, which takes only A-Z a-z 0-9 _ and -: every
+// other character becomes '_'.
+QString NivelDeDescoberta(const QString& id);
 
 // A topic level the service may publish under: not empty, no '/', no wildcard, no
 // NUL, not starting with '$' (the broker's own topics).

@@ -25,12 +25,16 @@ TVornServico::~TVornServico() {
 }
 
 quint16 TVornServico::Iniciar() {
-    const quint16 porta = fHttp->Escutar(fConfig.Endereco, fConfig.Porta);
-    if (porta == 0)
+    const quint16 porta = fHttp->Escutar(fConfig.Enderecos, fConfig.Porta);
+    if (porta == 0) {
+        QStringList enderecos;
+        for (const QHostAddress& e : fConfig.Enderecos)
+            enderecos << e.toString();
         throw std::runtime_error(QStringLiteral("cannot listen on %1 port %2")
-                                     .arg(fConfig.Endereco.toString())
+                                     .arg(enderecos.join(QStringLiteral(" and ")))
                                      .arg(fConfig.Porta)
                                      .toStdString());
+    }
     if (fConfig.Mqtt) IniciarMqtt();
     fCentral->Iniciar();
     return porta;
@@ -44,7 +48,8 @@ void TVornServico::IniciarMqtt() {
         QList<TVornMqtt::TBalanca> balancas;
         for (const QString& id : central->Ids()) {
             const TVornCentral::TEstado* e = central->Estado(id);
-            balancas.append({id, e->Online, e->Ultima});
+            // The detail is empty only until the worker has tried the port.
+            balancas.append({id, e->Detalhe.isEmpty() ? std::nullopt : std::optional(e->Online), e->Ultima});
         }
         return balancas;
     });

@@ -20,7 +20,7 @@ class TVornServidorHttp;
 
 struct TVornConfigServico {
     QList<TVornConfigBalanca> Balancas;
-    QHostAddress Endereco = QHostAddress(QHostAddress::LocalHost);
+    QList<QHostAddress> Enderecos{QHostAddress(QHostAddress::LocalHost)}; // all on one port
     quint16 Porta = 8765;
     TVornConfigAcesso Acesso;
     std::optional<TVornMqttConfig> Mqtt; // publish to this broker too

@@ -41,10 +41,16 @@ using tcp = asio::ip::tcp;
 using beast::error_code;
 using std::chrono::milliseconds;
 
+// One listening address, with its own pause for when accepting fails.
+struct TEscuta {
+    explicit TEscuta(asio::io_context& io) : Aceitador(io), Pausa(io) {}
+    tcp::acceptor Aceitador;
+    asio::steady_timer Pausa;
+};
+
 struct TVornNucleoHttp : std::enable_shared_from_this<TVornNucleoHttp> {
     asio::io_context Io{1};
-    std::optional<tcp::acceptor> Aceitador;
-    asio::steady_timer Pausa{Io};
+    std::vector<std::unique_ptr<TEscuta>> Escutas;
     std::thread Linha;
     TVornServidorHttp* Principal;
     TVornServidorHttp::TAoPedir AoPedir;
@@ -58,7 +64,10 @@ struct TVornNucleoHttp : std::enable_shared_from_this<TVornNucleoHttp> {
     void NoPrincipal(std::function<void()> f) const {
         QMetaObject::invokeMethod(Principal, std::move(f), Qt::QueuedConnection);
     }
-    void Aceitar();
+    void Aceitar(TEscuta& escuta);
+    // Listens on every address on one port (when `porta` is 0, the one the first
+    // address gets); the port, or 0 with nothing listening.
+    quint16 Abrir(const QList<QHostAddress>& enderecos, quint16 porta, error_code& ec);
 };
 
 namespace {
@@ -500,18 +509,36 @@ std::unique_ptr<TVornClienteAoVivo> TResposta::Aceitar() {
 
 } // namespace
 
-void TVornNucleoHttp::Aceitar() {
-    Aceitador->async_accept([this](error_code ec, tcp::socket socket) {
+void TVornNucleoHttp::Aceitar(TEscuta& escuta) {
+    escuta.Aceitador.async_accept([this, &escuta](error_code ec, tcp::socket socket) {
         if (ec == asio::error::operation_aborted) return;
         if (ec) {
             // Out of descriptors, say: try again in a moment rather than spin.
-            Pausa.expires_after(milliseconds(100));
-            return Pausa.async_wait([this](error_code) { Aceitar(); });
+            escuta.Pausa.expires_after(milliseconds(100));
+            return escuta.Pausa.async_wait([this, &escuta](error_code) { Aceitar(escuta); });
         }
         socket.set_option(tcp::no_delay(true), ec);
         std::make_shared<TSessaoHttp>(*this, std::move(socket))->Iniciar();
-        Aceitar();
+        Aceitar(escuta);
     });
+}
+
+quint16 TVornNucleoHttp::Abrir(const QList<QHostAddress>& enderecos, quint16 porta, error_code& ec) {
+    for (const QHostAddress& endereco : enderecos) {
+        const asio::ip::address ip = asio::ip::make_address(endereco.toString().toStdString(), ec);
+        if (ec) break;
+        const tcp::endpoint ponto(ip, porta);
+        tcp::acceptor& a = Escutas.emplace_back(std::make_unique<TEscuta>(Io))->Aceitador;
+        a.open(ponto.protocol(), ec);
+        if (!ec) a.set_option(asio::socket_base::reuse_address(true), ec);
+        if (!ec) a.bind(ponto, ec);
+        if (!ec) a.listen(asio::socket_base::max_listen_connections, ec);
+        if (ec) break;
+        porta = a.local_endpoint().port();
+    }
+    if (!ec) return porta;
+    Escutas.clear();
+    return 0;
 }
 
 TVornServidorHttp::TVornServidorHttp(TAoPedir aoPedir, TAoAbrirWebSocket aoAbrirWebSocket, QObject* parent)
@@ -528,21 +555,15 @@ TVornServidorHttp::~TVornServidorHttp() {
     fNucleo->Linha.join();
 }
 
-quint16 TVornServidorHttp::Escutar(const QHostAddress& endereco, quint16 porta) {
+quint16 TVornServidorHttp::Escutar(const QList<QHostAddress>& enderecos, quint16 porta) {
     error_code ec;
-    const asio::ip::address ip = asio::ip::make_address(endereco.toString().toStdString(), ec);
-    if (ec) return 0;
-    const tcp::endpoint ponto(ip, porta);
-    tcp::acceptor& a = fNucleo->Aceitador.emplace(fNucleo->Io);
-    a.open(ponto.protocol(), ec);
-    if (!ec) a.set_option(asio::socket_base::reuse_address(true), ec);
-    if (!ec) a.bind(ponto, ec);
-    if (!ec) a.listen(asio::socket_base::max_listen_connections, ec);
-    if (ec) {
-        fNucleo->Aceitador.reset();
-        return 0;
-    }
-    fNucleo->Aceitar();
+    quint16 escolhida = fNucleo->Abrir(enderecos, porta, ec);
+    // A port picked on the first address may be taken on another: pick again.
+    for (int vez = 0; porta == 0 && ec == asio::error::address_in_use && vez < 8; ++vez)
+        escolhida = fNucleo->Abrir(enderecos, porta, ec);
+    if (escolhida == 0) return 0;
+    for (const auto& escuta : fNucleo->Escutas)
+        fNucleo->Aceitar(*escuta);
     TVornNucleoHttp* n = fNucleo.get();
     fNucleo->Linha = std::thread([n] {
         for (;;) {
@@ -554,5 +575,5 @@ quint16 TVornServidorHttp::Escutar(const QHostAddress& endereco, quint16 porta) 
             }
         }
     });
-    return a.local_endpoint().port();
+    return escolhida;
 }

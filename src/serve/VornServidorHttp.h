@@ -21,6 +21,7 @@
 #include "VornRespostaHttp.h"
 
 #include <QHostAddress>
+#include <QList>
 #include <QObject>
 
 #include <functional>
@@ -45,9 +46,9 @@ public:
     // Stops the I/O thread; connections still open are dropped.
     ~TVornServidorHttp() override;
 
-    // Listens on `endereco`:`porta` (0 picks a free port) and starts the I/O thread; the
-    // port bound, or 0 when the address cannot be bound.
-    quint16 Escutar(const QHostAddress& endereco, quint16 porta);
+    // Listens on every one of `enderecos` on `porta` (0 picks a port free on all of them)
+    // and starts the I/O thread; the port bound, or 0 when an address cannot be bound.
+    quint16 Escutar(const QList<QHostAddress>& enderecos, quint16 porta);
 
 private:
     std::shared_ptr<TVornNucleoHttp> fNucleo;

@@ -12,6 +12,9 @@
 
 #include <algorithm>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 namespace {
 using Relogio = std::chrono::steady_clock;
 
@@ -28,7 +31,8 @@ QString DescreverPorta(const QString& porta, TVornDeviceType tipo) {
 } // namespace
 
 TVornTrabalhadorBalanca::TVornTrabalhadorBalanca(TVornConfigBalanca config)
-    : fConfig(std::move(config)), fReabrir(new QTimer(this)), fSondagem(new QTimer(this)) {
+    : fConfig(std::move(config)), fReabrir(new QTimer(this)), fSondagem(new QTimer(this)),
+      fInterrupcao(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
     fReabrir->setSingleShot(true);
     fSondagem->setSingleShot(true);
     connect(fReabrir, &QTimer::timeout, this, &TVornTrabalhadorBalanca::Abrir);
@@ -36,11 +40,19 @@ TVornTrabalhadorBalanca::TVornTrabalhadorBalanca(TVornConfigBalanca config)
     fUltima.Balanca = fConfig.Id;
 }
 
-TVornTrabalhadorBalanca::~TVornTrabalhadorBalanca() = default;
+TVornTrabalhadorBalanca::~TVornTrabalhadorBalanca() {
+    if (fInterrupcao >= 0) ::close(fInterrupcao);
+}
+
+void TVornTrabalhadorBalanca::Interromper() {
+    fInterrompido.store(true);
+    if (fInterrupcao >= 0) ::eventfd_write(fInterrupcao, 1);
+}
 
 void TVornTrabalhadorBalanca::Iniciar() {
     fBal = std::make_unique<TVornBAL>();
     fBal->SetModelo(fConfig.Modelo);
+    fBal->Device()->SetInterrupcao(fInterrupcao);
     if (!fConfig.Params.isEmpty()) fBal->Device()->SetParamsString(fConfig.Params);
     if (!fConfig.ArqLOG.isEmpty()) fBal->SetArqLOG(fConfig.ArqLOG);
     if (fConfig.PosIni) fBal->SetPosIni(*fConfig.PosIni);

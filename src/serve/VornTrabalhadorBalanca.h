@@ -50,8 +50,9 @@ public:
 
     // From any thread: request `pedido` takes no further exchange (its client has gone).
     void Cancelar(quint64 pedido) { fCancelado.store(pedido); }
-    // From any thread: no request takes a further exchange (the service stops).
-    void Interromper() { fInterrompido.store(true); }
+    // From any thread: no request takes a further exchange (the service stops), and the
+    // exchange in progress stops waiting for the scale.
+    void Interromper();
 
 Q_SIGNALS:
     // Every reading taken, and the offline record when the port is lost.
@@ -91,4 +92,5 @@ private:
     TVornLeitura fUltima;
     std::atomic<quint64> fCancelado{0};
     std::atomic<bool> fInterrompido{false};
+    int fInterrupcao; // an eventfd, readable once interrupted: the port's waits watch it
 };

@@ -8,6 +8,10 @@
 
 namespace {
 
+// A device's settings as constructed, as the activation header prints them.
+const QByteArray DevicePadrao("BAUD=9600 DATA=8 PARITY=N STOP=1 HANDSHAKE= MAXBANDWIDTH=0 SENDBYTESCOUNT=0 "
+                              "SENDBYTESINTERVAL=0");
+
 class TModeloDeTeste : public TVornBALClass {
 public:
     TModeloDeTeste(QObject* dono, const char* nome) : TVornBALClass(dono) {
@@ -52,15 +56,14 @@ TEST_F(GenericoPty, TimeOutZeroSendsAndReadsNothing) {
     balanca.Responder(ENQ, {"00500\r"});
     EXPECT_EQ(bal.LePeso(0), -1);
     EXPECT_FALSE(balanca.EsperarRecebido(1, 100));
-    EXPECT_EQ(LinhasDoLog(log), CabecalhoEsperado(Porta(), DeviceTexto()));
+    EXPECT_EQ(LinhasDoLog(log), CabecalhoEsperado(Porta(), DevicePadrao));
 }
 
 TEST_F(GenericoPty, SilentScaleGivesMinusNineAndNoReplyLine) {
     balanca.Responder(ENQ, {});
-    const QByteArray device = DeviceTexto();
     EXPECT_EQ(bal.LePeso(1200), -9);
     EXPECT_EQ(balanca.Pedidos(), 1); // -9 ends the retrying at once
-    QList<QByteArray> esperado = CabecalhoEsperado(Porta(), device);
+    QList<QByteArray> esperado = CabecalhoEsperado(Porta(), DevicePadrao);
     esperado << " - <HORA> TX -> [ENQ]"
              << "              UltimoPesoLido: -9 - Resposta: ";
     EXPECT_EQ(LinhasDoLog(log), esperado);

@@ -352,9 +352,37 @@ TEST(ComponentModels, ModelOwnPositionsSurviveCarriedOverZeros) {
 }
 
 // The model table is what the CLI, the benchmarks and the detection read a model
-// from: each row must interpret as its model object does, reply after reply (state
-// carried), and name and position it the same way.
+// from: each row must carry the name and positions written for its model, and each
+// model object read as its row does, reply after reply (state carried).
 TEST(ComponentModels, EveryRowInterpretsAndNamesAsItsModelObject) {
+    struct TNomeModelo {
+        TVornBALModelo modelo;
+        const char* modeloStr;
+        int posIni, posFim;
+    };
+    const TNomeModelo nomes[] = {
+        {balNenhum, "Generica", 0, 0},        {balFilizola, "Filizola", 0, 0},
+        {balToledo, "Toledo", 0, 0},          {balToledo2090, "Toledo 2090", 0, 0},
+        {balToledo2180, "Toledo 2180", 0, 0}, {balUrano, "Urano", 0, 0},
+        {balLucasTec, "LucasTec", 0, 0},      {balMagna, "Magna", 0, 0},
+        {balDigitron, "Digitron", 0, 0},      {balMagellan, "Magellan", 0, 0},
+        {balUranoPOP, "Urano", 0, 0},         {balLider, "Lider", 0, 0},
+        {balRinnert, "Rinnert", 0, 0},        {balMuller, "Muller", 0, 0},
+        {balSaturno, "Saturno", 0, 0},        {balAFTS, "AFTS", 0, 0},
+        {balGenerica, "Generica", 0, 0},      {balLibratek, "Libratek", 7, 9},
+    };
+    ASSERT_EQ(std::size(nomes), size_t(QuantidadeModelos));
+    for (const auto& n : nomes) {
+        SCOPED_TRACE(n.modeloStr);
+        TVornBAL bal;
+        bal.SetModelo(n.modelo);
+        EXPECT_EQ(QString::fromLatin1(FichaModelo(n.modelo).ModeloStr), QString::fromLatin1(n.modeloStr));
+        EXPECT_EQ(FichaModelo(n.modelo).PosIni, n.posIni);
+        EXPECT_EQ(FichaModelo(n.modelo).PosFim, n.posFim);
+        EXPECT_EQ(bal.PosIni(), n.posIni);
+        EXPECT_EQ(bal.PosFim(), n.posFim);
+    }
+
     const QByteArray respostas[] = {
         QByteArray::fromHex(
             "02 20 303031323530 28 303030303030303030303030 0d"), // Toledo layout A, 2 decimals
@@ -381,23 +409,49 @@ TEST(ComponentModels, EveryRowInterpretsAndNamesAsItsModelObject) {
             return std::nullopt;
         }
     };
+    // The classes that read through their row: any miswired row shows on these replies.
     for (int i = 0; i < QuantidadeModelos; ++i) {
         const auto modelo = TVornBALModelo(i);
+        if (modelo == balToledo || modelo == balLibratek) continue; // their own reads: below
         SCOPED_TRACE(NomeModelo(modelo).toStdString());
         const TFichaModelo& ficha = FichaModelo(modelo);
         TVornBAL bal;
         bal.SetModelo(modelo);
-        EXPECT_EQ(bal.ModeloStr(), QString::fromLatin1(ficha.ModeloStr));
-        EXPECT_EQ(bal.PosIni(), ficha.PosIni);
-        EXPECT_EQ(bal.PosFim(), ficha.PosFim);
-        // Libratek's object keeps the generic interpretation, which its reads never use.
-        if (modelo == balLibratek) continue;
         TEstadoModelo estado;
         for (const QByteArray& r : respostas)
             EXPECT_EQ(
                 resultado([&] { return ficha.Interpretar(r, bal.PosIni(), bal.PosFim(), '.', estado); }),
                 resultado([&] { return bal.InterpretarRepostaPeso(r); }))
                 << r.toHex(' ').constData();
+    }
+
+    // The two classes that override the read, against written weights: Toledo carries
+    // the two decimals a long frame announced; Libratek's object keeps the generic
+    // interpretation (no status), which its reads never use.
+    struct TLeituraEscrita {
+        TVornBALModelo modelo;
+        QByteArray resposta;
+        double pesoFicha, pesoObjeto;
+    };
+    const TLeituraEscrita escritas[] = {
+        {balToledo, QByteArray::fromHex("02 303031323530 0d"), 1.25, 1.25},
+        {balToledo, QByteArray::fromHex("02 20 303031323530 28 414141414141414141414141 0d"), 12.5, 12.5},
+        {balToledo, QByteArray::fromHex("02 303031323530 0d"), 12.5, 12.5},
+        {balLibratek, QByteArray::fromHex("5354787878782b3030312e32333435"), 1.2345, 1.2345},
+        {balLibratek, QByteArray::fromHex("5553787878782b3030312e32333435"), -1, 1.2345},
+    };
+    TVornBAL toledo, libratek;
+    toledo.SetModelo(balToledo);
+    libratek.SetModelo(balLibratek);
+    TEstadoModelo estadoToledo, estadoLibratek;
+    for (const auto& e : escritas) {
+        SCOPED_TRACE(e.resposta.toHex(' ').constData());
+        TVornBAL& bal = e.modelo == balToledo ? toledo : libratek;
+        TEstadoModelo& estado = e.modelo == balToledo ? estadoToledo : estadoLibratek;
+        EXPECT_DOUBLE_EQ(
+            FichaModelo(e.modelo).Interpretar(e.resposta, bal.PosIni(), bal.PosFim(), '.', estado),
+            e.pesoFicha);
+        EXPECT_DOUBLE_EQ(bal.InterpretarRepostaPeso(e.resposta), e.pesoObjeto);
     }
     EXPECT_EQ(&FichaModelo(TVornBALModelo(31)), &FichaModelo(balGenerica));
 }
@@ -425,5 +479,5 @@ TEST_F(Componente, PassThroughOperations) {
     EXPECT_TRUE(balanca.EsperarRecebido(1, 2000));
     EXPECT_EQ(balanca.Recebido(), QByteArray(1, ENQ));
     EXPECT_DOUBLE_EQ(bal.InterpretarRepostaPeso("01000"), 1.0);
-    EXPECT_EQ(bal.Porta(), bal.Device()->Porta());
+    EXPECT_EQ(bal.Porta(), balanca.Caminho());
 }

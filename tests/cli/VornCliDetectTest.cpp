@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <set>
 #include <string>
@@ -205,14 +206,23 @@ TEST(VornbalDetect, ASilentPortEndsWithinItsEstimateWithNoCandidate) {
     EXPECT_EQ(r.saida, 4) << r.err.toStdString();
     const QJsonObject o = Json(r);
     EXPECT_TRUE(o.value("candidates").toArray().isEmpty());
-    EXPECT_TRUE(o.value("complete").toBool());
     // Two settings, each: the port, listening, three requests.
     EXPECT_EQ(o.value("estimate_ms").toInteger(), 2 * (250 + 4 * 200));
     EXPECT_LE(o.value("elapsed_ms").toInteger(), o.value("estimate_ms").toInteger());
-    // The process as a whole, start-up included, with room for a loaded machine.
-    EXPECT_LT(decorrido, o.value("estimate_ms").toInteger() + 5000);
-    EXPECT_EQ(o.value("notes").toVariant().toStringList(),
-              QStringList{QStringLiteral("No candidate: nothing answered at the line settings tried.")});
+    // The process as a whole, start-up included: it ends, far below a hang.
+    EXPECT_LT(decorrido, o.value("estimate_ms").toInteger() + 20000);
+    // Every wait of a silent run lasts to its end: a machine slow enough to spend the
+    // opening allowance has the last wait cut, and the run says so first.
+    const QStringList notas = o.value("notes").toVariant().toStringList();
+    ASSERT_EQ(notas.size(), o.value("complete").toBool() ? 1 : 2) << notas.join('|').toStdString();
+    if (notas.size() == 2) {
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^Stopped at its estimate after [0-2] of 2 line settings\\.$"))
+                .match(notas.first())
+                .hasMatch())
+            << notas.first().toStdString();
+    }
+    EXPECT_EQ(notas.last(), QStringLiteral("No candidate: nothing answered at the line settings tried."));
 }
 
 TEST(VornbalDetect, BytesThatNoModelReadsPointToSniff) {

@@ -4,6 +4,7 @@
 #include "ApoioCli.h"
 #include "Arquivo.h"
 #include "BalancaPty.h"
+#include "ClienteTcp.h"
 #include "ServidorTcp.h"
 
 #include <QDir>
@@ -15,11 +16,8 @@
 #include <csignal>
 #include <cstring>
 #include <memory>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
@@ -203,8 +201,9 @@ TEST(VornbalPort, AnExistingNonEmptyFileIsOnlyReplacedWhenTheUserSaysSo) {
 
             const TResultadoCli aceito =
                 Vornbal(base + QStringList{"--overwrite-file"}, QByteArray(), 20000, pasta.path());
-            EXPECT_NE(aceito.saida, 2) << aceito.err.toStdString();
-            EXPECT_NE(LerArquivo(arquivo), notas);
+            EXPECT_EQ(aceito.saida, 0) << aceito.err.toStdString();
+            // The port starts empty; a read then sends its request, a monitor of 0 s nothing.
+            EXPECT_EQ(LerArquivo(arquivo), QByteArray(comando) == "read" ? QByteArray("\x05") : QByteArray());
         }
     // An empty file and a missing one are the port's own to create.
     for (const char* nome : {"vazio.txt", "novo.txt"}) {
@@ -313,41 +312,6 @@ TEST(VornbalSimulate, AsManyUnstableReadingsAsAnIntHolds) {
     EXPECT_EQ(sim.Parar(), 0);
 }
 
-// A loopback client of a simulator's TCP port.
-class TClienteTcp {
-public:
-    explicit TClienteTcp(int porta) : fFd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        struct sockaddr_in a {};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(uint16_t(porta));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fFd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-            ::close(fFd);
-            fFd = -1;
-        }
-    }
-    ~TClienteTcp() {
-        if (fFd >= 0) ::close(fFd);
-    }
-    TClienteTcp(const TClienteTcp&) = delete;
-    TClienteTcp& operator=(const TClienteTcp&) = delete;
-    bool Conectado() const { return fFd >= 0; }
-    void Pedir() const { (void)!::write(fFd, "\x05", 1); }
-    // The first bytes that come within `ms`.
-    QByteArray Resposta(int ms) const {
-        struct pollfd p {
-            fFd, POLLIN, 0
-        };
-        if (::poll(&p, 1, ms) <= 0) return QByteArray();
-        char buffer[256];
-        const ssize_t n = ::read(fFd, buffer, sizeof buffer);
-        return n > 0 ? QByteArray(buffer, n) : QByteArray();
-    }
-
-private:
-    int fFd;
-};
-
 // Processor time a process has used, in clock ticks.
 long long TempoDeProcessador(qint64 pid) {
     QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -377,8 +341,8 @@ TEST(VornbalSimulate, OutOfDescriptorsItPausesAcceptingAndServesOnceOneIsFree) {
     while (!naFila && atendidos.size() < 40) {
         auto c = std::make_unique<TClienteTcp>(porta);
         ASSERT_TRUE(c->Conectado());
-        c->Pedir();
-        if (c->Resposta(1000) == "A")
+        ASSERT_TRUE(c->Enviar("\x05"));
+        if (c->LerAte("A", 1000) == "A")
             atendidos.push_back(std::move(c));
         else
             naFila = std::move(c);
@@ -395,7 +359,7 @@ TEST(VornbalSimulate, OutOfDescriptorsItPausesAcceptingAndServesOnceOneIsFree) {
 
     // A descriptor freed: the queued client is taken and answered.
     atendidos.pop_back();
-    EXPECT_EQ(naFila->Resposta(5000), QByteArray("A"));
+    EXPECT_EQ(naFila->LerAte("A", 5000), QByteArray("A"));
     sim.terminate();
     EXPECT_TRUE(sim.waitForFinished(5000));
 }

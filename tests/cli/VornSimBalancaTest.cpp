@@ -150,21 +150,19 @@ TEST(SimuladorPty, ModelsThatNeverAskGetNothingUnlessStreaming) {
 
 TEST(SimuladorPty, StreamsUnaskedInOrderAndIgnoresRequests) {
     TConfigSimulador c = Config({"R1;", "R2;", "R3;"});
-    c.FluxoMs = 30;
+    c.FluxoMs = 100;
     Simulador s(c);
     const Leitor l = Leitor::AbrirPty(s.Pty());
     ::tcflush(l.Fd(), TCIFLUSH); // what went out before the reader came is stale
     l.Enviar(QByteArray(1, ENQ));
     const QByteArray recebido = l.Juntar(12, 3000);
     ASSERT_GE(recebido.size(), 12);
-    // Every reply whole, in order, the last one repeating.
-    const QList<QByteArray> partes = recebido.left(12).split(';');
-    for (qsizetype i = 0; i + 1 < partes.size(); ++i) {
-        EXPECT_TRUE(partes[i] == "R1" || partes[i] == "R2" || partes[i] == "R3") << partes[i].constData();
-        if (i > 0) {
-            EXPECT_LE(partes[i - 1], partes[i]);
-        }
-    }
+    // Every reply whole, in order, the last one repeating; a reader that came late
+    // starts further on in the same sequence.
+    const QByteArray sequencia("R1;R2;R3;R3;R3;R3;");
+    const qsizetype inicio = sequencia.indexOf(recebido.left(3));
+    ASSERT_TRUE(inicio >= 0 && inicio % 3 == 0) << recebido.constData();
+    EXPECT_EQ(recebido.left(12), sequencia.mid(inicio, 12));
     EXPECT_EQ(s.Sim().PedidosRecebidos(), 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include "Arquivo.h"
 #include "CupsPrivado.h"
+#include "Eventos.h"
 #include "ServidorTcp.h"
 #include "TCPBlockSocket.h"
 #include "VornErros.h"
@@ -219,16 +220,6 @@ TEST(OutrasPortasArquivo, FailuresLeaveTheDeviceInactive) {
     EXPECT_FALSE(QFile::exists("/dev/lp8"));
 }
 
-TEST(OutrasPortasArquivo, ParallelKindWritesToAnExistingDevice) {
-    TVornDevice d;
-    d.SetPorta("/dev/null");
-    d.SetDeviceType(dtParallel);
-    d.Ativar();
-    d.SetSendBytesCount(3);
-    d.EnviaString("ABCDEFG");
-    EXPECT_EQ(d.BytesParaLer(), 0);
-}
-
 // ---- positioned printing ---------------------------------------------------------------------
 
 TEST(OutrasPortasImprimePos, MovesWithLineFeedsReturnBlanksAndFormFeed) {
@@ -362,7 +353,7 @@ TEST(OutrasPortasTCP, ReadsSendsInPacedPiecesAndCloses) {
     EXPECT_TRUE(servidor.EsperarFechamento(5000));
 }
 
-TEST(OutrasPortasTCP, PortTextIsCutAtFiveCharactersAndDefaultsTo9100) {
+TEST(OutrasPortasTCP, PortTextIsCutAtFiveCharacters) {
     S servidor({S::Espera(1), S::Envia("ok")});
     TVornDevice d;
     d.SetPorta(QStringLiteral("TCP:127.0.0.1:%1999").arg(servidor.Porta()));
@@ -370,28 +361,17 @@ TEST(OutrasPortasTCP, PortTextIsCutAtFiveCharactersAndDefaultsTo9100) {
     d.EnviaByte(5);
     EXPECT_EQ(d.LeString(2000, 0, {}), QByteArray("ok"));
     d.Desativar();
-
-    // With nothing after the host the port is 9100: refused here unless something
-    // listens there.
-    TVornDevice padrao;
-    padrao.SetPorta("TCP:127.0.0.1");
-    try {
-        padrao.Ativar();
-        padrao.Desativar();
-    } catch (const ESynapseError& e) {
-        EXPECT_EQ(e.ErrorCode, 10061);
-        EXPECT_FALSE(padrao.Ativo());
-    }
 }
 
 TEST(OutrasPortasTCP, PurgeDiscardsWhatCameBeforeTheRequest) {
-    S servidor({S::Envia("antigo"), S::Espera(1), S::Envia("novo")});
+    // The old reply comes after the activation, asked for by a first byte.
+    S servidor({S::Espera(1), S::Envia("antigo"), S::Espera(2), S::Envia("novo")});
     TVornDevice d;
     d.SetPorta(QStringLiteral("TCP:127.0.0.1:%1").arg(servidor.Porta()));
     d.Ativar();
+    d.EnviaByte(1);
+    ASSERT_TRUE(RodarEventos(5000, [&] { return d.BytesParaLer() >= 6; }));
     d.Limpar();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    d.Limpar(); // "antigo" is gone however late it arrived
     d.EnviaByte(5);
     EXPECT_EQ(d.LeString(2000, 4, {}), QByteArray("novo"));
 }

@@ -1,12 +1,17 @@
 #include "VornSaidaArquivo.h"
 
 #include "Arquivo.h"
+#include "BalancaPty.h"
+#include "VornDevice.h"
 #include "VornErros.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
 
 namespace {
 void Escrever(const QString& caminho, const QByteArray& dados) {
@@ -65,8 +70,41 @@ TEST(SaidaArquivo, FailuresCarryTheSystemCodeAndText) {
     EXPECT_THROW(GravarSaida(dir.path(), "x", false, 0, 0), EVornErro);
 }
 
-TEST(SaidaArquivo, DeviceOutputWritesWithoutCreating) {
-    // /dev/null stands for a parallel device that accepts everything.
-    IniciarSaida("/dev/null", true);
-    GravarSaida("/dev/null", "ABCDEFGHIJ", true, 4, 1);
+// A parallel port's device gets every byte, piece after piece with the pause after
+// each, whether written by the output layer or through the device: a piece never
+// arrives before the pauses of the pieces ahead of it have passed.
+TEST(SaidaArquivo, DeviceOutputArrivesInItsPieces) {
+    constexpr int pedaco = 4, intervalo = 150;
+    const QByteArray dados("ABCDEFGHIJ");
+    const struct {
+        const char* camada;
+        std::function<void(const QString&)> enviar;
+    } casos[] = {
+        {"output layer",
+         [&](const QString& caminho) {
+             IniciarSaida(caminho, true);
+             GravarSaida(caminho, dados, true, pedaco, intervalo);
+         }},
+        {"device",
+         [&](const QString& caminho) {
+             TVornDevice d;
+             d.SetPorta(caminho);
+             d.SetDeviceType(dtParallel);
+             d.Ativar();
+             d.SetSendBytesCount(pedaco);
+             d.SetSendBytesInterval(intervalo);
+             d.EnviaString(dados);
+         }},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.camada);
+        TBalancaPty impressora;
+        const auto inicio = std::chrono::steady_clock::now();
+        caso.enviar(impressora.Caminho());
+        ASSERT_TRUE(impressora.EsperarRecebido(int(dados.size()), 5000));
+        EXPECT_EQ(impressora.Recebido(), dados);
+        for (int p = 1; p * pedaco < dados.size(); ++p)
+            EXPECT_GE(impressora.ChegadaDoByte(p * pedaco) - inicio, std::chrono::milliseconds(p * intervalo))
+                << "piece " << p;
+    }
 }

@@ -11,7 +11,10 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace {
 using S = TServidorTcp;
@@ -85,8 +88,9 @@ TEST(VornDeviceFalha, TcpPeerCloseAndResetAreFailuresOnceWhatCameBeforeIsRead) {
     const Caso casos[] = {
         {"close", {S::Fecha()}, {}},
         {"reset", {S::Reinicia()}, {}},
-        // The pause lets the activation's purge pass first.
-        {"close after a frame", {S::Pausa(100), S::Envia("00750\r"), S::Fecha()}, "00750\r"},
+        // The frame is asked for once the activation's purge has passed; the close
+        // follows it at once, often seen by the same wake-up.
+        {"close after a frame", {S::Espera(1), S::Envia("00750\r"), S::Fecha()}, "00750\r"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -96,10 +100,26 @@ TEST(VornDeviceFalha, TcpPeerCloseAndResetAreFailuresOnceWhatCameBeforeIsRead) {
         d.Ativar();
         ASSERT_GE(d.Descritor(), 0);
         if (!c.antes.isEmpty()) {
+            d.EnviaByte(5);
             ASSERT_TRUE(Esperar([&] { return d.BytesParaLer() > 0; }));
             EXPECT_FALSE(d.PortaFalhou());
             EXPECT_EQ(d.LeString(1000, 0, QByteArray()), c.antes);
         }
+        EXPECT_TRUE(Esperar([&] { return d.PortaFalhou(); }));
+        d.Desativar();
+    }
+}
+
+// A peer that accepts and resets at once may have reset before the activation looks
+// at its connection: the connection was made all the same, so the activation
+// succeeds and the reset is the port's failure, whichever came first.
+TEST(VornDeviceFalha, APeerResettingAtOnceIsAFailureOfTheOpenPortNotOfTheActivation) {
+    S servidor({S::Reinicia()});
+    for (int vez = 1; vez <= 50; ++vez) {
+        SCOPED_TRACE(vez);
+        TVornDevice d;
+        d.SetPorta(PortaTcp(servidor));
+        ASSERT_NO_THROW(d.Ativar());
         EXPECT_TRUE(Esperar([&] { return d.PortaFalhou(); }));
         d.Desativar();
     }
@@ -113,4 +133,33 @@ TEST(VornDeviceFalha, AnIdleTcpConnectionHasNotFailed) {
     QThread::msleep(50);
     EXPECT_FALSE(Legivel(d.Descritor()));
     EXPECT_FALSE(d.PortaFalhou());
+}
+
+// A program that stops does not wait out a silent scale: once the interruption is
+// readable, a read with a minute to go ends at once, on a serial and a TCP port alike.
+TEST(VornDeviceFalha, AnInterruptionEndsAWaitForDataAtOnce) {
+    TBalancaPty balanca;
+    S servidor;
+    for (const QString& porta : {balanca.Caminho(), PortaTcp(servidor)}) {
+        SCOPED_TRACE(porta.toStdString());
+        const int interrupcao = ::eventfd(0, EFD_CLOEXEC);
+        ASSERT_GE(interrupcao, 0);
+        TVornDevice d;
+        d.SetInterrupcao(interrupcao);
+        d.SetPorta(porta);
+        d.Ativar();
+        auto leitura = std::async(std::launch::async, [&d] {
+            try {
+                return d.LeString(60000, 0, "\r");
+            } catch (const std::exception&) {
+                return QByteArray();
+            }
+        });
+        EXPECT_EQ(leitura.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+        ::eventfd_write(interrupcao, 1);
+        ASSERT_EQ(leitura.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+        EXPECT_TRUE(leitura.get().isEmpty());
+        d.Desativar();
+        ::close(interrupcao);
+    }
 }

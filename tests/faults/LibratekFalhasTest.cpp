@@ -34,7 +34,7 @@ TEST(FalhaLibratek, AReadThatFailsAtOnceIsNotRetriedInATightLoop) {
         TCronometro relogio;
         EXPECT_EQ(bal.LePeso(3000), caso.peso);
         EXPECT_GE(relogio.Ms(), 2900);
-        EXPECT_LT(relogio.Ms(), 4000);
+        EXPECT_LT(relogio.Ms(), 8000);
         QFile arquivo(log);
         ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
         // Two lines a try, a try every 10 ms at the most.

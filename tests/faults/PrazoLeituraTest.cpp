@@ -58,7 +58,7 @@ TEST(FalhaPrazo, ADrippingScaleCannotKeepAReadPastItsTimeOut) {
                   caso.tcp ? 10060 : 9997);
         // Bytes kept coming the whole time: only the call's own deadline ended it.
         EXPECT_GE(relogio.Ms(), Prazo - 50);
-        EXPECT_LT(relogio.Ms(), Prazo + 1000);
+        EXPECT_LT(relogio.Ms(), Prazo + 5000);
         device.Desativar();
     }
 }

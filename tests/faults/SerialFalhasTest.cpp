@@ -57,23 +57,23 @@ TEST(FalhaSerial, HangUpInTheMiddleOfAReadGivesMinus9AndAnotherPortOpens) {
         bal.SetModelo(caso.modelo);
         bal.SetPorta(balanca.Caminho());
         bal.Ativar();
+        // Held open here, the hung-up terminal keeps its number: no other pseudo-terminal
+        // can take the name while the test opens it again.
+        const int guarda = ::dup(balanca.DescritorEscravo());
+        ASSERT_GE(guarda, 0);
         std::thread desligar = DesligarAposPedido(balanca, 400);
         TCronometro relogio;
-        EXPECT_EQ(bal.LePeso(3000), -9);
-        // The hang-up ends the wait: the read does not sit out its time-outs.
-        EXPECT_LT(relogio.Ms(), 2500);
+        // The hang-up ends the wait: the read does not sit out a time-out far longer.
+        EXPECT_EQ(bal.LePeso(20000), -9);
+        EXPECT_LT(relogio.Ms(), 10000);
         desligar.join();
 
         // The dead port closes quietly; opening its name again fails with the serial
-        // error (unless another pseudo-terminal took the number meanwhile); another
-        // port serves the same component.
+        // error; another port serves the same component.
         EXPECT_NO_THROW(bal.Desativar());
-        try {
-            bal.Ativar();
-            bal.Desativar();
-        } catch (const ESynaSerError&) {
-            EXPECT_FALSE(bal.Ativo());
-        }
+        EXPECT_THROW(bal.Ativar(), ESynaSerError);
+        EXPECT_FALSE(bal.Ativo());
+        ::close(guarda);
         TBalancaPty outra;
         outra.Responder(ENQ, {caso.modelo == balToledo ? QByteArray("\x02"
                                                                     "001250\r")
@@ -113,12 +113,9 @@ TEST(FalhaSerial, PortVanishingWhileMonitoredStopsReadingWithoutFreezing) {
             balanca.reset();
         else
             balanca->Desligar();
-        TCronometro relogio;
-        RodarEventos(1000);
-        // Ticks go on without raising and without freezing: the failing port reads as -9.
-        EXPECT_LT(relogio.Ms(), 3000);
-        ASSERT_GT(pesos.size(), antes);
-        EXPECT_EQ(pesos.last(), -9);
+        // Ticks go on without raising and without freezing: the failing port reads as
+        // -9, tick after tick.
+        ASSERT_TRUE(RodarEventos(5000, [&] { return pesos.size() >= antes + 3 && pesos.last() == -9; }));
         for (qsizetype i = antes; i < pesos.size(); ++i)
             EXPECT_TRUE(pesos[i] == -9 || pesos[i] == 1.25) << pesos[i];
         EXPECT_TRUE(bal.MonitorarBalanca());

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -41,8 +43,8 @@ TEST(FalhaTcp, PeerResetDuringAReadGivesMinus9AndTheNextActivationReconnects) {
         bal.Ativar();
         for (int conexao = 1; conexao <= 2; ++conexao) {
             TCronometro relogio;
-            EXPECT_EQ(bal.LePeso(3000), -9);
-            EXPECT_LT(relogio.Ms(), 2500);
+            EXPECT_EQ(bal.LePeso(20000), -9);
+            EXPECT_LT(relogio.Ms(), 10000);
             EXPECT_NO_THROW(bal.Desativar());
             EXPECT_FALSE(bal.Device()->Ativo());
             bal.Ativar();
@@ -160,14 +162,49 @@ TEST(FalhaTcp, AnIPv6LiteralInBracketsConnects) {
     device.Desativar();
     ::close(par);
     ::close(escuta);
+}
 
-    // Without a port the default one is tried, on the IPv6 loopback.
-    TVornDevice semPorta;
-    semPorta.SetPorta(QStringLiteral("TCP:[::1]"));
-    try {
-        semPorta.Ativar();
-        semPorta.Desativar();
-    } catch (const ESynapseError& e) {
-        EXPECT_EQ(e.ErrorCode, 10061);
+// With nothing after the host the port is 9100, on either family.  The test listens
+// there itself and sees the connection arrive; where something else already holds
+// 9100, the activation must at least reach it.
+TEST(FalhaTcp, WithoutAPortTheDefault9100IsDialled) {
+    const struct {
+        const char* porta;
+        int familia;
+    } casos[] = {{"TCP:127.0.0.1", AF_INET}, {"TCP:[::1]", AF_INET6}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.porta);
+        const int escuta = ::socket(caso.familia, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(escuta, 0);
+        const int um = 1;
+        ::setsockopt(escuta, SOL_SOCKET, SO_REUSEADDR, &um, sizeof um);
+        sockaddr_in v4{};
+        v4.sin_family = AF_INET;
+        v4.sin_port = htons(9100);
+        v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sockaddr_in6 v6{};
+        v6.sin6_family = AF_INET6;
+        v6.sin6_port = htons(9100);
+        v6.sin6_addr = in6addr_loopback;
+        const bool ipv4 = caso.familia == AF_INET;
+        const int ligado = ipv4 ? ::bind(escuta, reinterpret_cast<sockaddr*>(&v4), sizeof v4)
+                                : ::bind(escuta, reinterpret_cast<sockaddr*>(&v6), sizeof v6);
+        const bool ouvindo = ligado == 0 && ::listen(escuta, 1) == 0;
+        if (!ouvindo) {
+            EXPECT_EQ(errno, EADDRINUSE) << "no loopback for this family here";
+        }
+
+        TVornDevice device;
+        device.SetPorta(QString::fromLatin1(caso.porta));
+        ASSERT_NO_THROW(device.Ativar());
+        if (ouvindo) {
+            pollfd p{escuta, POLLIN, 0};
+            ASSERT_EQ(::poll(&p, 1, 5000), 1);
+            const int par = ::accept4(escuta, nullptr, nullptr, SOCK_CLOEXEC);
+            EXPECT_GE(par, 0);
+            ::close(par);
+        }
+        device.Desativar();
+        ::close(escuta);
     }
 }

@@ -236,7 +236,7 @@ TEST_F(Janela, ControlsKeepTheirNamesPlacesAndTabOrder) {
 TEST_F(Janela, AtivarWithAnUnusablePortShowsTheErrorAndStaysIdle) {
     Ativar(balNenhum, QStringLiteral("/dev/vornbal-no-such-port"));
     ASSERT_EQ(erros.size(), 1);
-    EXPECT_FALSE(erros[0].isEmpty());
+    EXPECT_EQ(erros[0], QStringLiteral("Communication error 2: No such file or directory"));
     EsperarEstado(false);
     // The program goes on: a second attempt reaches the handler again.
     Clicar(form->btnConectar);

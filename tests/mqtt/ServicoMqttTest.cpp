@@ -44,10 +44,11 @@ protected:
         balanca.Responder(Enq, {Doze5});
     }
     // One Toledo scale polled every 100 ms, published as service lane1.
-    std::unique_ptr<TServicoCli> Servir() {
+    std::unique_ptr<TServicoCli> Servir(const QStringList& mais = {}) {
         auto servico = std::make_unique<TServicoCli>(
             QStringList{"--model", "balToledo", "--port", balanca.Caminho(), "--mode", "poll", "--interval",
-                        "100", "--mqtt", broker.Url(), "--service-id", "lane1"});
+                        "100", "--mqtt", broker.Url(), "--service-id", "lane1"} +
+            mais);
         EXPECT_FALSE(servico->Base().isEmpty()) << servico->Erros().toStdString();
         return servico;
     }
@@ -116,6 +117,70 @@ TEST_F(ServicoMqtt, AStoppedServiceSaysItIsOffline) {
     EXPECT_TRUE(assinante.Esperar(Servico + "/online", 5000, [](auto& m) { return Texto(m, "false"); }));
 }
 
+// Consumers may alarm on a scale's false: a restart shows the service going away and
+// coming back, never the scale that stayed there.
+TEST_F(ServicoMqtt, ARestartNeverShowsAScaleThatIsThereAsOffline) {
+    TAssinanteMqtt assinante(broker.Porta(), Servico + "/#");
+    ASSERT_TRUE(assinante.Assinado());
+    const auto verdadeiro = [](auto& m) { return Texto(m, "true"); };
+    auto servico = Servir();
+    ASSERT_TRUE(assinante.Esperar(Servico + "/scale1/online", 10000, verdadeiro));
+    ASSERT_TRUE(assinante.Esperar(Estado, 10000, PesoE(12.5)));
+    EXPECT_EQ(servico->Parar(), 0);
+    servico = Servir();
+    ASSERT_TRUE(assinante.Esperar(Servico + "/online", 10000, verdadeiro, 2)) << "not back";
+    ASSERT_TRUE(assinante.Esperar(Servico + "/scale1/online", 10000, verdadeiro, 1));
+    balanca.Responder(Enq, {Vinte5});
+    ASSERT_TRUE(assinante.Esperar(Estado, 10000, PesoE(25)));
+    for (const TMensagemMqtt& m : assinante.Mensagens(Servico + "/scale1/online"))
+        EXPECT_EQ(m.Conteudo, "true");
+    QList<QByteArray> servicoOnline;
+    for (const TMensagemMqtt& m : assinante.Mensagens(Servico + "/online"))
+        servicoOnline << m.Conteudo;
+    // The goodbye, and the will when a loaded machine ends the process before the
+    // goodbye has left.
+    EXPECT_TRUE(servicoOnline.contains("false"));
+    EXPECT_EQ(servicoOnline.last(), "true");
+}
+
+// What Home Assistant and openHAB read to make the scale a sensor, written out by hand.
+TEST_F(ServicoMqtt, DiscoveryAnnouncesTheScaleAsAWeightSensor) {
+    const TResultadoCli versao = Vornbal({"--version"});
+    ASSERT_TRUE(versao.out.startsWith(QLatin1String("vornbal "))) << versao.out.toStdString();
+    const QString sw = versao.out.mid(8).trimmed();
+    TAssinanteMqtt assinante(broker.Porta(), QStringLiteral("ha/#"));
+    ASSERT_TRUE(assinante.Assinado());
+    auto servico = Servir({"--id", "front.1", "--mqtt-discovery", "--mqtt-discovery-prefix", "ha"});
+    const auto anuncio = assinante.Esperar(QStringLiteral("ha/sensor/lane1/front_1/config"), 10000);
+    ASSERT_TRUE(anuncio) << servico->Erros().toStdString();
+    const QByteArray esperado = R"({
+        "unique_id": "vornbal_lane1_front.1",
+        "name": "front.1",
+        "state_topic": "vornbal/lane1/front.1/state",
+        "value_template": "{{ value_json.weight if value_json.status == 'stable' else none }}",
+        "json_attributes_topic": "vornbal/lane1/front.1/state",
+        "unit_of_measurement": "kg",
+        "device_class": "weight",
+        "state_class": "measurement",
+        "availability": [{"topic": "vornbal/lane1/online"}, {"topic": "vornbal/lane1/front.1/online"}],
+        "payload_available": "true",
+        "payload_not_available": "false",
+        "availability_mode": "all",
+        "device": {"identifiers": ["vornbal_lane1"], "name": "vornbal lane1", "model": "vornbal serve",
+                   "sw_version": "SW"}
+    })";
+    const QJsonDocument json = QJsonDocument::fromJson(anuncio->Conteudo);
+    ASSERT_TRUE(json.isObject()) << anuncio->Conteudo.toStdString();
+    EXPECT_EQ(json, QJsonDocument::fromJson(QByteArray(esperado).replace("SW", sw.toUtf8())))
+        << anuncio->Conteudo.toStdString();
+    // The topics it names are the ones the scale is published on.
+    EXPECT_TRUE(assinante.Mensagens(QStringLiteral("ha/sensor/lane1/front_1/config")).size() == 1);
+    TAssinanteMqtt estado(broker.Porta(), QStringLiteral("vornbal/#"));
+    for (const char* topico :
+         {"vornbal/lane1/front.1/state", "vornbal/lane1/online", "vornbal/lane1/front.1/online"})
+        EXPECT_TRUE(estado.Esperar(QLatin1String(topico), 10000)) << topico;
+}
+
 // The broker goes away while the weight changes: the scale is read all along, and the
 // weight it has now is there once the broker is back.
 TEST_F(ServicoMqtt, AfterTheBrokerRestartsTheLatestWeightArrives) {
@@ -176,12 +241,28 @@ TEST(ServicoMqttUso, SettingsThatCannotWorkAreUsageErrors) {
         {"a wildcard in the service id",
          {"--mqtt", "mqtt://127.0.0.1", "--service-id", "lane+"},
          "service_id"},
+        {"a wildcard in the discovery prefix",
+         {"--mqtt", "mqtt://127.0.0.1", "--mqtt-discovery", "--mqtt-discovery-prefix", "ha/+"},
+         "discovery_prefix"},
     };
     for (const TCasoUso& c : casos) {
         const TResultadoCli r = Vornbal(balanca + c.argumentos);
         EXPECT_EQ(r.saida, 2) << c.nome;
         EXPECT_TRUE(r.err.contains(QLatin1String(c.mensagem))) << c.nome << ": " << r.err.toStdString();
     }
+}
+
+TEST(ServicoMqttUso, ScalesThatWouldBeOneSensorAreAUsageError) {
+    QTemporaryDir pasta;
+    QFile ini(pasta.filePath(QStringLiteral("store.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[mqtt]\nurl = mqtt://127.0.0.1\ndiscovery = true\n\n"
+              "[front.1]\nmodel = balToledo\nport = /dev/ttyS0\n\n"
+              "[front_1]\nmodel = balToledo\nport = /dev/ttyS1\n");
+    ini.close();
+    const TResultadoCli r = Vornbal({"serve", "--config", ini.fileName(), "--listen", "127.0.0.1:0"});
+    EXPECT_EQ(r.saida, 2);
+    EXPECT_TRUE(r.err.contains(QLatin1String("front.1 and front_1"))) << r.err.toStdString();
 }
 
 } // namespace

@@ -3,20 +3,23 @@
 // where a UDP socket is bound and never read.  The MQTT client sits in the resolver
 // while HTTP answers at once and SIGTERM ends the service at once.
 #include "ApoioCli.h"
+#include "ClienteTcp.h"
 #include "ParteReal.h"
-#include "PedidoCru.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <arpa/inet.h>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <net/if.h>
+#include <netinet/in.h>
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -115,10 +118,11 @@ TEST(ServicoResolvedor, ABrokerNameTheResolverNeverAnswersHoldsUpNothing) {
     ASSERT_TRUE(RodarEventos(LimiteMs, [&] { return ConsultasSemResposta(servico.processId()) > 0; }))
         << "no query reached the silent resolver";
     for (const char* caminho : {"/v1/health", "/v1/scales/scale1/weight", "/v1/scales"}) {
-        TPedidoCru pedido(porta, caminho, SocketNaRedeDe(servico.processId()));
-        ASSERT_TRUE(pedido.Enviado()) << caminho;
-        ASSERT_TRUE(pedido.Esperar(LimiteMs)) << caminho << " held up by the resolver";
-        EXPECT_EQ(pedido.Status(), 200) << caminho << ' ' << pedido.Corpo().toStdString();
+        TClienteTcp cliente(porta, false, SocketNaRedeDe(servico.processId()));
+        ASSERT_TRUE(cliente.Get(caminho)) << caminho;
+        const auto r = cliente.LerResposta(LimiteMs);
+        ASSERT_TRUE(r) << caminho << " held up by the resolver";
+        EXPECT_EQ(r->Status(), 200) << caminho << ' ' << r->Corpo.toStdString();
     }
     EXPECT_GT(ConsultasSemResposta(servico.processId()), 0) << "the resolver answered after all";
 

@@ -1,6 +1,7 @@
 // The broker settings as a user writes them: URL forms, the values each key accepts,
 // and the combinations that cannot work.
 #include "VornMqttConfig.h"
+#include "Arquivo.h"
 #include "VornErros.h"
 
 #include <QFile>
@@ -94,7 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TCasoChave{"service_id", "$SYS", false}, TCasoChave{"prefix", "chain/store12", true},
                       TCasoChave{"prefix", "/store", false}, TCasoChave{"prefix", "store/", false},
                       TCasoChave{"prefix", "a//b", false}, TCasoChave{"prefix", "store/+", false},
-                      TCasoChave{"password", "secret", false}, TCasoChave{"host", "broker", false}));
+                      TCasoChave{"discovery", "true", true}, TCasoChave{"discovery", "false", true},
+                      TCasoChave{"discovery", "yes", false}, TCasoChave{"discovery", "", false},
+                      TCasoChave{"discovery_prefix", "ha/store12", true},
+                      TCasoChave{"discovery_prefix", "ha/#", false}, TCasoChave{"password", "secret", false},
+                      TCasoChave{"host", "broker", false}));
 
 TEST(ConfigMqtt, ValuesLandInTheirFields) {
     TVornMqttConfig config = ConfigMqttPadrao();
@@ -114,9 +119,49 @@ TEST(ConfigMqtt, ValuesLandInTheirFields) {
 TEST(ConfigMqtt, EveryOptionNamesAKeyTheSectionAccepts) {
     for (const TOpcaoMqtt& o : OpcoesMqtt) {
         TVornMqttConfig config = ConfigMqttPadrao();
-        const QString valor =
-            QLatin1String(o.Chave) == QLatin1String("url") ? QStringLiteral("mqtt://h") : QStringLiteral("1");
+        // A switch on the command line sets its key to true.
+        const QString valor = !o.Valor                                         ? QStringLiteral("true")
+                              : QLatin1String(o.Chave) == QLatin1String("url") ? QStringLiteral("mqtt://h")
+                                                                               : QStringLiteral("1");
         EXPECT_NO_THROW(DefinirOpcaoMqtt(config, QLatin1String(o.Chave), valor)) << o.Opcao;
+    }
+}
+
+struct TCasoAnuncio {
+    const char* servico;
+    const char* balanca;
+    const char* topico;
+};
+
+// Discovery takes only A-Z a-z 0-9 _ - in its node and object levels.
+TEST(ConfigMqtt, AnnouncementTopicsHaveOnlyTheCharactersDiscoveryTakes) {
+    const TCasoAnuncio casos[] = {
+        {"lane3", "scale1", "homeassistant/sensor/lane3/scale1/config"},
+        {"store12-lane_3", "front.1", "homeassistant/sensor/store12-lane_3/front_1/config"},
+        {"caixa 2.loja", "a.b.c", "homeassistant/sensor/caixa_2_loja/a_b_c/config"},
+        {"balança", "x", "homeassistant/sensor/balan_a/x/config"},
+        {"\xF0\x9F\x8D\x8E", "x", "homeassistant/sensor/_/x/config"},
+    };
+    for (const TCasoAnuncio& c : casos) {
+        TVornMqttConfig config = ConfigMqttPadrao();
+        config.IdServico = QString::fromUtf8(c.servico);
+        EXPECT_EQ(config.TopicoAnuncio(QString::fromUtf8(c.balanca)).toStdString(), c.topico) << c.servico;
+    }
+}
+
+TEST(ConfigMqtt, ScalesThatWouldBeOneSensorAreRefusedOnlyWithDiscovery) {
+    TVornMqttConfig config = ConfigMqttPadrao();
+    const QStringList balancas = {QStringLiteral("front.1"), QStringLiteral("back"),
+                                  QStringLiteral("front_1")};
+    EXPECT_NO_THROW(ValidarDescoberta(config, balancas));
+    DefinirOpcaoMqtt(config, QStringLiteral("discovery"), QStringLiteral("true"));
+    EXPECT_NO_THROW(ValidarDescoberta(config, {QStringLiteral("front.1"), QStringLiteral("back")}));
+    try {
+        ValidarDescoberta(config, balancas);
+        ADD_FAILURE() << "accepted";
+    } catch (const EVornErro& e) {
+        EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("front.1 and front_1")))
+            << e.Mensagem().toStdString();
     }
 }
 
@@ -124,13 +169,7 @@ class ValidarMqtt : public ::testing::Test {
 protected:
     ValidarMqtt() { DefinirOpcaoMqtt(config, QStringLiteral("url"), QStringLiteral("mqtt://broker")); }
     QString Arquivo(const QByteArray& conteudo) {
-        const QString caminho = pasta.filePath(QStringLiteral("senha"));
-        QFile f(caminho);
-        f.open(QIODevice::WriteOnly);
-        f.write(conteudo);
-        // A password file others can read is refused.
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        return caminho;
+        return GravarSegredo(pasta.filePath(QStringLiteral("senha")), conteudo);
     }
     TVornMqttConfig config = ConfigMqttPadrao();
     QTemporaryDir pasta;

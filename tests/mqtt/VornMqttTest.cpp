@@ -2,6 +2,7 @@
 // independent subscriber: retained topics, the service's flag, a broker that goes
 // away, one that never answers, credentials and TLS.
 #include "VornMqtt.h"
+#include "Arquivo.h"
 #include "AssinanteMqtt.h"
 #include "Eventos.h"
 #include "MosquittoPrivado.h"
@@ -107,6 +108,25 @@ TEST_F(PublicadorMqtt, AScaleGoingOfflineIsPublishedAsFalseWithItsRecord) {
     EXPECT_TRUE(Json(*estado)["weight"].isNull());
 }
 
+// A scale whose worker has not tried its port yet has no flag to publish: its retained
+// "true" from before a restart stands until the worker says otherwise.
+TEST_F(PublicadorMqtt, AScaleNotTriedYetPublishesNoFlagOnConnecting) {
+    balancas = {{QStringLiteral("scale1"), std::nullopt, std::nullopt},
+                {QStringLiteral("scale2"), false, std::nullopt}};
+    TAssinanteMqtt assinante(broker.Porta(), Servico + "/#");
+    ASSERT_TRUE(assinante.Assinado());
+    auto publicador = Conectado();
+    // Published in order on one connection: scale1's flag would have come before scale2's.
+    const auto flag = assinante.Esperar(Servico + "/scale2/online", 5000);
+    ASSERT_TRUE(flag);
+    EXPECT_EQ(flag->Conteudo, "false");
+    EXPECT_TRUE(assinante.Mensagens(Servico + "/scale1/online").empty());
+    publicador->PublicarOnline(QStringLiteral("scale1"), true);
+    EXPECT_TRUE(assinante.Esperar(Servico + "/scale1/online", 5000,
+                                  [](const TMensagemMqtt& m) { return m.Conteudo == "true"; }));
+    EXPECT_EQ(assinante.Mensagens(Servico + "/scale1/online").size(), 1u);
+}
+
 TEST_F(PublicadorMqtt, OnlyWhatIsHandedOverIsPublished) {
     auto publicador = Conectado();
     TAssinanteMqtt assinante(broker.Porta());
@@ -174,7 +194,9 @@ TEST_F(PublicadorMqtt, AfterTheBrokerReturnsTheLatestStateIsPublishedAgain) {
 TEST_F(PublicadorMqtt, ABrokerStartedLaterIsFoundWithoutHelp) {
     broker.Parar();
     auto publicador = Publicador(Config(broker.Url()));
-    RodarEventos(700);
+    ASSERT_TRUE(RodarEventos(15000, [&] {
+        return !registro.filter(QStringLiteral("cannot connect")).isEmpty();
+    })) << registro.join('\n').toStdString();
     EXPECT_FALSE(publicador->Conectado());
     ASSERT_TRUE(broker.Iniciar());
     EXPECT_TRUE(RodarEventos(15000, [&] { return publicador->Conectado(); }))
@@ -201,6 +223,38 @@ TEST_F(PublicadorMqtt, ABrokerThatNeverAnswersHoldsNothingUp) {
     EXPECT_FALSE(publicador->Conectado());
 }
 
+// An earlier run announced a scale the configuration no longer has: the next run
+// finds its announcement on the broker and clears it, and keeps the others.
+TEST_F(PublicadorMqtt, AnAnnouncementOfAScaleNoLongerConfiguredIsCleared) {
+    const QString antiga = QStringLiteral("homeassistant/sensor/lane1/old_scale/config");
+    const QString atual = QStringLiteral("homeassistant/sensor/lane1/scale1/config");
+    TVornMqttConfig config = Config(broker.Url());
+    DefinirOpcaoMqtt(config, QStringLiteral("discovery"), QStringLiteral("true"));
+    TAssinanteMqtt assinante(broker.Porta(), QStringLiteral("homeassistant/#"));
+    ASSERT_TRUE(assinante.Assinado());
+    balancas = {{QStringLiteral("scale1"), true, std::nullopt},
+                {QStringLiteral("old.scale"), true, std::nullopt}};
+    auto anterior = Conectado(config);
+    ASSERT_TRUE(assinante.Esperar(antiga, 5000));
+    ASSERT_TRUE(assinante.Esperar(atual, 5000));
+    anterior.reset();
+
+    balancas.removeLast();
+    auto publicador = Conectado(config);
+    const auto vazio =
+        assinante.Esperar(antiga, 5000, [](const TMensagemMqtt& m) { return m.Conteudo.isEmpty(); });
+    ASSERT_TRUE(vazio) << registro.join('\n').toStdString();
+    EXPECT_EQ(assinante.Mensagens(atual).size(), 2u) << "announced on each connection";
+    EXPECT_FALSE(assinante.Mensagens(atual).back().Conteudo.isEmpty());
+
+    TAssinanteMqtt tardio(broker.Porta(), QStringLiteral("homeassistant/#"));
+    const auto retido = tardio.Esperar(atual, 5000);
+    ASSERT_TRUE(retido);
+    EXPECT_TRUE(retido->Retida);
+    tardio.Durante(antiga, 300);
+    EXPECT_TRUE(tardio.Mensagens(antiga).empty()) << "the broker still keeps the old announcement";
+}
+
 // A second listener on the same broker asks for a password or TLS; the tests'
 // subscriber stays on the open one.
 class AcessoMqtt : public BaseMqtt {
@@ -209,11 +263,7 @@ protected:
     void SetUp() override { EXIGIR_PARTE_REAL(broker.Pronto(), broker.Motivo()); }
 
     QString Arquivo(const QString& nome, const QByteArray& conteudo) {
-        QFile f(broker.Pasta() + '/' + nome);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(conteudo) == conteudo.size());
-        // A password file others can read is refused.
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        return f.fileName();
+        return GravarSegredo(broker.Pasta() + '/' + nome, conteudo);
     }
     // Runs a tool in the broker's folder; its complaint, or "" when it worked.
     QString Executar(const QString& programa, const QStringList& argumentos) {

@@ -3,22 +3,23 @@
 // configurations that name ports it cannot serve.
 #include "ApoioServico.h"
 #include "Arquivo.h"
+#include "ClienteTcp.h"
+#include "ParteReal.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
 const QByteArray Token = "s3cret-token-for-tests-0123456789";
 
 QString Gravar(const QTemporaryDir& dir, const QString& nome, const QByteArray& conteudo) {
-    const QString caminho = dir.filePath(nome);
-    QFile f(caminho);
-    f.open(QIODevice::WriteOnly);
-    f.write(conteudo);
-    // A token file others can read is refused.
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return caminho;
+    return GravarSegredo(dir.filePath(nome), conteudo);
 }
 
 TEST(ServicoAcesso, RefusesToStartOnAnotherAddressWithoutAToken) {
@@ -80,7 +81,10 @@ TEST_F(ServicoComToken, EveryRequestCarriesTheTokenAsHeaderOrCookie) {
     EXPECT_EQ(http.Obter(servico.Url("/")).Status, 401);
     EXPECT_EQ(http.Obter(peso, "GET", {{"Authorization", "Bearer wrong-token-0123456789"}}).Status, 401);
     EXPECT_EQ(http.Obter(peso, "GET", {{"Authorization", "Bearer " + Token.left(20)}}).Status, 401);
-    EXPECT_NE(http.Obter(peso, "GET", {{"Authorization", "Bearer " + Token}}).Status, 401);
+    EXPECT_EQ(
+        http.Obter(servico.Url("/v1/scales/scale1/weight"), "GET", {{"Authorization", "Bearer " + Token}})
+            .Status,
+        200);
 
     // The page brings the token once in its address and gets it as a cookie.
     EXPECT_EQ(http.Obter(servico.Url("/?token=nope")).Status, 401);
@@ -156,6 +160,49 @@ TEST(ServicoAcesso, WithoutATokenOnlyLoopbackHostsAndOwnOrForeignAllowedOrigins)
     ASSERT_TRUE(RodarEventos(5000, [&] { return ws.Fechado; }));
     EXPECT_TRUE(ws.Erro.contains(QLatin1String("403"))) << ws.Erro.toStdString();
     EXPECT_TRUE(ws.Mensagens.isEmpty());
+}
+
+// Whether this machine has an IPv6 loopback to listen on.
+bool TemLoopbackIpv6() {
+    const int s = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in6 endereco{};
+    endereco.sin6_family = AF_INET6;
+    endereco.sin6_addr = in6addr_loopback;
+    const bool ok = s >= 0 && ::bind(s, reinterpret_cast<const sockaddr*>(&endereco), sizeof endereco) == 0;
+    if (s >= 0) ::close(s);
+    return ok;
+}
+
+// localhost is both loopback addresses, on one port, since a browser may try either;
+// both are named where the service says it serves, and both keep the loopback rule
+// for the Host.
+TEST(ServicoAcesso, LocalhostListensOnBothLoopbackAddresses) {
+    EXIGIR_PARTE_REAL(TemLoopbackIpv6(), QStringLiteral("this machine has no IPv6 loopback (::1); not run"));
+    QTemporaryDir dir;
+    TServicoCli servico({"--model", "balToledo", "--port", dir.filePath(QStringLiteral("no-scale")),
+                         "--listen", "localhost:0"},
+                        true);
+    const QRegularExpression servindo(
+        QStringLiteral("serving 1 scale on http://127\\.0\\.0\\.1:(\\d+)/ http://\\[::1\\]:(\\d+)/\n"));
+    const auto m = servindo.match(servico.Erros());
+    ASSERT_TRUE(m.hasMatch()) << servico.Erros().toStdString();
+    ASSERT_EQ(m.captured(1), m.captured(2));
+    const int porta = m.captured(1).toInt();
+    for (const bool ipv6 : {false, true}) {
+        SCOPED_TRACE(ipv6 ? "::1" : "127.0.0.1");
+        TClienteTcp cliente(porta, false, -1, ipv6);
+        ASSERT_TRUE(cliente.Get("/v1/health"));
+        const auto r = cliente.LerResposta(5000);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->Status(), 200) << r->Corpo.toStdString();
+        EXPECT_TRUE(r->Objeto().contains("scales")) << r->Corpo.toStdString();
+
+        TClienteTcp alheio(porta, false, -1, ipv6);
+        ASSERT_TRUE(alheio.Enviar("GET /v1/health HTTP/1.1\r\nHost: rebind.example\r\n\r\n"));
+        const auto recusa = alheio.LerResposta(5000);
+        ASSERT_TRUE(recusa);
+        EXPECT_EQ(recusa->Status(), 403);
+    }
 }
 
 TEST(ServicoAcesso, SigtermClosesThePortsAndExitsWith0) {

@@ -2,12 +2,13 @@
 // back: a simulator killed and started again on the same TCP port, and a pty that
 // closes and returns under the same link name, as a USB adapter does after a replug.
 #include "ApoioServico.h"
+#include "Arquivo.h"
 #include "BalancaPty.h"
 #include "ServidorTcp.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <cmath>
 
@@ -32,6 +33,19 @@ QStringList Simulador(const QString& porta, int primeiro, int ultimo, const QStr
 // them.  A reopen may come up to 10 s (the longest back-off) after the port returns.
 constexpr int ProntoMs = 10000;
 constexpr int VoltaMs = 30000;
+
+// How many times the thread named `nome` of process `pid` has gone to sleep (-1: no such
+// thread).  A scale's thread that is offline sleeps until its next attempt to open the
+// port, and nothing else wakes it.
+qint64 Adormecimentos(qint64 pid, const QByteArray& nome) {
+    const QString tarefas = QStringLiteral("/proc/%1/task/").arg(pid);
+    for (const QString& tid : QDir(tarefas).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (LerArquivo(tarefas + tid + QStringLiteral("/comm")).trimmed() != nome) continue;
+        for (const QByteArray& linha : LerArquivo(tarefas + tid + QStringLiteral("/status")).split('\n'))
+            if (linha.startsWith("voluntary_ctxt_switches:")) return linha.mid(24).trimmed().toLongLong();
+    }
+    return -1;
+}
 
 bool EhLeitura(const QJsonObject& m) {
     return m.contains(QStringLiteral("status"));
@@ -157,7 +171,12 @@ TEST(ServicoReconexao, PtyReturningUnderTheSameLinkNameAndAMissingLinkAtStart) {
     TClienteWs ws(servico.UrlWs("/v1/scales/scale1/live"));
     ASSERT_TRUE(ws.Conectar());
     ASSERT_GE(ws.Esperar([](const QJsonObject& m) { return EhEstado(m, "offline"); }, ProntoMs), 0);
-    QThread::msleep(700); // past the first retry (0.5 s): it created nothing either
+    // Past attempts to open the name again (the first 0.5 s on, the next 1 s later),
+    // each a wake-up of the scale's thread: they created nothing either.  Three
+    // sleeps more than now leave room for the end of the first attempt's own.
+    const qint64 sonos = Adormecimentos(servico.Pid(), "scale1");
+    ASSERT_GE(sonos, 0);
+    ASSERT_TRUE(RodarEventos(ProntoMs, [&] { return Adormecimentos(servico.Pid(), "scale1") >= sonos + 3; }));
     EXPECT_FALSE(QFileInfo(link).exists() || QFileInfo(link).isSymLink());
 
     auto sim = std::make_unique<TSimuladorCli>(Simulador("pty", 1001, 1300, {"--link", link}));

@@ -3,7 +3,7 @@
 // log reader that goes away.  The real `vornbal serve` against simulated scales,
 // with bare sockets for clients that leave.
 #include "ApoioServico.h"
-#include "PedidoCru.h"
+#include "ClienteTcp.h"
 
 #include <QRegularExpression>
 
@@ -36,11 +36,18 @@ int Leituras(TClienteHttp& http, const TServicoCli& servico) {
         .toInt();
 }
 
-std::vector<std::unique_ptr<TPedidoCru>> Pedir(const TServicoCli& servico, int quantos,
-                                               const QByteArray& caminho) {
-    std::vector<std::unique_ptr<TPedidoCru>> pedidos;
+// A GET sent on a bare socket of its own; the client leaves when it goes.
+std::unique_ptr<TClienteTcp> Pedir(const TServicoCli& servico, const QByteArray& caminho) {
+    auto cliente = std::make_unique<TClienteTcp>(servico.Porta());
+    EXPECT_TRUE(cliente->Get(caminho)) << caminho.toStdString();
+    return cliente;
+}
+
+std::vector<std::unique_ptr<TClienteTcp>> Pedir(const TServicoCli& servico, int quantos,
+                                                const QByteArray& caminho) {
+    std::vector<std::unique_ptr<TClienteTcp>> pedidos;
     for (int i = 0; i < quantos; ++i)
-        pedidos.push_back(std::make_unique<TPedidoCru>(servico.Porta(), caminho));
+        pedidos.push_back(Pedir(servico, caminho));
     return pedidos;
 }
 
@@ -61,14 +68,14 @@ TEST(ServicoCiclo, RequestsWhoseClientsLeftAreDroppedAndTimeoutsCountFromArrival
     // Queued ones go at once; the one at the scale stays counted until its exchange ends.
     ASSERT_TRUE(RodarEventos(LimiteMs, [&] { return Esperando(http, servico) <= 1; }));
 
-    TPedidoCru curto(servico.Porta(), "/v1/scales/scale1/weight?timeout=200");
-    ASSERT_TRUE(curto.Esperar(LimiteMs)) << "28 s when dropped clients keep their place";
+    const auto curto = Pedir(servico, "/v1/scales/scale1/weight?timeout=200")->LerResposta(LimiteMs);
+    ASSERT_TRUE(curto) << "28 s when dropped clients keep their place";
     // Either the exchange in progress ended in time and this one was read (an unstable
     // reading), or it was still queued at its time-out.
-    if (curto.Status() == 503)
-        EXPECT_TRUE(curto.Corpo().contains("no reading within the timeout")) << curto.Corpo().toStdString();
+    if (curto->Status() == 503)
+        EXPECT_TRUE(curto->Corpo.contains("no reading within the timeout")) << curto->Corpo.toStdString();
     else
-        EXPECT_EQ(curto.Status(), 200) << curto.Corpo().toStdString();
+        EXPECT_EQ(curto->Status(), 200) << curto->Corpo.toStdString();
 
     ASSERT_TRUE(RodarEventos(LimiteMs, [&] { return Esperando(http, servico) == 0; }));
     const int leituras = Leituras(http, servico);
@@ -84,13 +91,13 @@ TEST(ServicoCiclo, ARequestStillQueuedAtItsTimeoutGets503) {
     ASSERT_TRUE(
         RodarEventos(LimiteMs, [&] { return servico.Erros().contains(QStringLiteral("scale1 online")); }));
     TClienteHttp http;
-    TPedidoCru primeiro(servico.Porta(), "/v1/scales/scale1/weight?timeout=3000");
+    const auto primeiro = Pedir(servico, "/v1/scales/scale1/weight?timeout=3000");
     ASSERT_TRUE(RodarEventos(LimiteMs, [&] { return Esperando(http, servico) == 1; }));
-    TPedidoCru atras(servico.Porta(), "/v1/scales/scale1/weight?timeout=300");
-    ASSERT_TRUE(atras.Esperar(LimiteMs));
-    EXPECT_EQ(atras.Status(), 503);
-    EXPECT_TRUE(atras.Corpo().contains("no reading within the timeout")) << atras.Corpo().toStdString();
-    EXPECT_FALSE(primeiro.Esperar(0)) << "answered before its own time-out";
+    const auto atras = Pedir(servico, "/v1/scales/scale1/weight?timeout=300")->LerResposta(LimiteMs);
+    ASSERT_TRUE(atras);
+    EXPECT_EQ(atras->Status(), 503);
+    EXPECT_TRUE(atras->Corpo.contains("no reading within the timeout")) << atras->Corpo.toStdString();
+    EXPECT_FALSE(primeiro->LerResposta(0)) << "answered before its own time-out";
 }
 
 // SIGTERM with eight requests waiting on a silent scale: every one is answered 503 at
@@ -106,11 +113,31 @@ TEST(ServicoCiclo, SigtermAnswersEveryWaitingRequestAndExits) {
 
     ASSERT_EQ(::kill(pid_t(servico.Pid()), SIGTERM), 0);
     for (auto& p : pedidos) {
-        ASSERT_TRUE(p->Esperar(LimiteMs)) << "40 s when the service serves every queued request first";
-        EXPECT_EQ(p->Status(), 503);
-        EXPECT_TRUE(p->Corpo().contains("service stopping")) << p->Corpo().toStdString();
+        const auto r = p->LerResposta(LimiteMs);
+        ASSERT_TRUE(r) << "40 s when the service serves every queued request first";
+        EXPECT_EQ(r->Status(), 503);
+        EXPECT_TRUE(r->Corpo.contains("service stopping")) << r->Corpo.toStdString();
     }
-    // The exchange in progress has up to 5.2 s left; Parar waits 10 s before killing.
+    EXPECT_EQ(servico.Parar(), 0) << servico.Erros().toStdString();
+}
+
+// SIGTERM while a stable reading waits on a silent scale: the exchange in progress
+// stops waiting for the scale, so the service ends at once instead of after the
+// request's 5 s.
+TEST(ServicoCiclo, SigtermCutsTheExchangeInProgressShort) {
+    TSimuladorCli muda({"--model", "balFilizola", "--reply-hex", ""});
+    TServicoCli servico({"--model", "balFilizola", "--port", muda.Porta()});
+    ASSERT_TRUE(
+        RodarEventos(LimiteMs, [&] { return servico.Erros().contains(QStringLiteral("scale1 online")); }));
+    TClienteHttp http;
+    const auto pedido = Pedir(servico, "/v1/scales/scale1/weight?stable=1&timeout=5000");
+    ASSERT_TRUE(RodarEventos(LimiteMs, [&] { return Esperando(http, servico) == 1; }));
+
+    ASSERT_EQ(::kill(pid_t(servico.Pid()), SIGTERM), 0);
+    const auto r = pedido->LerResposta(LimiteMs);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Status(), 503);
+    EXPECT_TRUE(servico.Terminou(2000)) << "the service waited for the silent scale's time-out";
     EXPECT_EQ(servico.Parar(), 0) << servico.Erros().toStdString();
 }
 

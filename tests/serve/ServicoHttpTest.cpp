@@ -176,7 +176,9 @@ TEST(ServicoPeso, ASilentScaleDoesNotDelayAnother) {
 }
 
 TEST(ServicoPeso, ConcurrentRequestsAreServedOneAtATimeUpToEightThen503) {
-    TSimuladorCli sim({"--model", "balToledo", "--weight", "3", "--delay", "100"});
+    // Each exchange takes 1.7 s: the queue stays full while all twelve requests arrive,
+    // and none of them reaches its time-out in the queue.
+    TSimuladorCli sim({"--model", "balToledo", "--weight", "3", "--delay", "1500"});
     TServicoCli servico({"--model", "balToledo", "--port", sim.Porta()});
     ASSERT_TRUE(
         RodarEventos(5000, [&] { return servico.Erros().contains(QStringLiteral("scale1 online")); }));
@@ -184,8 +186,8 @@ TEST(ServicoPeso, ConcurrentRequestsAreServedOneAtATimeUpToEightThen503) {
     TClienteHttp http[2];
     QList<std::shared_ptr<TRespostaHttp>> respostas;
     for (int i = 0; i < 12; ++i)
-        respostas << http[i % 2].Iniciar(servico.Url("/v1/scales/scale1/weight"));
-    ASSERT_TRUE(RodarEventos(30000, [&] {
+        respostas << http[i % 2].Iniciar(servico.Url("/v1/scales/scale1/weight?timeout=60000"));
+    ASSERT_TRUE(RodarEventos(60000, [&] {
         return std::all_of(respostas.begin(), respostas.end(), [](const auto& r) { return r->Status != 0; });
     }));
     QSet<int> seqs;

@@ -4,6 +4,7 @@
 // messages past their cap and pings never read.  Each time the service answers as the
 // limits say, closes that connection and goes on serving everybody else.
 #include "ApoioServico.h"
+#include "Arquivo.h"
 #include "ClienteTcp.h"
 
 #include <QRegularExpression>
@@ -13,39 +14,6 @@ namespace {
 
 // Bounds for waits; they only stop a hung run.
 constexpr int ProntoMs = 10000;
-
-// One answer as it came on the wire.
-struct TRespostaBruta {
-    QByteArray Linha; // the status line
-    QByteArray Cabeca;
-    QByteArray Corpo;
-    int Status() const { return Linha.split(' ').value(1).toInt(); }
-    QByteArray Versao() const { return Linha.split(' ').value(0); }
-    qint64 Tamanho() const {
-        const QRegularExpression tamanho(QStringLiteral("\r\ncontent-length: *(\\d+)\r\n"),
-                                         QRegularExpression::CaseInsensitiveOption);
-        const auto m = tamanho.match(QString::fromLatin1(Cabeca));
-        return m.hasMatch() ? m.captured(1).toLongLong() : -1;
-    }
-    QJsonObject Objeto() const { return QJsonDocument::fromJson(Corpo).object(); }
-};
-
-// The answers in `dados`, one after the other; `semCorpo` for those to HEAD.
-QList<TRespostaBruta> Separar(QByteArray dados, const QList<bool>& semCorpo = {}) {
-    QList<TRespostaBruta> respostas;
-    while (!dados.isEmpty()) {
-        const qsizetype fim = dados.indexOf("\r\n\r\n");
-        if (fim < 0) break;
-        TRespostaBruta r;
-        r.Cabeca = dados.left(fim + 4);
-        r.Linha = r.Cabeca.left(r.Cabeca.indexOf("\r\n"));
-        const qint64 n = semCorpo.value(respostas.size()) ? 0 : std::max<qint64>(r.Tamanho(), 0);
-        r.Corpo = dados.mid(fim + 4, n);
-        dados.remove(0, fim + 4 + n);
-        respostas << r;
-    }
-    return respostas;
-}
 
 quint16 Porta(const TServicoCli& servico) {
     return quint16(QUrl(servico.Base()).port());
@@ -72,16 +40,9 @@ protected:
     QTemporaryDir dir;
     TSimuladorCli sim{{"--model", "balToledo", "--weight", "1.25", "--delay", "300"}};
     TServicoCli servico{{"--model", "balToledo", "--port", sim.Porta()}};
-    TServicoCli comToken{
-        {"--model", "balToledo", "--port", dir.filePath(QStringLiteral("no-scale")), "--token-file", [this] {
-             const QString caminho = dir.filePath(QStringLiteral("token"));
-             QFile f(caminho);
-             f.open(QIODevice::WriteOnly);
-             f.write(Token + "\n");
-             // A token file others can read is refused.
-             f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-             return caminho;
-         }()}};
+    TServicoCli comToken{{"--model", "balToledo", "--port", dir.filePath(QStringLiteral("no-scale")),
+                          "--token-file",
+                          GravarSegredo(dir.filePath(QStringLiteral("token")), Token + "\n")}};
 };
 
 // A head past a limit, or a body announced, is answered with the API's JSON error and

@@ -124,6 +124,10 @@ public:
         fErros += QString::fromUtf8(fProcesso.readAllStandardError());
         return fErros;
     }
+    // Whether the process has ended, waiting up to `ms`.
+    bool Terminou(int ms) {
+        return fProcesso.state() == QProcess::NotRunning || fProcesso.waitForFinished(ms);
+    }
     // SIGTERM; the exit code (-1 when it had to be killed).
     int Parar() {
         if (fProcesso.state() != QProcess::NotRunning) {

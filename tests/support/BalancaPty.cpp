@@ -59,6 +59,13 @@ bool TBalancaPty::EsperarRecebido(int n, int ms) const {
     return fCond.wait_for(trava, std::chrono::milliseconds(ms), [&] { return fRecebido.size() >= n; });
 }
 
+std::chrono::steady_clock::time_point TBalancaPty::ChegadaDoByte(qsizetype i) const {
+    std::lock_guard<std::mutex> trava(fMutex);
+    for (const auto& [fim, quando] : fLeituras)
+        if (i < fim) return quando;
+    throw std::out_of_range("byte not received");
+}
+
 void TBalancaPty::Escrever(const QByteArray& bytes) {
     const int pedaco = fPedaco > 0 ? fPedaco.load() : int(bytes.size());
     for (qsizetype pos = 0; pos < bytes.size(); pos += pedaco) {
@@ -110,6 +117,7 @@ void TBalancaPty::Laco() {
         {
             std::lock_guard<std::mutex> trava(fMutex);
             fRecebido.append(buf, n);
+            fLeituras.emplace_back(fRecebido.size(), std::chrono::steady_clock::now());
             for (ssize_t i = 0; i < n; ++i) {
                 if (!fComGatilho || buf[i] != fGatilho) continue;
                 ++fPedidos;

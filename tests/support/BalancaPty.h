@@ -8,9 +8,12 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 class TBalancaPty {
 public:
@@ -49,6 +52,8 @@ public:
     int Pedidos() const { return fPedidos; }
     // Waits until at least `n` bytes were received (true) or `ms` passed (false).
     bool EsperarRecebido(int n, int ms) const;
+    // When the `i`-th byte received (from 0) was read on the master side; it must have come.
+    std::chrono::steady_clock::time_point ChegadaDoByte(qsizetype i) const;
 
 private:
     void Laco();
@@ -64,6 +69,8 @@ private:
     mutable std::mutex fMutex;
     mutable std::condition_variable fCond;
     QByteArray fRecebido;
+    // The end offset in fRecebido of each read, with its time.
+    std::vector<std::pair<qsizetype, std::chrono::steady_clock::time_point>> fLeituras;
     char fGatilho = 0;
     bool fComGatilho = false;
     QList<QByteArray> fRespostas;

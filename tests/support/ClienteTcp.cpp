@@ -1,23 +1,64 @@
 #include "ClienteTcp.h"
 
+#include <QJsonDocument>
+#include <QRegularExpression>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-TClienteTcp::TClienteTcp(int porta, bool bufferMinimo) {
-    fFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+qint64 TRespostaBruta::Tamanho() const {
+    const QRegularExpression tamanho(QStringLiteral("\r\ncontent-length: *(\\d+)\r\n"),
+                                     QRegularExpression::CaseInsensitiveOption);
+    const auto m = tamanho.match(QString::fromLatin1(Cabeca));
+    return m.hasMatch() ? m.captured(1).toLongLong() : -1;
+}
+
+QJsonObject TRespostaBruta::Objeto() const {
+    return QJsonDocument::fromJson(Corpo).object();
+}
+
+QList<TRespostaBruta> Separar(QByteArray dados, const QList<bool>& semCorpo) {
+    QList<TRespostaBruta> respostas;
+    while (!dados.isEmpty()) {
+        const qsizetype fim = dados.indexOf("\r\n\r\n");
+        if (fim < 0) break;
+        TRespostaBruta r;
+        r.Cabeca = dados.left(fim + 4);
+        r.Linha = r.Cabeca.left(r.Cabeca.indexOf("\r\n"));
+        const qint64 n = semCorpo.value(respostas.size()) ? 0 : std::max<qint64>(r.Tamanho(), 0);
+        r.Corpo = dados.mid(fim + 4, n);
+        dados.remove(0, fim + 4 + n);
+        respostas << r;
+    }
+    return respostas;
+}
+
+TClienteTcp::TClienteTcp(int porta, bool bufferMinimo, int fd, bool ipv6)
+    : fFd(fd >= 0 ? fd : ::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)),
+      fHost((ipv6 ? "[::1]:" : "127.0.0.1:") + QByteArray::number(porta)) {
     if (bufferMinimo) {
         const int buffer = 1024; // the system raises it to its minimum
         ::setsockopt(fFd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
         ::setsockopt(fFd, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
     }
-    sockaddr_in endereco{};
-    endereco.sin_family = AF_INET;
-    endereco.sin_port = htons(quint16(porta));
-    endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fFd, reinterpret_cast<const sockaddr*>(&endereco), sizeof endereco) != 0) {
+    int ligado = -1;
+    if (ipv6) {
+        sockaddr_in6 endereco{};
+        endereco.sin6_family = AF_INET6;
+        endereco.sin6_port = htons(quint16(porta));
+        endereco.sin6_addr = in6addr_loopback;
+        ligado = ::connect(fFd, reinterpret_cast<const sockaddr*>(&endereco), sizeof endereco);
+    } else {
+        sockaddr_in endereco{};
+        endereco.sin_family = AF_INET;
+        endereco.sin_port = htons(quint16(porta));
+        endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ligado = ::connect(fFd, reinterpret_cast<const sockaddr*>(&endereco), sizeof endereco);
+    }
+    if (ligado != 0) {
         ::close(fFd);
         fFd = -1;
     }
@@ -35,6 +76,10 @@ bool TClienteTcp::Enviar(const QByteArray& dados) {
         feito += n;
     }
     return true;
+}
+
+bool TClienteTcp::Get(const QByteArray& caminho) {
+    return Enviar("GET " + caminho + " HTTP/1.1\r\nHost: " + fHost + "\r\n\r\n");
 }
 
 qint64 TClienteTcp::EnviarRepetido(const QByteArray& bloco, qint64 maximo, int paradoMs, bool ateResposta) {
@@ -88,4 +133,22 @@ QByteArray TClienteTcp::LerAteFechar(int ms) {
     QByteArray lido;
     lido.swap(fLido);
     return lido;
+}
+
+std::optional<TRespostaBruta> TClienteTcp::LerResposta(int ms) {
+    const QDeadlineTimer limite(ms);
+    for (;;) {
+        const qsizetype fim = fLido.indexOf("\r\n\r\n");
+        if (fim >= 0) {
+            TRespostaBruta r;
+            r.Cabeca = fLido.left(fim + 4);
+            const qint64 n = std::max<qint64>(r.Tamanho(), 0);
+            if (fLido.size() >= fim + 4 + n) {
+                r = Separar(fLido.left(fim + 4 + n)).value(0);
+                fLido.remove(0, fim + 4 + n);
+                return r;
+            }
+        }
+        if (!Receber(limite)) return std::nullopt;
+    }
 }
