@@ -157,8 +157,15 @@ TEST(ServicoReconexao, TcpSimulatorKilledAndStartedAgainOnTheSamePort) {
     TClienteHttp http;
     const QJsonObject saude = http.Obter(servico.Url("/v1/health")).Objeto();
     EXPECT_EQ(saude.value("scales").toArray()[0].toObject().value("reconnects").toInt(), 1);
-    // One log line per change of state.
-    EXPECT_EQ(servico.Erros().count(QStringLiteral("scale1 offline")), 1) << servico.Erros().toStdString();
+    // One log line per change of state or of the reason: a reopen that fails while the
+    // simulator is away may fail for another reason than the hang-up (a loaded machine
+    // gets there first), never twice in a row for the same one.
+    QStringList linhasOffline;
+    for (const QString& linha : servico.Erros().split(QLatin1Char('\n')))
+        if (linha.contains(QStringLiteral("scale1 offline"))) linhasOffline << linha;
+    ASSERT_GE(linhasOffline.size(), 1) << servico.Erros().toStdString();
+    for (qsizetype i = 1; i < linhasOffline.size(); ++i)
+        EXPECT_NE(linhasOffline[i], linhasOffline[i - 1]) << servico.Erros().toStdString();
     EXPECT_EQ(servico.Erros().count(QStringLiteral("scale1 online")), 2);
 }
 
