@@ -8,12 +8,11 @@ service comes back; without --allow-origin the module is refused.
     cliente_navegador.py VORNBAL_EXE
 """
 import os
-import shutil
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from navegador import chromium  # noqa: E402
+from navegador import chromium, tidy  # noqa: E402
 from servico import WAIT_S, start_service, start_simulator  # noqa: E402
 from pagina_local import PaginaLocal  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
@@ -102,13 +101,7 @@ def main():
             driver.get(f"{pagina.url}?service={base}&again")
             assert result(driver) == {"imported": False}
     finally:
-        if driver:
-            driver.quit()
-        for p in (service, sim):
-            if p:
-                p.terminate()
-                p.wait(10)
-        shutil.rmtree(profile, ignore_errors=True)
+        tidy(driver, (service, sim), profile)
     print("3 passed, 0 failed")
 
 

@@ -15,14 +15,13 @@ CI (CI set), where a missing part is a failure.
 """
 import json
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from navegador import chromium  # noqa: E402
+from navegador import chromium, tidy  # noqa: E402
 from servico import WAIT_S, start_service, start_simulator  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
@@ -85,13 +84,7 @@ def main():
         driver.save_screenshot(SCREENSHOT)
         print(f"screenshot: {SCREENSHOT}")
     finally:
-        if driver:
-            driver.quit()
-        for p in (service, sim):
-            if p:
-                p.terminate()
-                p.wait(10)
-        shutil.rmtree(profile, ignore_errors=True)
+        tidy(driver, (service, sim), profile)
     print("1 passed, 0 failed")
 
 

@@ -8,13 +8,12 @@ before reading it and answers its health at once afterwards.
 """
 import json
 import os
-import shutil
 import sys
 import tempfile
 import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from navegador import chromium  # noqa: E402
+from navegador import chromium, tidy  # noqa: E402
 from servico import WAIT_S, start_service, start_simulator  # noqa: E402
 from pagina_local import PaginaLocal  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
@@ -53,13 +52,7 @@ def main():
         status, body = health(base)
         assert status == 200 and body["scales"][0]["online"], body
     finally:
-        if driver:
-            driver.quit()
-        for p in (service, sim):
-            if p:
-                p.terminate()
-                p.wait(10)
-        shutil.rmtree(profile, ignore_errors=True)
+        tidy(driver, (service, sim), profile)
     print("1 passed, 0 failed")
 
 

@@ -39,3 +39,14 @@ def chromium(profile, *extra):
                  f"--user-data-dir={profile}", *extra):
         options.add_argument(flag)
     return webdriver.Chrome(service=Service(DRIVER), options=options)
+
+
+def tidy(driver, processes, profile):
+    """Ends what a browser test started, whatever state it failed in."""
+    if driver:
+        driver.quit()
+    for p in processes:
+        if p:
+            p.terminate()
+            p.wait(10)
+    shutil.rmtree(profile, ignore_errors=True)
