@@ -53,6 +53,8 @@ std::optional<double> TVornLeitura::Peso() const {
 
 QJsonObject TVornLeitura::ParaJson() const {
     QJsonObject objeto;
+    // Readings travel beside other messages (the live connection's states): each says what it is.
+    objeto.insert(QStringLiteral("type"), QStringLiteral("reading"));
     objeto.insert(QStringLiteral("scale"), Balanca);
     objeto.insert(QStringLiteral("status"), QLatin1String(NomeEstado(Estado)));
     const auto peso = Peso();

@@ -34,7 +34,7 @@ struct TVornLeitura {
 
     // Kilograms when the status is stable; nothing otherwise.
     std::optional<double> Peso() const;
-    // {"scale", "status", "weight" (null unless stable), "code", "unit": "kg",
+    // {"type": "reading", "scale", "status", "weight" (null unless stable), "code", "unit": "kg",
     //  "reply_hex", "reply" (spelt as the log spells it: "[STX]001250[ETX]"), "ts" (ISO 8601 UTC
     //  with ms), "seq", and "detail" when there is one}
     QJsonObject ParaJson() const;

@@ -62,6 +62,7 @@ TVornAoVivo::~TVornAoVivo() {
 QByteArray TVornAoVivo::MensagemDoEstado(const QString& id) const {
     const TVornCentral::TEstado* e = fCentral.Estado(id);
     QJsonObject o;
+    o.insert(QStringLiteral("type"), QStringLiteral("state"));
     o.insert(QStringLiteral("scale"), id);
     o.insert(QStringLiteral("state"), e && e->Online ? QStringLiteral("online") : QStringLiteral("offline"));
     o.insert(QStringLiteral("detail"), e ? e->Detalhe : QString());

@@ -69,8 +69,9 @@ export function live(scale, onReading, onState = () => {}, onConnection = () => 
     };
     socket.onmessage = (event) => {
       const message = JSON.parse(event.data);
-      if ("state" in message) onState(message);
-      else onReading(message);
+      // Each message names its kind; one this client does not know yet is left alone.
+      if (message.type === "reading") onReading(message);
+      else if (message.type === "state") onState(message);
     };
     socket.onclose = () => {
       if (closed) return;

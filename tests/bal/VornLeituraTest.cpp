@@ -47,7 +47,7 @@ TEST(ReadingRecord, JsonCarriesTheWeightOnlyWhenStable) {
     EXPECT_EQ(QJsonDocument(estavel.ParaJson()).toJson(QJsonDocument::Compact),
               QByteArray(R"({"code":-12.5,"reply":"[STX]-0012.5[ETX]","reply_hex":"022d303031322e3503",)"
                          R"("scale":"scale1","seq":7,"status":"stable","ts":"2026-12-16T06:40:00.123Z",)"
-                         R"("unit":"kg","weight":-12.5})"));
+                         R"("type":"reading","unit":"kg","weight":-12.5})"));
 
     const TVornLeitura instavel =
         NovaLeitura(QStringLiteral("s"), balToledo, -1, QByteArray("\x02IIIIII\x03"), momento, 1);

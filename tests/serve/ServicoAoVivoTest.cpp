@@ -88,6 +88,10 @@ TEST(ServicoAoVivo, AStreamingScaleReachesTheClientsFreshAndInOrder) {
     EXPECT_EQ(uma.Mensagens[0].value("scale").toString(), QStringLiteral("scale1"));
     EsperarLeiturasSeguidas(uma, 0, 10);
     EsperarLeiturasSeguidas(todas, 0, 10);
+    // A client tells the two kinds of message apart by what each says it is.
+    for (const QJsonObject& m : std::as_const(uma.Mensagens))
+        EXPECT_EQ(m.value("type").toString(),
+                  EhLeitura(m) ? QStringLiteral("reading") : QStringLiteral("state"));
 
     TClienteWs nenhuma(servico.UrlWs("/v1/scales/nope/live"));
     ASSERT_TRUE(RodarEventos(5000, [&] { return nenhuma.Fechado; }));
