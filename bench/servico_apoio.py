@@ -1,6 +1,10 @@
 """What the service benchmarks share: scales played on pseudo-terminals, `vornbal serve`
 as a process, a minimal WebSocket client (standard library only), and the process's CPU
-time and resident memory from /proc."""
+time and resident memory from /proc.
+
+The process under test runs on CPUS (two cores, as the smallest machine the service is
+meant for); the benchmark itself keeps off them, so that its own work is not counted
+as the service's delay."""
 import base64
 import json
 import os
@@ -14,6 +18,33 @@ import tty
 def filizola(grams):
     """A Filizola frame: STX, the weight in grams as six digits, ETX."""
     return b"\x02" + str(grams % 1000000).zfill(6).encode() + b"\x03"
+
+
+CPUS = "0,1"
+
+
+def keep_off_cpus():
+    """This process and its threads run on every core but CPUS (when there are any)."""
+    mine = set(range(os.cpu_count() or 1)) - {int(c) for c in CPUS.split(",")}
+    if mine:
+        os.sched_setaffinity(0, mine)
+
+
+def load_average():
+    return open("/proc/loadavg").read().split()[0]
+
+
+def cpu_seconds(pid):
+    """utime + stime of process `pid`, all its threads."""
+    fields = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def rss_kib(pid):
+    for line in open(f"/proc/{pid}/status"):
+        if line.startswith("VmRSS:"):
+            return int(line.split()[1])
+    return 0
 
 
 class Pty:
@@ -37,7 +68,7 @@ class Service:
     """`vornbal serve ARGS --listen 127.0.0.1:0`; `base` is its address."""
 
     def __init__(self, vornbal, args, expect_online):
-        self.proc = subprocess.Popen([vornbal, "serve", *args, "--listen", "127.0.0.1:0"],
+        self.proc = subprocess.Popen(["taskset", "-c", CPUS, vornbal, "serve", *args, "--listen", "127.0.0.1:0"],
                                      stderr=subprocess.PIPE, text=True)
         self.base = None
         online = 0
@@ -46,7 +77,7 @@ class Service:
             line = self.proc.stderr.readline()
             if not line:
                 break
-            m = re.search(r"serving \d+ scale\(s\) on http://([^/]+)/", line)
+            m = re.search(r"serving \d+ scales? on http://([^/]+)/", line)
             if m:
                 self.base = m.group(1)
             online += " online: " in line
@@ -67,14 +98,10 @@ class Service:
         return json.loads(body)
 
     def cpu_seconds(self):
-        fields = open(f"/proc/{self.proc.pid}/stat").read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        return cpu_seconds(self.proc.pid)
 
     def rss_kib(self):
-        for line in open(f"/proc/{self.proc.pid}/status"):
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-        return 0
+        return rss_kib(self.proc.pid)
 
     def stop(self):
         self.proc.terminate()
@@ -87,6 +114,7 @@ class WebSocket:
     def __init__(self, base, path):
         host, port = base.rsplit(":", 1)
         self.sock = socket.create_connection((host, int(port)))
+        self.sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         key = base64.b64encode(os.urandom(16)).decode()
         self.sock.sendall((f"GET {path} HTTP/1.1\r\nHost: {base}\r\nUpgrade: websocket\r\n"
                            f"Connection: Upgrade\r\nSec-WebSocket-Key: {key}\r\n"
