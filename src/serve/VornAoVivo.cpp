@@ -26,12 +26,21 @@ struct TVornAoVivo::TCliente {
         const bool cheia = int(Fila.size()) >= LimiteFila;
         if (cheia) Fila.pop_front();
         Fila.push_back(m);
+        Escrito();
         return !cheia;
     }
+    // Hands over what the connection has room for, and while some waits, asks to be
+    // told when it has room again: asked before Retidos is read, so that room made in
+    // between is either seen here or told.
     void Escrito() {
-        while (Ws->Retidos() < LimiteEmVoo && !Fila.empty()) {
-            Ws->EnviarTexto(Fila.front());
-            Fila.pop_front();
+        for (;;) {
+            while (Ws->Retidos() < LimiteEmVoo && !Fila.empty()) {
+                Ws->EnviarTexto(Fila.front());
+                Fila.pop_front();
+            }
+            if (Fila.empty()) return;
+            Ws->AvisarAoEscrever();
+            if (Ws->Retidos() >= LimiteEmVoo) return;
         }
     }
 };

@@ -21,8 +21,12 @@ public:
     virtual void Fechar() = 0;
     // Bytes handed over by EnviarTexto and not yet taken by the connection.
     virtual qint64 Retidos() const = 0;
-    // `f` runs on the main thread each time held data has gone out.
+    // `f` runs on the main thread once held data has gone out after AvisarAoEscrever:
+    // a client that keeps up costs no call back per message.
     virtual void AoEscrever(std::function<void()> f) = 0;
+    // Asks for one call of AoEscrever's `f` when held data next goes out.  Data that
+    // went out before the ask says nothing: read Retidos() after it.
+    virtual void AvisarAoEscrever() = 0;
     // `f` runs once on the main thread when the connection has gone.
     virtual void AoDesligar(std::function<void()> f) = 0;
 };

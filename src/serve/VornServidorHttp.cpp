@@ -48,6 +48,8 @@ struct TEscuta {
     asio::steady_timer Pausa;
 };
 
+struct TCanalWs;
+
 struct TVornNucleoHttp : std::enable_shared_from_this<TVornNucleoHttp> {
     asio::io_context Io{1};
     std::vector<std::unique_ptr<TEscuta>> Escutas;
@@ -64,6 +66,14 @@ struct TVornNucleoHttp : std::enable_shared_from_this<TVornNucleoHttp> {
     void NoPrincipal(std::function<void()> f) const {
         QMetaObject::invokeMethod(Principal, std::move(f), Qt::QueuedConnection);
     }
+    // Main thread: live clients with messages for the I/O thread.  One post takes all
+    // that came in one turn of the main thread's event loop, whatever the number of
+    // readings and clients, so that the I/O thread wakes once a turn, not once a message.
+    void Marcar(std::shared_ptr<TCanalWs> canal);
+    void Despachar();
+    std::vector<std::shared_ptr<TCanalWs>> Marcados;
+    bool Agendado = false;
+
     void Aceitar(TEscuta& escuta);
     // Listens on every address on one port (when `porta` is 0, the one the first
     // address gets); the port, or 0 with nothing listening.
@@ -71,18 +81,19 @@ struct TVornNucleoHttp : std::enable_shared_from_this<TVornNucleoHttp> {
 };
 
 namespace {
-
 class TSessaoWs;
+}
 
 // What the connection has once its handshake is done: messages handed over by the
-// main thread, taken by the I/O thread in batches (one post for all that came since
-// the last), and the callbacks that tell the main thread what happened.
+// main thread, taken by the I/O thread in batches (see TVornNucleoHttp::Marcar), and
+// the callbacks that tell the main thread what happened.
 struct TCanalWs {
-    std::mutex Trava; // Pendentes, Postado, Fechar
+    std::mutex Trava; // Pendentes, Marcado, Fechar
     std::vector<std::string> Pendentes;
-    bool Postado = false;
+    bool Marcado = false; // in the batch on its way, or about to go
     bool Fechar = false;
     std::atomic<qint64> Retidos{0};
+    std::atomic<bool> Avisar{false}; // the main thread waits for room
 
     // I/O thread only: set before anything the handle posts runs there (posts run in order).
     std::weak_ptr<TSessaoWs> Sessao;
@@ -92,6 +103,8 @@ struct TCanalWs {
     std::function<void()> AoDesligar;
     bool Desligado = false;
 };
+
+namespace {
 
 class TSessaoWs : public std::enable_shared_from_this<TSessaoWs> {
 public:
@@ -122,7 +135,7 @@ public:
         {
             std::lock_guard<std::mutex> t(fCanal->Trava);
             novas.swap(fCanal->Pendentes);
-            fCanal->Postado = false;
+            fCanal->Marcado = false;
             fechar = fCanal->Fechar;
         }
         if (fechar) return FecharIndo();
@@ -156,11 +169,12 @@ private:
             eu->fFila.pop_front();
             eu->fNaFila -= n;
             eu->fCanal->Retidos -= n;
-            eu->fNucleo.NoPrincipal([canal = eu->fCanal] {
-                // A copy: the callback may end the handle that holds it.
-                const std::function<void()> f = canal->AoEscrever;
-                if (f) f();
-            });
+            if (eu->fCanal->Avisar.exchange(false))
+                eu->fNucleo.NoPrincipal([canal = eu->fCanal] {
+                    // A copy: the callback may end the handle that holds it.
+                    const std::function<void()> f = canal->AoEscrever;
+                    if (f) f();
+                });
             if (ec) return eu->Fim();
             eu->Escrever();
         });
@@ -221,19 +235,21 @@ public:
     }
     qint64 Retidos() const override { return fCanal->Retidos; }
     void AoEscrever(std::function<void()> f) override { fCanal->AoEscrever = std::move(f); }
+    void AvisarAoEscrever() override { fCanal->Avisar = true; }
     void AoDesligar(std::function<void()> f) override { fCanal->AoDesligar = std::move(f); }
 
 private:
-    // Changes what waits for the I/O thread, and wakes it unless a wake-up is on its way.
+    // Changes what waits for the I/O thread, and puts the client in the next batch
+    // unless it is in one already.
     template <typename F> void Entregar(F mudar) {
-        std::lock_guard<std::mutex> t(fCanal->Trava);
-        if (fCanal->Fechar) return;
-        mudar();
-        if (fCanal->Postado) return;
-        fCanal->Postado = true;
-        asio::post(fNucleo->Io, [canal = fCanal] {
-            if (const auto s = canal->Sessao.lock()) s->Drenar();
-        });
+        {
+            std::lock_guard<std::mutex> t(fCanal->Trava);
+            if (fCanal->Fechar) return;
+            mudar();
+            if (fCanal->Marcado) return;
+            fCanal->Marcado = true;
+        }
+        fNucleo->Marcar(fCanal);
     }
 
     std::shared_ptr<TVornNucleoHttp> fNucleo;
@@ -509,6 +525,24 @@ std::unique_ptr<TVornClienteAoVivo> TResposta::Aceitar() {
 
 } // namespace
 
+void TVornNucleoHttp::Marcar(std::shared_ptr<TCanalWs> canal) {
+    Marcados.push_back(std::move(canal));
+    if (Agendado) return;
+    Agendado = true;
+    // Behind the events already queued on the main thread: the readings that came
+    // together go together.
+    NoPrincipal([this] { Despachar(); });
+}
+
+void TVornNucleoHttp::Despachar() {
+    Agendado = false;
+    if (Marcados.empty()) return;
+    asio::post(Io, [lote = std::exchange(Marcados, {})] {
+        for (const std::shared_ptr<TCanalWs>& canal : lote)
+            if (const auto s = canal->Sessao.lock()) s->Drenar();
+    });
+}
+
 void TVornNucleoHttp::Aceitar(TEscuta& escuta) {
     escuta.Aceitador.async_accept([this, &escuta](error_code ec, tcp::socket socket) {
         if (ec == asio::error::operation_aborted) return;
@@ -547,7 +581,8 @@ TVornServidorHttp::TVornServidorHttp(TAoPedir aoPedir, TAoAbrirWebSocket aoAbrir
 
 TVornServidorHttp::~TVornServidorHttp() {
     if (!fNucleo->Linha.joinable()) return;
-    // What the main thread posted last (closes of live clients) starts before the stop.
+    // What the main thread handed over last (closes of live clients) starts before the stop.
+    fNucleo->Despachar();
     std::promise<void> vez;
     asio::post(fNucleo->Io, [&vez] { vez.set_value(); });
     vez.get_future().wait_for(std::chrono::seconds(1));

@@ -7,10 +7,13 @@
 #include "ServidorTcp.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -132,6 +135,81 @@ TEST(ServicoAoVivo, FramesThatArriveTogetherAreEachTheirOwnReading) {
     l = leituras();
     EXPECT_EQ(l.size(), 3);
     EXPECT_EQ(l[2].value("weight").toDouble(), 3.0);
+}
+
+// Readings of many scales that come together travel to the clients together: each
+// client still gets every record of every scale it follows, once and in order.
+TEST(ServicoAoVivo, BurstsFromManyScalesReachEveryClientWholeAndInOrder) {
+    constexpr int Balancas = 6;
+    constexpr int Rodadas = 40;
+    std::vector<std::unique_ptr<TBalancaPty>> balancas;
+    QTemporaryDir dir;
+    QFile ini(dir.filePath(QStringLiteral("service.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    for (int i = 0; i < Balancas; ++i) {
+        balancas.push_back(std::make_unique<TBalancaPty>());
+        ini.write(QStringLiteral("[s%1]\nmodel = balFilizola\nport = %2\nmode = monitor\n\n")
+                      .arg(i)
+                      .arg(balancas.back()->Caminho())
+                      .toUtf8());
+    }
+    ini.close();
+    TServicoCli servico({"--config", ini.fileName()});
+    ASSERT_FALSE(servico.Base().isEmpty()) << servico.Erros().toStdString();
+    ASSERT_TRUE(RodarEventos(ProntoMs, [&] {
+        return servico.Erros().count(QStringLiteral(" online: ")) == Balancas;
+    })) << servico.Erros().toStdString();
+    std::vector<std::unique_ptr<TClienteWs>> todas;
+    for (int c = 0; c < 3; ++c) {
+        todas.push_back(std::make_unique<TClienteWs>(servico.UrlWs("/v1/live")));
+        ASSERT_TRUE(todas.back()->Conectar());
+    }
+    TClienteWs uma(servico.UrlWs("/v1/scales/s2/live"));
+    ASSERT_TRUE(uma.Conectar());
+
+    // Every scale sends at once, round after round: frame k of every scale weighs k grams.
+    for (int k = 1; k <= Rodadas; ++k) {
+        for (auto& b : balancas)
+            b->Enviar(QByteArray::fromHex(QuadroFilizola(k).toLatin1()));
+        RodarEventos(5, [] { return false; });
+    }
+    // The grams of each scale's stable records at `ws`, in the order they came, and
+    // whether their sequence numbers ran one apart.
+    const auto gramas = [](const TClienteWs& ws, const QString& id) {
+        QList<int> g;
+        bool seguidas = true;
+        int seq = -1;
+        for (const QJsonObject& m : ws.Mensagens) {
+            if (!EhLeitura(m) || m.value("scale").toString() != id) continue;
+            if (seq >= 0) seguidas = seguidas && m.value("seq").toInt() == seq + 1;
+            seq = m.value("seq").toInt();
+            if (m.value("status").toString() == QStringLiteral("stable"))
+                g << int(std::lround(m.value("weight").toDouble() * 1000));
+        }
+        return std::pair(g, seguidas);
+    };
+    QList<int> esperadas;
+    for (int k = 1; k <= Rodadas; ++k)
+        esperadas << k;
+    const auto completa = [&](const TClienteWs& ws, const QString& id) {
+        return gramas(ws, id).first.size() >= Rodadas;
+    };
+    ASSERT_TRUE(RodarEventos(ProntoMs, [&] {
+        for (const auto& ws : todas)
+            for (int i = 0; i < Balancas; ++i)
+                if (!completa(*ws, QStringLiteral("s%1").arg(i))) return false;
+        return completa(uma, QStringLiteral("s2"));
+    }));
+    for (std::size_t c = 0; c < todas.size(); ++c)
+        for (int i = 0; i < Balancas; ++i) {
+            SCOPED_TRACE(QStringLiteral("client %1, scale s%2").arg(c).arg(i).toStdString());
+            const auto [g, seguidas] = gramas(*todas[c], QStringLiteral("s%1").arg(i));
+            EXPECT_EQ(g, esperadas);
+            EXPECT_TRUE(seguidas);
+        }
+    EXPECT_EQ(gramas(uma, QStringLiteral("s2")).first, esperadas);
+    for (const QJsonObject& m : std::as_const(uma.Mensagens))
+        EXPECT_EQ(m.value("scale").toString(), QStringLiteral("s2"));
 }
 
 TEST(ServicoReconexao, TcpSimulatorKilledAndStartedAgainOnTheSamePort) {
