@@ -122,7 +122,8 @@ void TVornTrabalhadorBalanca::FicarOffline(const QString& motivo) {
     }
     const bool estavaOnline = fOnline;
     fOnline = false;
-    if (estavaOnline || fSeq == 0) Publicar(LeituraOffline(fConfig.Id, QDateTime::currentDateTimeUtc(), ++fSeq));
+    if (estavaOnline || fSeq == 0)
+        Publicar(LeituraOffline(fConfig.Id, QDateTime::currentDateTimeUtc(), ++fSeq));
     // Every failed reopen may fail for another reason (missing, then denied once the
     // adapter is back): the reason shown is always the latest.
     if (estavaOnline || motivo != fMotivo) Q_EMIT EstadoMudou(false, motivo);
@@ -140,22 +141,29 @@ bool TVornTrabalhadorBalanca::VerificarPorta() {
 }
 
 void TVornTrabalhadorBalanca::PortaLegivel() {
-    if (!VerificarPorta()) return;
+    // A monitored port that brought bytes works: the checks (three system calls around
+    // each frame) are for a read that brings nothing, as a hung-up line's does.
+    const bool monitor = fConfig.Modo == TVornModoLeitura::Monitor;
+    if (!(monitor ? fOnline : VerificarPorta())) return;
     try {
-        if (fConfig.Modo == TVornModoLeitura::Monitor)
-            LerQuadros();
-        else
+        if (monitor) {
+            if (LerQuadros()) return;
+        } else {
             fBal->Device()->Limpar(); // unasked bytes: the next request reads its own answer
+        }
     } catch (const std::exception&) {
     }
     VerificarPorta();
 }
 
-void TVornTrabalhadorBalanca::LerQuadros() {
+bool TVornTrabalhadorBalanca::LerQuadros() {
     // The descriptor is readable: what is there comes at once.
-    fRecebido += fBal->Device()->LeString(1, 0, QByteArray());
+    const QByteArray lidos = fBal->Device()->LeString(1, 0, QByteArray());
+    if (lidos.isEmpty()) return false;
+    fRecebido += lidos;
     for (const QByteArray& quadro : FichaModelo(fConfig.Modelo).SepararQuadros(fRecebido))
         Registrar(fBal->LerQuadro(quadro), quadro);
+    return true;
 }
 
 void TVornTrabalhadorBalanca::Sondar() {

@@ -67,7 +67,8 @@ private:
     // Offline when the port has failed; true while online.
     bool VerificarPorta();
     void PortaLegivel();
-    void LerQuadros();
+    // Reads what came and records its frames; false when nothing came.
+    bool LerQuadros();
     void Sondar();
     bool Parar(quint64 pedido) const { return fInterrompido.load() || fCancelado.load() == pedido; }
     // One LePeso: the reading, or the offline record when the port failed meanwhile.
