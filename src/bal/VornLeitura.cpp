@@ -5,6 +5,7 @@
 #include "VornUtil.h"
 
 #include <QJsonValue>
+#include <QLocale>
 
 #include <cmath>
 
@@ -67,6 +68,117 @@ QJsonObject TVornLeitura::ParaJson() const {
     objeto.insert(QStringLiteral("seq"), static_cast<qint64>(Seq));
     if (!Detalhe.isEmpty()) objeto.insert(QStringLiteral("detail"), Detalhe);
     return objeto;
+}
+
+namespace {
+// A JSON number as QJsonDocument writes one.
+void Numero(QByteArray& json, double valor) {
+    json += std::isfinite(valor) ? QByteArray::number(valor, 'g', QLocale::FloatingPointShortest)
+                                 : QByteArray("null");
+}
+
+// A JSON string as QJsonDocument writes one: quote, backslash and control codes
+// escaped, everything else (UTF-8 included) as it is.
+void Texto(QByteArray& json, const QByteArray& utf8) {
+    static constexpr char Hex[] = "0123456789abcdef";
+    json += '"';
+    for (const char c : utf8) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && c != '"' && c != '\\') {
+            json += c;
+            continue;
+        }
+        json += '\\';
+        switch (c) {
+        case '"':
+        case '\\':
+            json += c;
+            break;
+        case '\b':
+            json += 'b';
+            break;
+        case '\f':
+            json += 'f';
+            break;
+        case '\n':
+            json += 'n';
+            break;
+        case '\r':
+            json += 'r';
+            break;
+        case '\t':
+            json += 't';
+            break;
+        default:
+            json += "u00";
+            json += Hex[u >> 4];
+            json += Hex[u & 0xF];
+        }
+    }
+    json += '"';
+}
+
+// `valor` in `digitos` decimal digits, zeros in front.
+void Digitos(QByteArray& json, int valor, int digitos) {
+    char d[4];
+    for (int i = digitos - 1; i >= 0; --i, valor /= 10)
+        d[i] = char('0' + valor % 10);
+    json.append(d, digitos);
+}
+
+// The time as Qt::ISODateWithMs writes a UTC time (yyyy-MM-ddTHH:mm:ss.zzzZ), nothing
+// for no time.
+void HoraIso(QByteArray& json, const QDateTime& momento) {
+    if (!momento.isValid()) return;
+    const QDateTime utc = momento.toUTC();
+    const QDate d = utc.date();
+    const QTime t = utc.time();
+    Digitos(json, d.year(), 4);
+    json += '-';
+    Digitos(json, d.month(), 2);
+    json += '-';
+    Digitos(json, d.day(), 2);
+    json += 'T';
+    Digitos(json, t.hour(), 2);
+    json += ':';
+    Digitos(json, t.minute(), 2);
+    json += ':';
+    Digitos(json, t.second(), 2);
+    json += '.';
+    Digitos(json, t.msec(), 3);
+    json += 'Z';
+}
+} // namespace
+
+// The keys in QJsonObject's order (sorted).
+QByteArray TVornLeitura::JsonCompacto() const {
+    QByteArray json;
+    json.reserve(256);
+    json += "{\"code\":";
+    Numero(json, Codigo);
+    if (!Detalhe.isEmpty()) {
+        json += ",\"detail\":";
+        Texto(json, Detalhe.toUtf8());
+    }
+    json += ",\"reply\":";
+    Texto(json, TraduzirNaoImprimiveis(Resposta).toUtf8());
+    json += ",\"reply_hex\":\"";
+    json += Resposta.toHex();
+    json += "\",\"scale\":";
+    Texto(json, Balanca.toUtf8());
+    json += ",\"seq\":";
+    json += QByteArray::number(static_cast<qint64>(Seq));
+    json += ",\"status\":\"";
+    json += NomeEstado(Estado);
+    json += "\",\"ts\":\"";
+    HoraIso(json, Momento);
+    json += "\",\"type\":\"reading\",\"unit\":\"kg\",\"weight\":";
+    if (const auto peso = Peso())
+        Numero(json, *peso);
+    else
+        json += "null";
+    json += '}';
+    return json;
 }
 
 const char* const RespostaNaoReconhecida = "unrecognised reply";

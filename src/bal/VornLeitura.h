@@ -38,6 +38,9 @@ struct TVornLeitura {
     //  "reply_hex", "reply" (spelt as the log spells it: "[STX]001250[ETX]"), "ts" (ISO 8601 UTC
     //  with ms), "seq", and "detail" when there is one}
     QJsonObject ParaJson() const;
+    // The same object as compact JSON text, byte for byte what QJsonDocument writes of
+    // ParaJson(), written straight out: a live service writes one for every reading.
+    QByteArray JsonCompacto() const;
 };
 
 // The details of an error record: "unrecognised reply" for a reply the model does

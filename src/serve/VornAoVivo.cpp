@@ -45,16 +45,10 @@ struct TVornAoVivo::TCliente {
     }
 };
 
-namespace {
-QByteArray Compacto(const QJsonObject& o) {
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
-}
-} // namespace
-
 TVornAoVivo::TVornAoVivo(TVornCentral& central, QObject* parent)
     : QObject(parent), fCentral(central), fBatimento(new QTimer(this)) {
     connect(&central, &TVornCentral::LeituraMudou, this,
-            [this](const TVornLeitura& l) { Enviar(l.Balanca, Compacto(l.ParaJson())); });
+            [this](const TVornLeitura& l) { Enviar(l.Balanca, l.JsonCompacto()); });
     connect(&central, &TVornCentral::EstadoMudou, this,
             [this](const QString& id, bool) { Enviar(id, MensagemDoEstado(id)); });
     connect(fBatimento, &QTimer::timeout, this, [this] {
@@ -76,7 +70,7 @@ QByteArray TVornAoVivo::MensagemDoEstado(const QString& id) const {
     o.insert(QStringLiteral("state"), e && e->Online ? QStringLiteral("online") : QStringLiteral("offline"));
     o.insert(QStringLiteral("detail"), e ? e->Detalhe : QString());
     o.insert(QStringLiteral("ts"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
-    return Compacto(o);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
 void TVornAoVivo::Colocar(TCliente& c, const QByteArray& mensagem) {
@@ -106,7 +100,7 @@ void TVornAoVivo::Adicionar(std::unique_ptr<TVornClienteAoVivo> ws, const QStrin
     fClientes.push_back(std::move(cliente));
     EnviarEstados(*c);
     for (const TVornLeitura& l : fCentral.Leituras())
-        if (c->Segue(l.Balanca)) Colocar(*c, Compacto(l.ParaJson()));
+        if (c->Segue(l.Balanca)) Colocar(*c, l.JsonCompacto());
 }
 
 void TVornAoVivo::Enviar(const QString& id, const QByteArray& mensagem) {

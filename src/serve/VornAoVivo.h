@@ -1,7 +1,8 @@
 #pragma once
 // TVornAoVivo: the live WebSocket clients.  Each follows one scale or all of them and
 // receives, as JSON text messages:
-//   - the reading record (TVornLeitura::ParaJson) on every change of status or weight;
+//   - the reading record (TVornLeitura::JsonCompacto, written once for every client) on
+//     every change of status or weight;
 //   - {"scale", "state": "online"|"offline", "detail", "ts"} on every state change, for
 //     each followed scale when it connects, and as a heartbeat every 5 s.
 // A client that reads slowly never holds up the others: past 64 KiB not yet taken by

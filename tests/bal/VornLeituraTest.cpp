@@ -57,6 +57,44 @@ TEST(ReadingRecord, JsonCarriesTheWeightOnlyWhenStable) {
     EXPECT_EQ(json.value(QStringLiteral("code")).toDouble(), -1);
 }
 
+// The live service writes the record's JSON itself: the bytes QJsonDocument writes of
+// the record's object, for what the fields can hold (text to escape, no weight, a
+// detail, fractions, large numbers, no time).
+TEST(ReadingRecord, ItsCompactJsonIsTheObjectsOwnText) {
+    const QDateTime momento =
+        QDateTime::fromString(QStringLiteral("2026-01-02T03:04:05.006Z"), Qt::ISODateWithMs);
+    QByteArray todos;
+    for (int b = 0; b < 256; ++b)
+        todos += char(b);
+    struct Caso {
+        QString balanca;
+        TVornBALModelo modelo;
+        double valor;
+        QByteArray resposta;
+        QDateTime momento;
+        quint64 seq;
+    };
+    const std::vector<Caso> casos = {
+        {QStringLiteral("scale1"), balDigitron, -12.5, QByteArray("\x02-0012.5\x03", 9), momento, 7},
+        {QStringLiteral("balança \"1\"\\\t\x01/é€"), balFilizola, 1.25, H("02 303031323530 03"), momento, 1},
+        {QStringLiteral("s"), balToledo, -1, QByteArray("\x02IIIIII\x03"), momento, 18446744073709551615ull},
+        {QStringLiteral("s"), balGenerica, 0.1 + 0.2, todos, momento.addMSecs(-6), 2},
+        {QStringLiteral("s"), balGenerica, 123456789.125, QByteArray("123456789.125"),
+         momento.addYears(-2000), 3},
+        {QStringLiteral("s"), balToledo, 0, QByteArray(), QDateTime(), 4},
+        {QStringLiteral("s"), balToledo, 0, QByteArray("\r\n\b\f\x7f"), momento.toLocalTime(), 5},
+    };
+    for (const Caso& c : casos) {
+        TVornLeitura l = NovaLeitura(c.balanca, c.modelo, c.valor, c.resposta, c.momento, c.seq);
+        SCOPED_TRACE(l.JsonCompacto().toStdString());
+        EXPECT_EQ(l.JsonCompacto(), QJsonDocument(l.ParaJson()).toJson(QJsonDocument::Compact));
+        l.Momento = c.momento; // not turned into UTC by the factory
+        EXPECT_EQ(l.JsonCompacto(), QJsonDocument(l.ParaJson()).toJson(QJsonDocument::Compact));
+    }
+    const TVornLeitura offline = LeituraOffline(QStringLiteral("s"), momento, 9);
+    EXPECT_EQ(offline.JsonCompacto(), QJsonDocument(offline.ParaJson()).toJson(QJsonDocument::Compact));
+}
+
 // One row per model: a well-formed frame of an empty scale, its status frames, and a
 // frame of another model (none for the generic models, which have no frame of their
 // own).  The frames follow each protocol's written layout.
