@@ -17,6 +17,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <QAbstractEventDispatcher>
 #include <QMetaObject>
 #include <QUrl>
 
@@ -66,13 +67,13 @@ struct TVornNucleoHttp : std::enable_shared_from_this<TVornNucleoHttp> {
     void NoPrincipal(std::function<void()> f) const {
         QMetaObject::invokeMethod(Principal, std::move(f), Qt::QueuedConnection);
     }
-    // Main thread: live clients with messages for the I/O thread.  One post takes all
-    // that came in one turn of the main thread's event loop, whatever the number of
-    // readings and clients, so that the I/O thread wakes once a turn, not once a message.
-    void Marcar(std::shared_ptr<TCanalWs> canal);
-    void Despachar();
+    // Main thread: live clients with messages for the I/O thread.  Despachar posts
+    // them all at once when the main thread has done what it had to do and is about to
+    // wait: one post for all the readings and clients of a turn of its event loop, so
+    // that the I/O thread wakes once a turn, not once a message, and nothing waits
+    // longer than that turn.
     std::vector<std::shared_ptr<TCanalWs>> Marcados;
-    bool Agendado = false;
+    void Despachar();
 
     void Aceitar(TEscuta& escuta);
     // Listens on every address on one port (when `porta` is 0, the one the first
@@ -85,7 +86,7 @@ class TSessaoWs;
 }
 
 // What the connection has once its handshake is done: messages handed over by the
-// main thread, taken by the I/O thread in batches (see TVornNucleoHttp::Marcar), and
+// main thread, taken by the I/O thread in batches (see TVornNucleoHttp::Marcados), and
 // the callbacks that tell the main thread what happened.
 struct TCanalWs {
     std::mutex Trava; // Pendentes, Marcado, Fechar
@@ -249,7 +250,7 @@ private:
             if (fCanal->Marcado) return;
             fCanal->Marcado = true;
         }
-        fNucleo->Marcar(fCanal);
+        fNucleo->Marcados.push_back(fCanal);
     }
 
     std::shared_ptr<TVornNucleoHttp> fNucleo;
@@ -525,17 +526,7 @@ std::unique_ptr<TVornClienteAoVivo> TResposta::Aceitar() {
 
 } // namespace
 
-void TVornNucleoHttp::Marcar(std::shared_ptr<TCanalWs> canal) {
-    Marcados.push_back(std::move(canal));
-    if (Agendado) return;
-    Agendado = true;
-    // Behind the events already queued on the main thread: the readings that came
-    // together go together.
-    NoPrincipal([this] { Despachar(); });
-}
-
 void TVornNucleoHttp::Despachar() {
-    Agendado = false;
     if (Marcados.empty()) return;
     asio::post(Io, [lote = std::exchange(Marcados, {})] {
         for (const std::shared_ptr<TCanalWs>& canal : lote)
@@ -577,7 +568,10 @@ quint16 TVornNucleoHttp::Abrir(const QList<QHostAddress>& enderecos, quint16 por
 
 TVornServidorHttp::TVornServidorHttp(TAoPedir aoPedir, TAoAbrirWebSocket aoAbrirWebSocket, QObject* parent)
     : QObject(parent),
-      fNucleo(std::make_shared<TVornNucleoHttp>(this, std::move(aoPedir), std::move(aoAbrirWebSocket))) {}
+      fNucleo(std::make_shared<TVornNucleoHttp>(this, std::move(aoPedir), std::move(aoAbrirWebSocket))) {
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            [n = fNucleo.get()] { n->Despachar(); });
+}
 
 TVornServidorHttp::~TVornServidorHttp() {
     if (!fNucleo->Linha.joinable()) return;
