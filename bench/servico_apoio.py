@@ -40,6 +40,21 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
+def thread_cpu_seconds(pid):
+    """Time on a CPU of each thread of process `pid`: {tid: (name, seconds)}, from
+    schedstat in ns (a thread's utime and stime count whole clock ticks, and a scale's
+    thread uses less than one in a run)."""
+    threads = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            name = open(f"/proc/{pid}/task/{tid}/comm").read().strip()
+            ns = int(open(f"/proc/{pid}/task/{tid}/schedstat").read().split()[0])
+        except (OSError, ValueError):
+            continue
+        threads[int(tid)] = (name, ns / 1e9)
+    return threads
+
+
 def rss_kib(pid):
     for line in open(f"/proc/{pid}/status"):
         if line.startswith("VmRSS:"):

@@ -31,7 +31,8 @@ import threading
 import time
 
 import servico_apoio
-from servico_apoio import Pty, Service, WebSocket, cpu_seconds, filizola, keep_off_cpus, load_average, rss_kib
+from servico_apoio import (Pty, Service, WebSocket, cpu_seconds, filizola, keep_off_cpus, load_average, rss_kib,
+                           thread_cpu_seconds)
 
 INTERVAL = 0.2
 # Toledo layout A: STX, blank, the weight in six digits with three implied decimals,
@@ -118,29 +119,38 @@ def run_service(vornbal, scales, seconds, live):
         ready.wait(30)
     time.sleep(1)
     cpu0 = service.cpu_seconds()
+    threads0 = thread_cpu_seconds(service.proc.pid)
     before = {h["id"]: h["readings"] for h in service.get("/v1/health")["scales"]}
     t0 = time.perf_counter()
     sent = stream(scales.streaming, seconds)
     time.sleep(2)  # the last frames' readings on their way
     elapsed = time.perf_counter() - t0
     cpu = service.cpu_seconds() - cpu0
+    # Where it went: the main thread, the scales' threads (named after their scale),
+    # and the rest (the HTTP engine's I/O thread).
+    split = {"main": 0.0, "scales": 0.0, "other": 0.0}
+    ids = {f"s{i}" for i in range(len(scales.streaming))} | {f"p{i}" for i in range(len(scales.polled))}
+    for tid, (name, seconds) in thread_cpu_seconds(service.proc.pid).items():
+        kind = "main" if tid == service.proc.pid else "scales" if name in ids else "other"
+        split[kind] += seconds - threads0.get(tid, (name, 0.0))[1]
     rss = service.rss_kib()
     health = {h["id"]: h for h in service.get("/v1/health")["scales"]}
-    ids = [f"s{i}" for i in range(len(scales.streaming))]
+    streamed = [f"s{i}" for i in range(len(scales.streaming))]
     if live:
         done.set()
         seen = result.get(30)
         follower.join(30)
-        lost = sum(sum(1 for g in range(1, sent + 1) if g not in set(seen.get(i, []))) for i in ids)
+        lost = sum(sum(1 for g in range(1, sent + 1) if g not in set(seen.get(i, []))) for i in streamed)
     else:
-        lost = sum(max(0, sent - (health[i]["readings"] - before[i])) for i in ids)
+        lost = sum(max(0, sent - (health[i]["readings"] - before[i])) for i in streamed)
     polls = sum(health[f"p{i}"]["readings"] - before[f"p{i}"] for i in range(len(scales.polled)))
     errors = sum(h["errors"] for h in health.values())
     service.stop()
     stop.set()
     responder.join()
-    return {"cpu": 100 * cpu / elapsed, "rss": rss, "lost": lost, "frames": sent * len(ids), "polls": polls,
-            "errors": errors, "load": load, "elapsed": elapsed}
+    return {"cpu": 100 * cpu / elapsed, "rss": rss, "lost": lost, "frames": sent * len(scales.streaming),
+            "polls": polls, "errors": errors, "load": load, "elapsed": elapsed,
+            "split": {k: 100 * v / elapsed for k, v in split.items()}}
 
 
 def run_bare(program, scales, seconds):
@@ -166,7 +176,9 @@ def run_bare(program, scales, seconds):
 def show(label, n, r):
     print(f"{label:>40} {n:4d} scales, {r['elapsed']:.0f} s, load {r['load']}: CPU {r['cpu']:6.2f} % of a core, "
           f"RSS {r['rss'] / 1024:.1f} MiB ({r['rss'] / n:.0f} KiB per scale), "
-          f"frames lost {r['lost']} of {r['frames']}, polls {r['polls']}, errors {r['errors']}", flush=True)
+          f"frames lost {r['lost']} of {r['frames']}, polls {r['polls']}, errors {r['errors']}"
+          + ("; main %(main).2f %%, scales' threads %(scales).2f %%, other %(other).2f %%" % r["split"]
+             if "split" in r else ""), flush=True)
 
 
 def summary(results, labels, counts):
