@@ -423,6 +423,13 @@ uint8_t TVornDevice::LeByte(int ATimeOut) {
     return camada ? camada->RecvByte(TempoDeLeitura(ATimeOut)) : 0;
 }
 
+QByteArray TVornDevice::Receber(int ms) {
+    const int tempo = std::max(ms, 0);
+    if (fsDeviceType == dtHook) return LerPorHook(HookLeString, tempo, 0);
+    TBlockReader* camada = Leitor();
+    return camada ? camada->Receber(tempo) : QByteArray();
+}
+
 void TVornDevice::Limpar() {
     if (TBlockReader* camada = Leitor()) camada->Purge();
 }
