@@ -81,7 +81,8 @@ def libraries(argv):
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
-    builds = [os.path.abspath(b) for b in sys.argv[1:3] if not b.isdigit()]
+    labels = [b for b in sys.argv[1:3] if not b.isdigit()]
+    builds = [os.path.abspath(b) for b in labels]
     rounds = int(sys.argv[-1]) if sys.argv[-1].isdigit() else 40
     minimal = [os.path.join(builds[0], "bench", "vornbal_minimo")]
     os.sched_setaffinity(0, {0, 1})
@@ -116,8 +117,7 @@ def main():
     med = statistics.median
     head = "| command |"
     rule = "|---|"
-    for b in builds:
-        label = os.path.relpath(b)
+    for label in labels:
         head += f" {label} ms | {label} minus smallest | {label} libraries |"
         rule += "---|---|---|"
     print(f"smallest QCoreApplication program: {med(times[('minimal', None)]):.1f} ms (median of {rounds}), "

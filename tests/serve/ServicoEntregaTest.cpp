@@ -16,7 +16,10 @@ TEST(ServicoEntrega, TheServiceRunsInTheProcessVornbalServeStarted) {
     const QString proc = QStringLiteral("/proc/%1/").arg(servico.Pid());
     EXPECT_EQ(QFileInfo(proc + QStringLiteral("exe")).canonicalFilePath(),
               QFileInfo(QStringLiteral(VORNBAL_SERVE_EXE)).canonicalFilePath());
-    // A supervisor (ps, systemd) still sees the command it started.
+    // A supervisor (ps, systemd) still sees the command it started, by its name too.
+    QFile nome(proc + QStringLiteral("comm"));
+    ASSERT_TRUE(nome.open(QIODevice::ReadOnly));
+    EXPECT_EQ(nome.readAll(), QByteArray("vornbal\n"));
     QFile cmdline(proc + QStringLiteral("cmdline"));
     ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
     EXPECT_EQ(cmdline.readAll().split('\0').mid(0, 3), QByteArrayList({VORNBAL_EXE, "serve", "--model"}));
