@@ -203,7 +203,7 @@ int ComandoServe(const QStringList& argumentos) {
                     throw EUso(
                         QStringLiteral("--%1 and --config exclude each other").arg(QLatin1String(o.Opcao)));
             TVornConfigArquivo arquivo = LerConfigArquivo(p.value(QStringLiteral("config")));
-            config.Balancas = arquivo.Balancas;
+            config.Balancas = std::move(arquivo.Balancas);
             mqttDoArquivo = std::move(arquivo.Mqtt);
         } else {
             if (!p.isSet(QStringLiteral("model")) && !p.isSet(QStringLiteral("port")))

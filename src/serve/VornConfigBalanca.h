@@ -3,7 +3,6 @@
 // could never serve.
 #include "VornBALModelo.h"
 
-#include <QList>
 #include <QString>
 
 #include <optional>
