@@ -7,9 +7,10 @@ Each build folder holds `vornbal` (and, for the yardstick, bench/vornbal_minimo:
 first folder's is used).  Every round runs, interleaved, the smallest program and each
 command of each build, so that a machine whose speed drifts (other builds running)
 moves both sides alike; a command's cost is the median over the rounds of its time
-minus the smallest program's time in the same round.  `read` asks a simulated Toledo
-(`vornbal simulate` on a pseudo-terminal) once and its cost leaves out the protocol's
-own wait, the `elapsed_ms` its JSON record reports.  The process pins itself to
+minus the smallest program's time in the same round (and the median of the ratios of
+the two).  `read` asks a simulated Toledo (`vornbal simulate` on a pseudo-terminal)
+once, and its cost leaves out the protocol's own wait: the `elapsed_ms` its JSON
+record reports.  The process pins itself to
 processors 0 and 1 (what `taskset -c 0,1` does), a two-core machine; its children
 inherit that.
 
@@ -94,6 +95,7 @@ def main():
         table = commands(port)
         times = {("minimal", None): []}
         extra = {(name, b): [] for name, _ in table for b in builds}
+        ratio = {(name, b): [] for name, _ in table for b in builds}
         for name, _ in table:
             for b in builds:
                 times[(name, b)] = []
@@ -106,6 +108,7 @@ def main():
                     if r:
                         times[(name, b)].append(ms)
                         extra[(name, b)].append(ms - base)
+                        ratio[(name, b)].append(ms / base)
             if r:
                 times[("minimal", None)].append(base)
         libs = {(name, b): libraries([os.path.join(b, "vornbal"), *args]) for name, args in table for b in builds}
@@ -118,8 +121,8 @@ def main():
     head = "| command |"
     rule = "|---|"
     for label in labels:
-        head += f" {label} ms | {label} minus smallest | {label} libraries |"
-        rule += "---|---|---|"
+        head += f" {label} ms | minus smallest | x smallest | libraries |"
+        rule += "---|---|---|---|"
     print(f"smallest QCoreApplication program: {med(times[('minimal', None)]):.1f} ms (median of {rounds}), "
           f"{libs[('minimal', None)][0]} libraries")
     print(head)
@@ -128,7 +131,7 @@ def main():
         row = f"| `vornbal {name}` |"
         for b in builds:
             count, marks = libs[(name, b)]
-            row += (f" {med(times[(name, b)]):.1f} | {med(extra[(name, b)]):+.1f} |"
+            row += (f" {med(times[(name, b)]):.1f} | {med(extra[(name, b)]):+.1f} | {med(ratio[(name, b)]):.2f} |"
                     f" {count}{' (' + ', '.join(marks) + ')' if marks else ''} |")
         print(row)
 
