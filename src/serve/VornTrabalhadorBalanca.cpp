@@ -104,7 +104,7 @@ void TVornTrabalhadorBalanca::Abrir() {
     connect(fAviso.get(), &QSocketNotifier::activated, this, &TVornTrabalhadorBalanca::PortaLegivel);
     fOnline = true;
     fMotivo.clear();
-    fEsperaMs = EsperaInicialMs;
+    fRecuo.Reiniciar();
     Q_EMIT EstadoMudou(true, DescreverPorta(fConfig.Porta, fBal->Device()->DeviceType()));
     if (fConfig.Modo == TVornModoLeitura::Sondagem) fSondagem->start(0);
 }
@@ -128,8 +128,7 @@ void TVornTrabalhadorBalanca::FicarOffline(const QString& motivo) {
     if (estavaOnline || motivo != fMotivo) Q_EMIT EstadoMudou(false, motivo);
     fMotivo = motivo;
     if (fEncerrado) return;
-    fReabrir->start(fEsperaMs);
-    fEsperaMs = std::min(fEsperaMs * 2, EsperaMaximaMs);
+    fReabrir->start(fRecuo.Proxima());
 }
 
 bool TVornTrabalhadorBalanca::VerificarPorta() {

@@ -15,6 +15,7 @@
 // character device is ever opened.
 #include "VornConfigBalanca.h"
 #include "VornLeitura.h"
+#include "VornRecuo.h"
 
 #include <QObject>
 #include <QTimer>
@@ -30,9 +31,6 @@ class TVornBAL;
 class TVornTrabalhadorBalanca : public QObject {
     Q_OBJECT
 public:
-    // First pause before reopening, and the longest one.
-    static constexpr int EsperaInicialMs = 500;
-    static constexpr int EsperaMaximaMs = 10000;
     // The read time-out of a poll.
     static constexpr int TempoSondagemMs = 2000;
 
@@ -82,7 +80,7 @@ private:
     std::unique_ptr<QSocketNotifier> fAviso;
     QTimer* fReabrir = nullptr;  // child: moves to the worker's thread with it
     QTimer* fSondagem = nullptr; // child
-    int fEsperaMs = EsperaInicialMs;
+    TVornRecuo fRecuo; // the pause before the next reopen
     bool fOnline = false;
     QString fMotivo; // the offline reason last said
     bool fEncerrado = false;
