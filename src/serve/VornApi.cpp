@@ -69,7 +69,7 @@ QJsonObject JsonDaBalanca(const TVornCentral::TEstado& e) {
     o.insert(QStringLiteral("params"), c.Params);
     o.insert(QStringLiteral("mode"), QLatin1String(NomeModo(c.Modo)));
     o.insert(QStringLiteral("interval_ms"), c.IntervaloMs);
-    o.insert(QStringLiteral("online"), e.Online);
+    o.insert(QStringLiteral("online"), e.Online());
     o.insert(QStringLiteral("detail"), e.Detalhe);
     o.insert(QStringLiteral("last"),
              e.Ultima ? QJsonValue(e.Ultima->ParaJson()) : QJsonValue(QJsonValue::Null));
@@ -79,7 +79,7 @@ QJsonObject JsonDaBalanca(const TVornCentral::TEstado& e) {
 QJsonObject JsonDaSaude(const TVornCentral::TEstado& e) {
     QJsonObject o;
     o.insert(QStringLiteral("id"), e.Config.Id);
-    o.insert(QStringLiteral("online"), e.Online);
+    o.insert(QStringLiteral("online"), e.Online());
     o.insert(QStringLiteral("reconnects"), qint64(e.Reconexoes));
     o.insert(QStringLiteral("readings"), qint64(e.Leituras));
     o.insert(QStringLiteral("errors"), qint64(e.Erros));
@@ -95,7 +95,7 @@ QByteArray Metricas(const TVornCentral& central, const TVornAoVivo& aoVivo) {
     };
     const TSerie series[] = {
         {"vornbal_scale_online", "gauge", "1 while the scale's port is open",
-         [](const TVornCentral::TEstado& e) { return qint64(e.Online); }},
+         [](const TVornCentral::TEstado& e) { return qint64(e.Online()); }},
         {"vornbal_scale_readings_total", "counter", "Readings taken",
          [](const TVornCentral::TEstado& e) { return qint64(e.Leituras); }},
         {"vornbal_scale_errors_total", "counter", "Readings with status error",
@@ -256,7 +256,7 @@ void TVornApi::Atender(const TVornPedidoHttp& p, const std::shared_ptr<TVornResp
         if (!ok) return responder.Erro(400, QStringLiteral("timeout takes 1 to %1 ms").arg(TempoMaximoMs));
         const std::optional<int> estavel = Inteiro(p.Consulta, QStringLiteral("stable"), 0, 1, ok);
         if (!ok) return responder.Erro(400, QStringLiteral("stable takes 0 or 1"));
-        if (!fCentral.Estado(rota.Id)->Online) return responder.Erro(503, QStringLiteral("scale offline"));
+        if (!fCentral.Estado(rota.Id)->Online()) return responder.Erro(503, QStringLiteral("scale offline"));
         using TFim = TVornCentral::TFim;
         const auto admissao = fCentral.PedirLeitura(
             rota.Id, tempo, estavel.value_or(0) == 1, [responder](TFim fim, const TVornLeitura& l) {

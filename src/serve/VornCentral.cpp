@@ -56,7 +56,9 @@ TVornCentral::TVornCentral(const QList<TVornConfigBalanca>& balancas, QObject* p
         connect(b->Trabalhador, &TVornTrabalhadorBalanca::LeituraFeita, this,
                 [this, p](const TVornLeitura& l) { AoLerNovo(*p, l); });
         connect(b->Trabalhador, &TVornTrabalhadorBalanca::EstadoMudou, this,
-                [this, p](bool online, const QString& detalhe) { AoMudarEstado(*p, online, detalhe); });
+                [this, p](TVornEstadoBalanca estado, const QString& detalhe) {
+                    AoMudarEstado(*p, estado, detalhe);
+                });
         connect(b->Trabalhador, &TVornTrabalhadorBalanca::Lido, this,
                 [this, p](quint64 pedido, const TVornLeitura& l) { AoConcluir(*p, pedido, l); });
         b->Prazo = new QTimer(this);
@@ -201,14 +203,15 @@ void TVornCentral::AoLerNovo(TBalanca& b, const TVornLeitura& leitura) {
     if (mudou) Q_EMIT LeituraMudou(leitura);
 }
 
-void TVornCentral::AoMudarEstado(TBalanca& b, bool online, const QString& detalhe) {
+void TVornCentral::AoMudarEstado(TBalanca& b, TVornEstadoBalanca estado, const QString& detalhe) {
     TEstado& e = b.Estado;
-    e.Online = online;
+    e.Estado = estado;
     e.Detalhe = detalhe;
+    const bool online = e.Online();
     if (online && e.JaEsteveOnline) ++e.Reconexoes;
     e.JaEsteveOnline = e.JaEsteveOnline || online;
     RegistrarServico(
         QStringLiteral("%1 %2: %3")
             .arg(e.Config.Id, online ? QStringLiteral("online") : QStringLiteral("offline"), detalhe));
-    Q_EMIT EstadoMudou(e.Config.Id, online);
+    Q_EMIT EstadoMudou(e.Config.Id, estado);
 }

@@ -10,8 +10,9 @@
 //
 // Front ends (HTTP, WebSocket, MQTT) plug in here: LeituraMudou for every reading whose
 // status or weight differs from the scale's previous one, EstadoMudou for every
-// online/offline change, Leituras() for the current record of every scale.
+// change of a scale's state, Leituras() for the current record of every scale.
 #include "VornConfigBalanca.h"
+#include "VornEstadoBalanca.h"
 #include "VornLeitura.h"
 
 #include <QHash>
@@ -38,7 +39,7 @@ public:
 
     struct TEstado {
         TVornConfigBalanca Config;
-        bool Online = false;
+        TVornEstadoBalanca Estado = TVornEstadoBalanca::Aguardando;
         std::optional<TVornLeitura> Ultima;
         QString Detalhe; // the port when online, the reason when offline
         quint64 Leituras = 0;
@@ -46,6 +47,8 @@ public:
         quint64 Reconexoes = 0; // back online after having been online
         int Esperando = 0;      // requests queued or at the scale
         bool JaEsteveOnline = false;
+
+        bool Online() const { return Estado == TVornEstadoBalanca::Online; }
     };
     enum class TPedido { Aceito, Desconhecida, Ocupada };
     struct TAdmissao {
@@ -81,13 +84,13 @@ public:
 
 Q_SIGNALS:
     void LeituraMudou(const TVornLeitura& leitura);
-    void EstadoMudou(const QString& id, bool online);
+    void EstadoMudou(const QString& id, TVornEstadoBalanca estado);
 
 private:
     struct TBalanca;
     struct TPedidoLeitura;
     void AoLerNovo(TBalanca& b, const TVornLeitura& leitura);
-    void AoMudarEstado(TBalanca& b, bool online, const QString& detalhe);
+    void AoMudarEstado(TBalanca& b, TVornEstadoBalanca estado, const QString& detalhe);
     void AoConcluir(TBalanca& b, quint64 numero, const TVornLeitura& leitura);
     // Answers the queued requests whose time-out has run out, hands the next one to
     // the worker when it is free and sets the timer for the next time-out.

@@ -48,13 +48,16 @@ void TVornServico::IniciarMqtt() {
         QList<TVornMqtt::TBalanca> balancas;
         for (const QString& id : central->Ids()) {
             const TVornCentral::TEstado* e = central->Estado(id);
-            // The detail is empty only until the worker has tried the port.
-            balancas.append({id, e->Detalhe.isEmpty() ? std::nullopt : std::optional(e->Online), e->Ultima});
+            const bool tentada = e->Estado != TVornEstadoBalanca::Aguardando;
+            balancas.append({id, tentada ? std::optional(e->Online()) : std::nullopt, e->Ultima});
         }
         return balancas;
     });
     connect(central, &TVornCentral::LeituraMudou, fMqtt.get(), &TVornMqtt::PublicarLeitura);
-    connect(central, &TVornCentral::EstadoMudou, fMqtt.get(), &TVornMqtt::PublicarOnline);
+    connect(central, &TVornCentral::EstadoMudou, fMqtt.get(),
+            [mqtt = fMqtt.get()](const QString& id, TVornEstadoBalanca estado) {
+                mqtt->PublicarOnline(id, estado == TVornEstadoBalanca::Online);
+            });
     connect(fMqtt.get(), &TVornMqtt::Registro, this, &RegistrarServico);
     fMqtt->Iniciar();
 }

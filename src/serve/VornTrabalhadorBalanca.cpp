@@ -68,7 +68,7 @@ void TVornTrabalhadorBalanca::Iniciar() {
 
 void TVornTrabalhadorBalanca::Encerrar() {
     fEncerrado = true;
-    fOnline = false;
+    fEstado = TVornEstadoBalanca::Offline; // closed for good: nobody is told, the service stops
     fReabrir->stop();
     fSondagem->stop();
     fAviso.reset();
@@ -102,10 +102,10 @@ void TVornTrabalhadorBalanca::Abrir() {
     fRecebido.clear();
     fAviso = std::make_unique<QSocketNotifier>(fBal->Device()->Descritor(), QSocketNotifier::Read);
     connect(fAviso.get(), &QSocketNotifier::activated, this, &TVornTrabalhadorBalanca::PortaLegivel);
-    fOnline = true;
+    fEstado = TVornEstadoBalanca::Online;
     fMotivo.clear();
     fRecuo.Reiniciar();
-    Q_EMIT EstadoMudou(true, DescreverPorta(fConfig.Porta, fBal->Device()->DeviceType()));
+    Q_EMIT EstadoMudou(fEstado, DescreverPorta(fConfig.Porta, fBal->Device()->DeviceType()));
     if (fConfig.Modo == TVornModoLeitura::Sondagem) fSondagem->start(0);
 }
 
@@ -120,22 +120,23 @@ void TVornTrabalhadorBalanca::FicarOffline(const QString& motivo) {
             // A port that failed may fail to close as well; it is closed as far as it goes.
         }
     }
-    const bool estavaOnline = fOnline;
-    fOnline = false;
-    if (estavaOnline || fSeq == 0) Publicar(LeituraOffline(fConfig.Id, QDateTime::currentDateTimeUtc(), ++fSeq));
+    // Online or not tried yet: the scale becomes offline, with a record that says so.
+    const bool mudou = fEstado != TVornEstadoBalanca::Offline;
+    fEstado = TVornEstadoBalanca::Offline;
+    if (mudou) Publicar(LeituraOffline(fConfig.Id, QDateTime::currentDateTimeUtc(), ++fSeq));
     // Every failed reopen may fail for another reason (missing, then denied once the
     // adapter is back): the reason shown is always the latest.
-    if (estavaOnline || motivo != fMotivo) Q_EMIT EstadoMudou(false, motivo);
+    if (mudou || motivo != fMotivo) Q_EMIT EstadoMudou(fEstado, motivo);
     fMotivo = motivo;
     if (fEncerrado) return;
     fReabrir->start(fRecuo.Proxima());
 }
 
 bool TVornTrabalhadorBalanca::VerificarPorta() {
-    if (fOnline && fBal->Device()->PortaFalhou())
+    if (Online() && fBal->Device()->PortaFalhou())
         FicarOffline(
             QStringLiteral("%1: the port failed (unplugged or hung up); reopening").arg(fConfig.Porta));
-    return fOnline;
+    return Online();
 }
 
 void TVornTrabalhadorBalanca::PortaLegivel() {
@@ -158,15 +159,15 @@ void TVornTrabalhadorBalanca::LerQuadros() {
 }
 
 void TVornTrabalhadorBalanca::Sondar() {
-    if (!fOnline) return;
+    if (!Online()) return;
     LerUmaVez(TempoSondagemMs);
-    if (fOnline) fSondagem->start(fConfig.IntervaloMs);
+    if (Online()) fSondagem->start(fConfig.IntervaloMs);
 }
 
 void TVornTrabalhadorBalanca::Ler(quint64 pedido, int tempoMs, bool estavel) {
     const auto prazo = Relogio::now() + std::chrono::milliseconds(tempoMs);
     TVornLeitura leitura = fUltima;
-    while (fOnline && !Parar(pedido)) {
+    while (Online() && !Parar(pedido)) {
         const auto resta = std::chrono::ceil<std::chrono::milliseconds>(prazo - Relogio::now()).count();
         leitura = LerUmaVez(int(std::max<qint64>(resta, 1)));
         const bool provisoria =
