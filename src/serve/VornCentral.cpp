@@ -120,17 +120,27 @@ QList<TVornLeitura> TVornCentral::Leituras() const {
     return leituras;
 }
 
-TVornCentral::TAdmissao TVornCentral::PedirLeitura(const QString& id, int tempoMs, bool estavel,
-                                                   TAoLer aoLer) {
+std::optional<TVornCentral::TFim> TVornCentral::Recusa(const TBalanca* b) const {
+    if (!b) return TFim::Desconhecida;
+    if (!b->Estado.Online()) return TFim::Offline;
+    if (fEncerrado) return TFim::Parada;
+    if (b->Estado.Esperando >= MaximoEsperando) return TFim::Ocupada;
+    return std::nullopt;
+}
+
+std::optional<quint64> TVornCentral::PedirLeitura(const QString& id, int tempoMs, bool estavel,
+                                                  TAoLer aoLer) {
     TBalanca* b = fPorId.value(id);
-    if (!b) return {TPedido::Desconhecida};
-    if (b->Estado.Esperando >= MaximoEsperando || fEncerrado) return {TPedido::Ocupada};
+    if (const std::optional<TFim> recusa = Recusa(b)) {
+        aoLer(*recusa, b ? b->Estado.Ultima.value_or(TVornLeitura()) : TVornLeitura());
+        return std::nullopt;
+    }
     const quint64 numero = ++fProximoPedido;
     b->Fila.push_back(
         {numero, Relogio::now() + std::chrono::milliseconds(tempoMs), estavel, std::move(aoLer)});
     fPedidos.insert(numero, b);
     Avancar(*b);
-    return {TPedido::Aceito, numero};
+    return numero;
 }
 
 void TVornCentral::Cancelar(quint64 numero) {
@@ -152,7 +162,8 @@ void TVornCentral::AoConcluir(TBalanca& b, quint64 numero, const TVornLeitura& l
     b.EmCurso.reset();
     fPedidos.remove(numero);
     Avancar(b);
-    if (aoLer) aoLer(TFim::Lida, leitura);
+    // A scale lost during the exchange answers with its offline record.
+    if (aoLer) aoLer(leitura.Estado == TVornEstadoLeitura::Offline ? TFim::Offline : TFim::Lida, leitura);
 }
 
 void TVornCentral::Avancar(TBalanca& b) {

@@ -50,14 +50,13 @@ public:
 
         bool Online() const { return Estado == TVornEstadoBalanca::Online; }
     };
-    enum class TPedido { Aceito, Desconhecida, Ocupada };
-    struct TAdmissao {
-        TPedido Pedido;
-        quint64 Numero = 0; // the request, for Cancelar, when accepted
-    };
-    // How a request ends: with a reading, at its time-out while still queued, or
-    // unanswered by the scale because the service stops.
-    enum class TFim { Lida, Prazo, Parada };
+    // How a request for a fresh reading ends.  Refused at its arrival: a scale of
+    // no such id (Desconhecida), one not online (Offline), one with MaximoEsperando
+    // requests already (Ocupada), or the service stopping (Parada).  Once accepted:
+    // with a reading (Lida), at its time-out while still queued (Prazo), unanswered
+    // because the service stops (Parada), or with the scale lost while it was at the
+    // scale or queued (Offline).
+    enum class TFim { Lida, Desconhecida, Offline, Ocupada, Prazo, Parada };
     using TAoLer = std::function<void(TFim fim, const TVornLeitura& leitura)>;
 
     explicit TVornCentral(const QList<TVornConfigBalanca>& balancas, QObject* parent = nullptr);
@@ -75,8 +74,11 @@ public:
     QList<TVornLeitura> Leituras() const;
 
     // A fresh reading of scale `id` within `tempoMs` from now (see
-    // TVornTrabalhadorBalanca::Ler); `aoLer` runs once on this thread with the answer.
-    TAdmissao PedirLeitura(const QString& id, int tempoMs, bool estavel, TAoLer aoLer);
+    // TVornTrabalhadorBalanca::Ler).  `aoLer` runs once on this thread with how it
+    // ended and the reading taken (for Lida; otherwise the scale's last record, or an
+    // empty one): before this returns when the request is refused.  The request's
+    // number, for Cancelar, when it is accepted.
+    std::optional<quint64> PedirLeitura(const QString& id, int tempoMs, bool estavel, TAoLer aoLer);
     // Drops request `numero` unanswered (its client has gone): a queued one never
     // reaches the scale, one at the scale ends at its next exchange.  A request already
     // answered is no longer known and is left alone.
@@ -89,6 +91,8 @@ Q_SIGNALS:
 private:
     struct TBalanca;
     struct TPedidoLeitura;
+    // Why a request for scale `b` (null: no such id) is refused; nothing to accept it.
+    std::optional<TFim> Recusa(const TBalanca* b) const;
     void AoLerNovo(TBalanca& b, const TVornLeitura& leitura);
     void AoMudarEstado(TBalanca& b, TVornEstadoBalanca estado, const QString& detalhe);
     void AoConcluir(TBalanca& b, quint64 numero, const TVornLeitura& leitura);
