@@ -3,7 +3,7 @@
 #include "VornAoVivo.h"
 #include "VornApi.h"
 #include "VornCentral.h"
-#include "VornMqtt.h"
+#include "VornPublicadorMqtt.h"
 #include "VornServidorHttp.h"
 
 #include <stdexcept>
@@ -35,31 +35,12 @@ quint16 TVornServico::Iniciar() {
                                      .arg(fConfig.Porta)
                                      .toStdString());
     }
-    if (fConfig.Mqtt) IniciarMqtt();
+    if (fConfig.Mqtt) {
+        fMqtt = std::make_unique<TVornPublicadorMqtt>(*fCentral, *fConfig.Mqtt);
+        fMqtt->Iniciar();
+    }
     fCentral->Iniciar();
     return porta;
-}
-
-// The publisher hears of the same changes the live clients get, and asks the hub for
-// the present when it has to publish everything again.
-void TVornServico::IniciarMqtt() {
-    TVornCentral* central = fCentral.get();
-    fMqtt = std::make_unique<TVornMqtt>(*fConfig.Mqtt, [central] {
-        QList<TVornMqtt::TBalanca> balancas;
-        for (const QString& id : central->Ids()) {
-            const TVornCentral::TEstado* e = central->Estado(id);
-            const bool tentada = e->Estado != TVornEstadoBalanca::Aguardando;
-            balancas.append({id, tentada ? std::optional(e->Online()) : std::nullopt, e->Ultima});
-        }
-        return balancas;
-    });
-    connect(central, &TVornCentral::LeituraMudou, fMqtt.get(), &TVornMqtt::PublicarLeitura);
-    connect(central, &TVornCentral::EstadoMudou, fMqtt.get(),
-            [mqtt = fMqtt.get()](const QString& id, TVornEstadoBalanca estado) {
-                mqtt->PublicarOnline(id, estado == TVornEstadoBalanca::Online);
-            });
-    connect(fMqtt.get(), &TVornMqtt::Registro, this, &RegistrarServico);
-    fMqtt->Iniciar();
 }
 
 void TVornServico::Encerrar() {
