@@ -2,7 +2,6 @@
 
 #include "VornBAL.h"
 #include "VornCodigos.h"
-#include "VornDevice.h"
 #include "VornErros.h"
 #include "VornFalhaPorta.h"
 
@@ -52,15 +51,15 @@ void TVornTrabalhadorBalanca::Interromper() {
 void TVornTrabalhadorBalanca::Iniciar() {
     fBal = std::make_unique<TVornBAL>();
     fBal->SetModelo(fConfig.Modelo);
-    fBal->Device()->SetInterrupcao(fInterrupcao);
-    if (!fConfig.Params.isEmpty()) fBal->Device()->SetParamsString(fConfig.Params);
+    fBal->SetInterrupcao(fInterrupcao);
+    if (!fConfig.Params.isEmpty()) fBal->SetParamsString(fConfig.Params);
     if (!fConfig.ArqLOG.isEmpty()) fBal->SetArqLOG(fConfig.ArqLOG);
     if (fConfig.PosIni) fBal->SetPosIni(*fConfig.PosIni);
     if (fConfig.PosFim) fBal->SetPosFim(*fConfig.PosFim);
     // The record carries the whole reading: every line of the models that read several.
     fBal->OnLePeso = [this](double peso, QByteArray) {
         // A reading of a port that has just failed is the failure, not a weight.
-        if (fBal->Device()->PortaFalhou()) return;
+        if (fBal->PortaFalhou()) return;
         fLida = Registrar(peso, fBal->RespostaDaLeitura());
     };
     Abrir();
@@ -90,7 +89,7 @@ void TVornTrabalhadorBalanca::Abrir() {
         // a file) and tried again later.
         fBal->SetPorta(QString());
         fBal->SetPorta(fConfig.Porta);
-        if (!PortaDeFluxo(fBal->Device()->DeviceType())) {
+        if (!PortaDeFluxo(fBal->TipoPorta())) {
             FicarOffline(AguardandoPorta(fConfig.Porta));
             return;
         }
@@ -100,12 +99,12 @@ void TVornTrabalhadorBalanca::Abrir() {
         return;
     }
     fRecebido.clear();
-    fAviso = std::make_unique<QSocketNotifier>(fBal->Device()->Descritor(), QSocketNotifier::Read);
+    fAviso = std::make_unique<QSocketNotifier>(fBal->DescritorPorta(), QSocketNotifier::Read);
     connect(fAviso.get(), &QSocketNotifier::activated, this, &TVornTrabalhadorBalanca::PortaLegivel);
     fEstado = TVornEstadoBalanca::Online;
     fMotivo.clear();
     fRecuo.Reiniciar();
-    Q_EMIT EstadoMudou(fEstado, DescreverPorta(fConfig.Porta, fBal->Device()->DeviceType()));
+    Q_EMIT EstadoMudou(fEstado, DescreverPorta(fConfig.Porta, fBal->TipoPorta()));
     if (fConfig.Modo == TVornModoLeitura::Sondagem) fSondagem->start(0);
 }
 
@@ -133,7 +132,7 @@ void TVornTrabalhadorBalanca::FicarOffline(const QString& motivo) {
 }
 
 bool TVornTrabalhadorBalanca::VerificarPorta() {
-    if (Online() && fBal->Device()->PortaFalhou())
+    if (Online() && fBal->PortaFalhou())
         FicarOffline(
             QStringLiteral("%1: the port failed (unplugged or hung up); reopening").arg(fConfig.Porta));
     return Online();
@@ -145,7 +144,7 @@ void TVornTrabalhadorBalanca::PortaLegivel() {
         if (fConfig.Modo == TVornModoLeitura::Monitor)
             LerQuadros();
         else
-            fBal->Device()->Limpar(); // unasked bytes: the next request reads its own answer
+            fBal->DescartarPendentes(); // unasked bytes: the next request reads its own answer
     } catch (const std::exception&) {
     }
     VerificarPorta();
@@ -153,7 +152,7 @@ void TVornTrabalhadorBalanca::PortaLegivel() {
 
 void TVornTrabalhadorBalanca::LerQuadros() {
     // The descriptor is readable: what is there comes at once.
-    fRecebido += fBal->Device()->LeString(1, 0, QByteArray());
+    fRecebido += fBal->LerChegados();
     for (const QByteArray& quadro : FichaModelo(fConfig.Modelo).SepararQuadros(fRecebido))
         Registrar(fBal->LerQuadro(quadro), quadro);
 }
