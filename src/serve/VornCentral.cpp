@@ -99,7 +99,12 @@ void TVornCentral::Encerrar() {
     }
     fPedidos.clear();
     for (auto& b : fBalancas) {
-        if (!b->Thread->isRunning()) continue;
+        if (!b->Thread->isRunning()) {
+            // Never started (the service failed before Iniciar): no thread will ever
+            // end and delete the worker, and it runs nowhere.
+            delete std::exchange(b->Trabalhador, nullptr);
+            continue;
+        }
         QMetaObject::invokeMethod(b->Trabalhador, &TVornTrabalhadorBalanca::Encerrar,
                                   Qt::BlockingQueuedConnection);
         b->Thread->quit();
