@@ -463,6 +463,56 @@ TEST(ComponentModels, ModelNamesOfTheEnumeration) {
     EXPECT_TRUE(NomeModelo(TVornBALModelo(31)).isEmpty());
 }
 
+// One reading of a model's name for the tool's --model and the service's file alike.
+TEST(ComponentModels, AModelIsNamedByItsNameInAnyCaseOrByItsOrdinal) {
+    const struct {
+        QString texto;
+        std::optional<TVornBALModelo> modelo;
+    } casos[] = {
+        {QStringLiteral("balToledo"), balToledo},
+        {QStringLiteral("BALTOLEDO"), balToledo},
+        {QStringLiteral("baltoledo2090"), balToledo2090},
+        {QStringLiteral("balUranoPop"), balUranoPOP},
+        {QStringLiteral("  balFilizola\t"), balFilizola},
+        {QStringLiteral("0"), balNenhum},
+        {QStringLiteral("17"), balLibratek},
+        {QStringLiteral(" 2 "), balToledo},
+        {QStringLiteral("05"), balUrano},
+        {QStringLiteral("007"), balMagna},
+        {QStringLiteral("18"), std::nullopt},
+        {QStringLiteral("99999999999999999999"), std::nullopt},
+        {QStringLiteral("-1"), std::nullopt},
+        {QStringLiteral("+2"), std::nullopt},
+        {QStringLiteral("2.0"), std::nullopt},
+        {QStringLiteral("0x2"), std::nullopt},
+        {QString::fromUtf8("\uff12"), std::nullopt}, // a full-width 2 is no ASCII digit
+        {QString(), std::nullopt},
+        {QStringLiteral("   "), std::nullopt},
+        {QStringLiteral("Toledo"), std::nullopt},
+        {QStringLiteral("bal Toledo"), std::nullopt},
+        {QStringLiteral("balToledo,balFilizola"), std::nullopt},
+        // Only ASCII letters fold: the Kelvin sign is no K.
+        {QString::fromUtf8("balLibrate\u212a"), std::nullopt},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ModeloDoNome(c.texto), c.modelo) << c.texto.toStdString();
+}
+
+TEST(ComponentModels, AnUnknownModelIsRefusedWithTheNameItMayMean) {
+    const struct {
+        QString texto;
+        const char* mensagem;
+    } casos[] = {
+        {QStringLiteral("Filizola"), "unknown model 'Filizola' (did you mean balFilizola?)"},
+        {QStringLiteral(" toledo2180 "), "unknown model ' toledo2180 ' (did you mean balToledo2180?)"},
+        {QStringLiteral("18"), "unknown model '18' (see: vornbal models)"},
+        {QStringLiteral("Nenhuma"), "unknown model 'Nenhuma' (see: vornbal models)"},
+        {QString(), "unknown model '' (see: vornbal models)"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ModeloDesconhecido(c.texto), QString::fromUtf8(c.mensagem));
+}
+
 TEST_F(Componente, DestroyingAnActiveComponentClosesItsPort) {
     auto* outro = new TVornBAL;
     outro->SetPorta(balanca.Caminho());
