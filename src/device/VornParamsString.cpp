@@ -3,6 +3,8 @@
 #include "VornErros.h"
 #include "VornTexto.h"
 
+#include <algorithm>
+
 using namespace VornTexto;
 
 namespace {
@@ -12,6 +14,13 @@ constexpr int LimiteValor = 200;
 // The keys that take a value, in the order of TParamsString's members.
 const char* const ChavesComValor[] = {"BAUD",      "PARITY",       "DATA",           "STOP",
                                       "HANDSHAKE", "MAXBANDWIDTH", "SENDBYTESCOUNT", "SENDBYTESINTERVAL"};
+
+// A value read past an empty one: "HANDSHAKE= MAXBANDWIDTH=0", as the device's own
+// settings text writes a handshake of none, gives HANDSHAKE the next setting.
+bool OutraChave(const QByteArray& valor) {
+    return std::any_of(std::begin(ChavesComValor), std::end(ChavesComValor),
+                       [&](const char* chave) { return valor.startsWith(QByteArray(chave) + '='); });
+}
 
 std::optional<int> Inteiro(const QByteArray& valor) {
     const auto n = ConverterInteiro(valor);
@@ -37,7 +46,8 @@ QByteArray ValorIlegivel(const QString& texto) {
                           p.SendBytesCount.has_value(), p.SendBytesInterval.has_value()};
     for (std::size_t i = 0; i < std::size(ChavesComValor); ++i) {
         const QByteArray valor = ValorDoParametro(linha, ChavesComValor[i]);
-        if (!lidos[i] && !valor.isEmpty()) return ChavesComValor[i] + QByteArray("=") + valor;
+        if (!lidos[i] && !valor.isEmpty() && !OutraChave(valor))
+            return ChavesComValor[i] + QByteArray("=") + valor;
     }
     return {};
 }

@@ -531,3 +531,38 @@ TEST_F(Componente, PassThroughOperations) {
     EXPECT_DOUBLE_EQ(bal.InterpretarRepostaPeso("01000"), 1.0);
     EXPECT_EQ(bal.Porta(), balanca.Caminho());
 }
+
+// What a program that watches the port itself (the service) asks of the component:
+// the descriptor only while open, bytes that came unasked dropped or taken at once,
+// a quiet port's read a time-out, and a hang-up seen as a failed port.
+TEST_F(Componente, ThePortAsAProgramThatWatchesItSeesIt) {
+    EXPECT_EQ(bal.TipoPorta(), dtSerial);
+    EXPECT_EQ(bal.DescritorPorta(), -1);
+    EXPECT_FALSE(bal.PortaFalhou());
+    bal.Ativar();
+    EXPECT_GE(bal.DescritorPorta(), 0);
+
+    balanca.Enviar("unasked");
+    ASSERT_TRUE(Aguardando(7));
+    bal.DescartarPendentes();
+    EXPECT_EQ(bal.Device()->BytesParaLer(), 0);
+
+    balanca.Enviar("\x02"
+                   "012500\x03");
+    ASSERT_TRUE(Aguardando(8));
+    EXPECT_EQ(bal.LerChegados(), QByteArray("\x02"
+                                            "012500\x03"));
+    try {
+        bal.LerChegados();
+        ADD_FAILURE() << "a quiet port read something";
+    } catch (const ESynaSerError& e) {
+        EXPECT_EQ(e.ErrorCode, 9997);
+    }
+
+    EXPECT_FALSE(bal.PortaFalhou());
+    balanca.Desligar();
+    EXPECT_TRUE(RodarEventos(3000, [&] { return bal.PortaFalhou(); }));
+    bal.Desativar();
+    EXPECT_FALSE(bal.PortaFalhou());
+    EXPECT_EQ(bal.DescritorPorta(), -1);
+}

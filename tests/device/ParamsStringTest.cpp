@@ -1,5 +1,6 @@
 #include "VornParamsString.h"
 
+#include "VornDevice.h"
 #include "VornErros.h"
 
 #include <gtest/gtest.h>
@@ -127,12 +128,18 @@ TEST(ParamsStringChaves, TheFirstValueThatDoesNotReadIsNamed) {
         {"MAXBANDWIDTH=fast", "MAXBANDWIDTH=FAST"},
         {"SENDBYTESCOUNT=1e3", "SENDBYTESCOUNT=1E3"},
         {"SENDBYTESINTERVAL=99999999999", "SENDBYTESINTERVAL=99999999999"},
-        {"DATA=", ""},      // no value: the setting keeps its default, as unwritten
+        {"DATA=", ""},                     // no value: the setting keeps its default, as unwritten
+        {"HANDSHAKE= MAXBANDWIDTH=0", ""}, // a handshake of none, as the device writes it
+        {"HANDSHAKE= MAXBANDWIDTH=x", "MAXBANDWIDTH=X"},
         {"SPEED=fast", ""}, // no key the device reads (ChavesDesconhecidas names it)
         {"", ""},
     };
     for (const auto& c : casos)
         EXPECT_EQ(ValorIlegivel(QString::fromLatin1(c.texto)), QByteArray(c.ilegivel)) << c.texto;
+    // Whatever the device says of its own settings reads back.
+    const TVornDevice device;
+    EXPECT_EQ(ValorIlegivel(device.DeviceToString(false)), QByteArray())
+        << device.DeviceToString(false).toStdString();
 }
 
 // The ranges the device's setters enforce, checked without a device, in the order
