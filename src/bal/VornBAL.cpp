@@ -215,6 +215,5 @@ void TVornBAL::DescartarPendentes() {
 }
 
 QByteArray TVornBAL::LerChegados() {
-    // The shortest wait the device reads with (0 would mean its TimeOut in seconds).
-    return fsDevice->LeString(1, 0, QByteArray());
+    return fsDevice->Receber(0);
 }

@@ -79,9 +79,8 @@ public:
     // Drops the bytes that came unasked, so that the next request reads its own answer.
     // On a serial port raises the serial error (not open, or the flush refused).
     void DescartarPendentes();
-    // What has arrived at the port, at once, for a port found readable: raises the
-    // port layer's time-out error when nothing comes within 1 ms, and the layer's error
-    // when the port fails.
+    // What has arrived at the port, without waiting, for a port found readable: empty
+    // when nothing has; raises the port layer's error when the port has failed.
     QByteArray LerChegados();
 
 protected:

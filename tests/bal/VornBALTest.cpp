@@ -534,7 +534,7 @@ TEST_F(Componente, PassThroughOperations) {
 
 // What a program that watches the port itself (the service) asks of the component:
 // the descriptor only while open, bytes that came unasked dropped or taken at once,
-// a quiet port's read a time-out, and a hang-up seen as a failed port.
+// a quiet port's read empty, and a hang-up seen as a failed port.
 TEST_F(Componente, ThePortAsAProgramThatWatchesItSeesIt) {
     EXPECT_EQ(bal.TipoPorta(), dtSerial);
     EXPECT_EQ(bal.DescritorPorta(), -1);
@@ -552,16 +552,12 @@ TEST_F(Componente, ThePortAsAProgramThatWatchesItSeesIt) {
     ASSERT_TRUE(Aguardando(8));
     EXPECT_EQ(bal.LerChegados(), QByteArray("\x02"
                                             "012500\x03"));
-    try {
-        bal.LerChegados();
-        ADD_FAILURE() << "a quiet port read something";
-    } catch (const ESynaSerError& e) {
-        EXPECT_EQ(e.ErrorCode, 9997);
-    }
+    EXPECT_EQ(bal.LerChegados(), QByteArray()); // a quiet port: nothing, and no error
 
     EXPECT_FALSE(bal.PortaFalhou());
     balanca.Desligar();
     EXPECT_TRUE(RodarEventos(3000, [&] { return bal.PortaFalhou(); }));
+    EXPECT_THROW(bal.LerChegados(), ESynaSerError); // a hung-up port is a failure, never silence
     bal.Desativar();
     EXPECT_FALSE(bal.PortaFalhou());
     EXPECT_EQ(bal.DescritorPorta(), -1);
