@@ -2,11 +2,12 @@
 # Builds the Debian packages (preset "package"), then checks them: the files each
 # holds and does not hold, what each depends on (the tool and service need no Qt GUI
 # library), lintian (an error fails), and an installation into a scratch root
-# (dpkg -x) where the programs answer --version without a display, the service
-# runs on the packaged configuration without opening any port and on its example
-# scale, pkg-config gives plain flags, the bash completion completes, and the
-# service unit passes `systemd-analyze verify` with the system's own units beside
-# it.  The packages stay in build/package/.
+# (dpkg -x) where the programs answer --version without a display, the tool links
+# neither the service's libraries nor CUPS, the service (its own program, which
+# `vornbal serve` runs) runs on the packaged configuration without opening any port
+# and on its example scale, pkg-config gives plain flags, the bash completion
+# completes, and the service unit passes `systemd-analyze verify` with the system's
+# own units beside it.  The packages stay in build/package/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -46,7 +47,7 @@ naocontem() { # package, then the paths it must not hold
   return 0
 }
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-contem "$deb" /usr/bin/vornbal /usr/share/man/man1/vornbal.1.gz /usr/share/man/man5/vornbal.conf.5.gz \
+contem "$deb" /usr/bin/vornbal /usr/libexec/vornbal/vornbal-serve /usr/share/man/man1/vornbal.1.gz /usr/share/man/man5/vornbal.conf.5.gz \
   /usr/share/bash-completion/completions/vornbal /usr/lib/systemd/system/vornbal.service \
   /usr/lib/udev/rules.d/60-vornbal.rules /etc/vornbal/vornbal.conf \
   /usr/share/doc/vornbal/changelog.gz /usr/share/doc/vornbal/copyright /usr/share/doc/vornbal/README.md \
@@ -80,6 +81,10 @@ for grafica in libqt6gui6 libqt6widgets6 libgl1 libx11-6 libxcb1 libegl1; do
   grep -qx "$grafica" <<<"$dependencias" && falha "vornbal depends on $grafica"
 done
 grep -qx libqt6widgets6 <<<"$(depende "$gui")" || falha "vornbal-gui does not depend on libqt6widgets6"
+# Printer ports open libcups at run time: each package that can print names it itself.
+for pacote in "$deb" "$gui" "$dev"; do
+  grep -qx libcups2 <<<"$(depende "$pacote")" || falha "$(basename "$pacote") does not depend on libcups2"
+done
 
 # ---- lintian --------------------------------------------------------------------
 lintian --fail-on error --tag-display-limit 0 "$deb" "$gui" "$dev" || falha "lintian reports errors"
@@ -93,6 +98,15 @@ for programa in vornbal vornbal-gui; do
     falha "$programa --version failed"
   [ "$saida" = "$programa $versao" ] || falha "$programa --version says '$saida'"
 done
+
+# The commands other than serve start without the service's libraries (the HTTP
+# engine's Qt Network, the MQTT client) and without CUPS, which printer ports open.
+necessarias() { objdump -p "$1" | awk '$1 == "NEEDED" {print $2}'; }
+for biblioteca in libQt6Network.so.6 libmosquitto.so.1 libcups.so.2; do
+  grep -qxF "$biblioteca" <<<"$(necessarias "$raiz/usr/bin/vornbal")" && falha "vornbal links $biblioteca"
+done
+grep -qxF libQt6Network.so.6 <<<"$(necessarias "$raiz/usr/libexec/vornbal/vornbal-serve")" ||
+  falha "vornbal-serve does not link libQt6Network.so.6"
 
 # pkg-config: the library's own flags are a plain include folder; the rest is Qt's.
 pc="$raiz/usr/lib/$multiarch/pkgconfig"

@@ -189,3 +189,31 @@ double TVornBAL::LerQuadro(const QByteArray& quadro) {
 double TVornBAL::InterpretarRepostaPeso(const QByteArray& aResposta) {
     return fsBAL->InterpretarRepostaPeso(aResposta);
 }
+
+void TVornBAL::SetParamsString(const QString& params) {
+    fsDevice->SetParamsString(params);
+}
+
+TVornDeviceType TVornBAL::TipoPorta() const {
+    return fsDevice->DeviceType();
+}
+
+void TVornBAL::SetInterrupcao(int fd) {
+    fsDevice->SetInterrupcao(fd);
+}
+
+int TVornBAL::DescritorPorta() const {
+    return fsDevice->Descritor();
+}
+
+bool TVornBAL::PortaFalhou() const {
+    return fsDevice->PortaFalhou();
+}
+
+void TVornBAL::DescartarPendentes() {
+    fsDevice->Limpar();
+}
+
+QByteArray TVornBAL::LerChegados() {
+    return fsDevice->Receber(0);
+}

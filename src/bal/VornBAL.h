@@ -3,6 +3,7 @@
 // model object chosen by Modelo; reads on demand (LePeso) or by monitoring.
 #include "VornBALModelo.h"
 #include "VornBase.h"
+#include "VornDeviceTipos.h"
 
 #include <QByteArray>
 #include <QString>
@@ -56,6 +57,31 @@ public:
     virtual double InterpretarRepostaPeso(const QByteArray& aResposta);
     // A reading of a frame that came by other means (see TVornBALClass::LerQuadro).
     double LerQuadro(const QByteArray& quadro);
+
+    // ---- the port, for a program that watches it itself (the service) ----
+    // The line settings as the device's parameter string ("BAUD=9600 PARITY=E ..."),
+    // starting from the defaults; a value out of range raises EVornErro and leaves the
+    // keys after it unset.  Set before Ativar.
+    void SetParamsString(const QString& params);
+    // The kind of port the name last set selects (dtSerial, dtTCP, a file ...).
+    TVornDeviceType TipoPorta() const;
+    // Once `fd` is readable, every wait of a read on a serial or TCP port ends at once
+    // as a time-out, so a program that is stopping never waits out a silent scale; -1
+    // (the default) for none.  Never raises.
+    void SetInterrupcao(int fd);
+    // The descriptor of the open serial or TCP port, for an event loop to watch: it
+    // becomes readable when bytes arrive, and stays readable once the port has failed.
+    // -1 for the other kinds and while inactive.  Never raises.
+    int DescritorPorta() const;
+    // The open serial or TCP port has failed (hang-up, end of file, I/O error, TCP reset
+    // or close) and can only be closed; false while it works or is closed.  Never raises.
+    bool PortaFalhou() const;
+    // Drops the bytes that came unasked, so that the next request reads its own answer.
+    // On a serial port raises the serial error (not open, or the flush refused).
+    void DescartarPendentes();
+    // What has arrived at the port, without waiting, for a port found readable: empty
+    // when nothing has; raises the port layer's error when the port has failed.
+    QByteArray LerChegados();
 
 protected:
     virtual void TratarTimer(QObject* Sender);

@@ -165,6 +165,37 @@ QString NomeModelo(TVornBALModelo modelo) {
     return NaTabela(modelo) ? QString::fromLatin1(Tabela[modelo].Nome) : QString();
 }
 
+namespace {
+// The model whose name, folded, is `nome`.
+std::optional<TVornBALModelo> ModeloDeNome(QByteArrayView nome) {
+    for (int i = 0; i < QuantidadeModelos; ++i)
+        if (VornTexto::IgualSemCaixa(nome, Tabela[i].Nome)) return TVornBALModelo(i);
+    return std::nullopt;
+}
+} // namespace
+
+std::optional<TVornBALModelo> ModeloDoNome(const QString& texto) {
+    // No name holds a character outside ASCII, so one that turns into '?' matches none.
+    const QByteArray t = texto.trimmed().toLatin1();
+    if (t.isEmpty()) return std::nullopt;
+    if (std::all_of(t.begin(), t.end(), VornTexto::Digito)) {
+        int ordinal = 0;
+        for (const char c : t) {
+            ordinal = ordinal * 10 + (c - '0');
+            if (ordinal >= QuantidadeModelos) return std::nullopt;
+        }
+        return TVornBALModelo(ordinal);
+    }
+    return ModeloDeNome(t);
+}
+
+QString ModeloDesconhecido(const QString& texto) {
+    // The short name people say (Toledo) is the enumeration's name without its prefix.
+    if (const auto curto = ModeloDeNome("bal" + texto.trimmed().toLatin1()))
+        return QStringLiteral("unknown model '%1' (did you mean %2?)").arg(texto, NomeModelo(*curto));
+    return QStringLiteral("unknown model '%1' (see: vornbal models)").arg(texto);
+}
+
 QByteArray TFichaModelo::PedidoDeLeitura() const {
     return SoEscuta ? QByteArray() : Pedido.toByteArray();
 }

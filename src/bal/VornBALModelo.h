@@ -142,6 +142,17 @@ inline bool ModeloGenerico(TVornBALModelo modelo) {
 // "balToledo" ... the enumeration's value names; empty outside the table.
 QString NomeModelo(TVornBALModelo modelo);
 
+// A model as a user names it wherever one is chosen (the tool's --model, a scale's
+// section of the service's file): its name as NomeModelo gives it, ASCII letters in
+// any case, or its ordinal 0-17 in decimal digits; blanks around either are ignored.
+// Nothing for any other text.
+std::optional<TVornBALModelo> ModeloDoNome(const QString& texto);
+
+// Why `texto` names no model, for the user: "unknown model 'Toledo' (did you mean
+// balToledo?)" for a model's name without its prefix, else "unknown model 'x' (see:
+// vornbal models)".
+QString ModeloDesconhecido(const QString& texto);
+
 // Creates the model object of `modelo` (a value outside the table gets the generic
 // model) with the component as owner.
 std::unique_ptr<TVornBALClass> CriarModelo(TVornBALModelo modelo, QObject* AOwner);

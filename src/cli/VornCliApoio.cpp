@@ -70,23 +70,8 @@ void SemArgumentos(const QCommandLineParser& parser) {
 }
 
 TVornBALModelo LerModelo(const QString& texto) {
-    const QString t = texto.trimmed();
-    bool numero = !t.isEmpty();
-    for (QChar c : t)
-        numero = numero && c.isDigit() && c.unicode() < 128;
-    if (numero) {
-        const int ordinal = t.toInt();
-        if (t.size() <= 2 && ordinal < QuantidadeModelos) return TVornBALModelo(ordinal);
-    } else {
-        for (int i = 0; i < QuantidadeModelos; ++i)
-            if (NomeModelo(TVornBALModelo(i)).compare(t, Qt::CaseInsensitive) == 0) return TVornBALModelo(i);
-    }
-    // The model's short name (Toledo) is the enumeration's name without its prefix.
-    for (int i = 0; i < QuantidadeModelos; ++i)
-        if (NomeModelo(TVornBALModelo(i)).compare(QStringLiteral("bal") + t, Qt::CaseInsensitive) == 0)
-            throw EUso(QStringLiteral("unknown model '%1' (did you mean %2?)")
-                           .arg(texto, NomeModelo(TVornBALModelo(i))));
-    throw EUso(QStringLiteral("unknown model '%1' (see: vornbal models)").arg(texto));
+    if (const auto modelo = ModeloDoNome(texto)) return *modelo;
+    throw EUso(ModeloDesconhecido(texto));
 }
 
 bool RespondeAPedidos(TVornBALModelo modelo) {

@@ -44,7 +44,7 @@ OpcaoSeparadorDecimal(const QString& descricao = QStringLiteral(
 // A command that takes no positional argument raises EUso for the first one given.
 void SemArgumentos(const QCommandLineParser& parser);
 
-// A model as the enumeration's name (any letter case) or as its ordinal 0-17.
+// A model as ModeloDoNome reads it; raises EUso saying why another text is none.
 TVornBALModelo LerModelo(const QString& texto);
 // The --model option, which every command that takes it requires.
 TVornBALModelo LerModeloObrigatorio(const QCommandLineParser& parser);

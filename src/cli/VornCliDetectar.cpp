@@ -69,7 +69,7 @@ QList<QByteArray> Escutar(TVornDevice& device, qint64 ms) {
     QList<QByteArray> respostas;
     bool nova = true;
     for (qint64 resta = ms; resta > 0; resta = ms - relogio.elapsed()) {
-        const QByteArray pedaco = ReceberPedaco(device, int(std::min<qint64>(resta, PausaEntreRespostasMs)));
+        const QByteArray pedaco = device.Receber(int(std::min<qint64>(resta, PausaEntreRespostasMs)));
         if (pedaco.isEmpty()) {
             nova = true;
             continue;
@@ -89,7 +89,7 @@ QByteArray AguardarResposta(TVornDevice& device, qint64 ms) {
     QByteArray resposta;
     for (qint64 resta = ms; resta > 0; resta = ms - relogio.elapsed()) {
         const qint64 espera = resposta.isEmpty() ? resta : std::min<qint64>(resta, PausaEntreRespostasMs);
-        const QByteArray pedaco = ReceberPedaco(device, int(espera));
+        const QByteArray pedaco = device.Receber(int(espera));
         if (pedaco.isEmpty() && !resposta.isEmpty()) break;
         resposta += pedaco;
     }

@@ -6,8 +6,6 @@
 #include "VornDevice.h"
 #include "VornErros.h"
 
-#include <algorithm>
-
 void PrepararEscuta(TVornDevice& device, const QString& porta, const QString& parametros) {
     try {
         if (!parametros.isEmpty()) device.SetParamsString(parametros);
@@ -29,17 +27,5 @@ bool AbrirEscuta(TVornDevice& device) {
     } catch (const std::exception& e) {
         EscreverFalhaAoAbrir(device, e);
         return false;
-    }
-}
-
-QByteArray ReceberPedaco(TVornDevice& device, int ms) {
-    try {
-        // A time-out of 0 would mean the device's own TimeOut in seconds.
-        return device.LeString(std::max(ms, 1), 0, QByteArray());
-    } catch (const EPortaErro& e) {
-        const int silencio =
-            device.IsTCPPort() ? TTCPBlockSocket::ErroTempoEsgotado : TBlockSerial::ErroTempoEsgotado;
-        if (e.ErrorCode != silencio) throw;
-        return QByteArray();
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A port opened to hear whatever is on the other end (sniff, detect): the device on
-// its own, without a scale model, read in chunks where silence is no error.
-#include <QByteArray>
+// its own, without a scale model, read in chunks (TVornDevice::Receber) where silence
+// is no error.
 #include <QString>
 
 class TVornDevice;
@@ -14,7 +14,3 @@ void PrepararEscuta(TVornDevice& device, const QString& porta, const QString& pa
 
 // Opens the port; a failure is printed on stderr and gives false (exit 3).
 bool AbrirEscuta(TVornDevice& device);
-
-// What arrives within `ms` ms (at least 1): the bytes already waiting, else the
-// first bytes that come; empty when nothing came.  Any other port failure raises.
-QByteArray ReceberPedaco(TVornDevice& device, int ms);

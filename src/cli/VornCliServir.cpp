@@ -3,8 +3,10 @@
 #include "VornCliComandos.h"
 
 #include "VornCentral.h"
+#include "VornConfigArquivo.h"
 #include "VornErros.h"
 #include "VornMqttConfig.h"
+#include "VornOpcoesBalanca.h"
 #include "VornParamsString.h"
 #include "VornSegredo.h"
 #include "VornServico.h"
@@ -12,7 +14,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QNetworkInterface>
-#include <QSettings>
 #include <QUrl>
 
 namespace {
@@ -95,59 +96,61 @@ QByteArray LerToken(const QString& arquivo) {
     return token;
 }
 
+// The one scale of the command line, each option through its row of the table.
 TVornConfigBalanca BalancaDaLinha(const QCommandLineParser& p) {
-    TVornConfigBalanca c;
-    c.Modelo = LerModeloObrigatorio(p);
-    if (!p.isSet(QStringLiteral("port"))) throw EUso(QStringLiteral("--port is required (or --config)"));
-    c.Porta = p.value(QStringLiteral("port"));
-    c.Params = p.value(QStringLiteral("params"));
-    c.ArqLOG = p.value(QStringLiteral("log"));
-    if (p.isSet(QStringLiteral("id"))) c.Id = p.value(QStringLiteral("id"));
-    if (p.isSet(QStringLiteral("mode"))) {
-        const auto modo = LerModo(p.value(QStringLiteral("mode")));
-        if (!modo) throw EUso(QStringLiteral("--mode takes demand, monitor or poll"));
-        c.Modo = *modo;
-    }
-    c.IntervaloMs = LerInteiroOpcional(p, QStringLiteral("interval"), 1, c.IntervaloMs);
-    c.PosIni = LerInteiroSeDado(p, QStringLiteral("pos-ini"), 0);
-    c.PosFim = LerInteiroSeDado(p, QStringLiteral("pos-fim"), 0);
-    if (!IdValido(c.Id))
-        throw EUso(QStringLiteral("--id takes letters, digits, '-', '_' and '.' (at most 64)"));
-    try {
-        ValidarConfigBalanca(c,
-                             [](const char* chave) { return QStringLiteral("--") + QLatin1String(chave); });
-    } catch (const std::invalid_argument& e) {
-        throw EUso(QString::fromUtf8(e.what()));
-    }
-    return c;
+    return BalancaDasOpcoes(
+        [&p](const TOpcaoBalanca& o) -> std::optional<QString> {
+            const QString opcao = QLatin1String(o.Opcao);
+            return p.isSet(opcao) ? std::optional(p.value(opcao)) : std::nullopt;
+        },
+        [](const TOpcaoBalanca& o) { return QStringLiteral("--") + QLatin1String(o.Opcao); });
 }
 
-// The broker from the [mqtt] section of the configuration file and the --mqtt options,
-// which win; nothing when neither names one.
-std::optional<TVornMqttConfig> LerMqtt(const QCommandLineParser& p) {
-    TVornMqttConfig config = ConfigMqttPadrao();
-    bool algum = false;
+// The broker of the configuration file's [mqtt] section with the --mqtt options over
+// it, which win; nothing when neither names one.
+std::optional<TVornMqttConfig> LerMqtt(const QCommandLineParser& p, std::optional<TVornMqttConfig> config) {
     try {
-        if (p.isSet(QStringLiteral("config"))) {
-            QSettings ini(p.value(QStringLiteral("config")), QSettings::IniFormat);
-            ini.beginGroup(QStringLiteral("mqtt"));
-            for (const QString& chave : ini.childKeys()) {
-                DefinirOpcaoMqtt(config, chave, ini.value(chave).toStringList().join(QLatin1Char(',')));
-                algum = true;
-            }
-        }
         for (const TOpcaoMqtt& o : OpcoesMqtt)
             if (p.isSet(QLatin1String(o.Opcao))) {
-                DefinirOpcaoMqtt(config, QLatin1String(o.Chave),
+                if (!config) config = ConfigMqttPadrao();
+                DefinirOpcaoMqtt(*config, QLatin1String(o.Chave),
                                  o.Valor ? p.value(QLatin1String(o.Opcao)) : QStringLiteral("true"));
-                algum = true;
             }
-        if (!algum) return std::nullopt;
-        ValidarConfigMqtt(config);
+        if (config) ValidarConfigMqtt(*config);
     } catch (const EVornErro& e) {
         throw EUso(e.Mensagem());
     }
     return config;
+}
+
+// `texto` broken at blanks into lines of at most 80 columns, as --help shows a
+// paragraph; two blanks after a sentence stay unless a line breaks there.
+QString Paragrafo(const QString& texto) {
+    constexpr qsizetype Colunas = 80;
+    QString saida;
+    QString linha;
+    QString branco;
+    for (const QString& palavra : texto.split(QLatin1Char(' '))) {
+        if (palavra.isEmpty()) {
+            branco += QLatin1Char(' ');
+            continue;
+        }
+        if (!linha.isEmpty() && linha.size() + branco.size() + palavra.size() > Colunas) {
+            saida += linha + QLatin1Char('\n');
+            linha.clear();
+        }
+        linha += (linha.isEmpty() ? QString() : branco) + palavra;
+        branco = QStringLiteral(" ");
+    }
+    return saida + linha + QLatin1Char('\n');
+}
+
+// "a, b, c": the names a table gives, for --help.
+template <class T, std::size_t N> QString Nomes(const std::array<T, N>& tabela, const char* T::*nome) {
+    QStringList nomes;
+    for (const T& linha : tabela)
+        if (linha.*nome) nomes << QLatin1String(linha.*nome);
+    return nomes.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -164,23 +167,8 @@ int ComandoServe(const QStringList& argumentos) {
         "One scale from the options, or several from --config FILE (an INI file, one section\n"
         "per scale).  Each scale is kept open in its own thread and reopened when its port fails.\n"
         "Runs until SIGINT or SIGTERM; an address that cannot be bound ends it with exit 1."));
-    p.addOptions({
-        OpcaoModelo(),
-        {QStringLiteral("port"),
-         QStringLiteral("Serial port (any path, e.g. /dev/serial/by-id/...) or TCP:host:port."),
-         QStringLiteral("PORT")},
-        {QStringLiteral("params"), QStringLiteral("Line settings, e.g. \"BAUD=19200 DATA=7 PARITY=E\"."),
-         QStringLiteral("STRING")},
-        {QStringLiteral("mode"), QStringLiteral("demand (default), monitor or poll."),
-         QStringLiteral("MODE")},
-        {QStringLiteral("interval"),
-         QStringLiteral("Poll interval in ms (default 200); monitor mode reads each frame as it arrives."),
-         QStringLiteral("MS")},
-        {QStringLiteral("id"), QStringLiteral("The scale's id in the API (default scale1)."),
-         QStringLiteral("ID")},
-        {QStringLiteral("log"), QStringLiteral("Communication log file (appended)."), QStringLiteral("FILE")},
-    });
-    p.addOptions(OpcoesPosicoes());
+    for (const TOpcaoBalanca& o : OpcoesBalanca)
+        p.addOption({QLatin1String(o.Opcao), QLatin1String(o.Descricao), QLatin1String(o.Valor)});
     p.addOptions({
         {QStringLiteral("config"), QStringLiteral("INI file with one section per scale."),
          QStringLiteral("FILE")},
@@ -201,28 +189,34 @@ int ComandoServe(const QStringList& argumentos) {
         p.addOption({QLatin1String(o.Opcao), QLatin1String(o.Descricao), QLatin1String(o.Valor)});
     if (!AnalisarComando(
             p, QStringLiteral("serve"), argumentos,
-            QStringLiteral("The MQTT options can also be keys of an [mqtt] section of the --config\n"
-                           "file (url, ca, prefix, service_id, qos, user, password_file, discovery,\n"
-                           "discovery_prefix); the command line wins.  The key discovery takes true\n"
-                           "or false.\n")))
+            Paragrafo(QStringLiteral("In the --config file each scale is a section named by its id, with the "
+                                     "keys %1 (model and port required); the scale options above then "
+                                     "exclude --config.  The MQTT options can also be keys of an [mqtt] "
+                                     "section of the file (%2); the command line wins.  The key discovery "
+                                     "takes true or false.  See man vornbal.conf.")
+                          .arg(Nomes(OpcoesBalanca, &TOpcaoBalanca::Chave),
+                               Nomes(OpcoesMqtt, &TOpcaoMqtt::Chave)))))
         return SaidaOk;
     SemArgumentos(p);
 
     TVornConfigServico config;
-    if (p.isSet(QStringLiteral("config"))) {
-        for (const char* opcao :
-             {"model", "port", "params", "mode", "interval", "id", "log", "pos-ini", "pos-fim"})
-            if (p.isSet(QLatin1String(opcao)))
-                throw EUso(QStringLiteral("--%1 and --config exclude each other").arg(QLatin1String(opcao)));
-        try {
-            config.Balancas = LerConfigBalancas(p.value(QStringLiteral("config")));
-        } catch (const std::invalid_argument& e) {
-            throw EUso(QString::fromUtf8(e.what()));
+    std::optional<TVornMqttConfig> mqttDoArquivo;
+    try {
+        if (p.isSet(QStringLiteral("config"))) {
+            for (const TOpcaoBalanca& o : OpcoesBalanca)
+                if (p.isSet(QLatin1String(o.Opcao)))
+                    throw EUso(
+                        QStringLiteral("--%1 and --config exclude each other").arg(QLatin1String(o.Opcao)));
+            TVornConfigArquivo arquivo = LerConfigArquivo(p.value(QStringLiteral("config")));
+            config.Balancas = std::move(arquivo.Balancas);
+            mqttDoArquivo = std::move(arquivo.Mqtt);
+        } else {
+            if (!p.isSet(QStringLiteral("model")) && !p.isSet(QStringLiteral("port")))
+                throw EUso(QStringLiteral("give --model and --port, or --config"));
+            config.Balancas << BalancaDaLinha(p);
         }
-    } else {
-        if (!p.isSet(QStringLiteral("model")) && !p.isSet(QStringLiteral("port")))
-            throw EUso(QStringLiteral("give --model and --port, or --config"));
-        config.Balancas << BalancaDaLinha(p);
+    } catch (const std::invalid_argument& e) {
+        throw EUso(QString::fromUtf8(e.what()));
     }
     for (const TVornConfigBalanca& b : config.Balancas) {
         for (const QString& chave : ChavesDesconhecidas(b.Params))
@@ -241,7 +235,7 @@ int ComandoServe(const QStringList& argumentos) {
         config.Acesso.OrigensPermitidas << LerOrigem(origem);
     if (p.isSet(QStringLiteral("token-file")))
         config.Acesso.Token = LerToken(p.value(QStringLiteral("token-file")));
-    config.Mqtt = LerMqtt(p);
+    config.Mqtt = LerMqtt(p, std::move(mqttDoArquivo));
     if (config.Mqtt) {
         QStringList ids;
         for (const TVornConfigBalanca& b : config.Balancas)

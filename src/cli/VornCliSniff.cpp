@@ -102,7 +102,7 @@ int ComandoSniff(const QStringList& argumentos) {
             agora = relogio.elapsed();
         }
         const qint64 espera = std::min({OlharParadaMs, fim - agora, proximoEnvio - agora});
-        const QByteArray pedaco = ReceberPedaco(device, int(espera));
+        const QByteArray pedaco = device.Receber(int(espera));
         if (!pedaco.isEmpty()) EscreverLinha(LinhaDoPedaco(pedaco, relogio.elapsed(), json));
     }
     device.Desativar();

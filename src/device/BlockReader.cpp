@@ -65,6 +65,14 @@ QByteArray TBlockReader::RecvPacket(int Timeout) {
     return pacote;
 }
 
+QByteArray TBlockReader::Receber(int Timeout) {
+    DefinirErro(0);
+    QByteArray pacote = ReceberPacote(Prazo(Timeout));
+    if (fLastError == CodigoTempoEsgotado()) DefinirErro(0);
+    VerificarErro();
+    return pacote;
+}
+
 QByteArray TBlockReader::RecvBufferStr(int Length, int Timeout) {
     DefinirErro(0);
     QByteArray lidos;

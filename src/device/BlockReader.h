@@ -60,6 +60,12 @@ public:
     // LineBuffer when it holds bytes (all of them); else what the driver holds; else
     // what is present once the first byte arrives within `Timeout` ms.
     QByteArray RecvPacket(int Timeout);
+    // RecvPacket where silence is no failure: a wait that ends without data (at the
+    // deadline, or at the interruption) returns empty and leaves LastError 0.  Every
+    // other failure (a hang-up, a reset, an I/O or line error) is recorded and, with
+    // RaiseExcept, raised, as by RecvPacket; so an empty result with LastError 0 always
+    // means that nothing came.
+    QByteArray Receber(int Timeout);
     // Exactly `Length` bytes (empty when Length < 1); the surplus stays in LineBuffer.
     QByteArray RecvBufferStr(int Length, int Timeout);
     // The bytes before the first `Terminator` (dropped); what follows stays in

@@ -62,26 +62,20 @@ void TVornDevice::Assign(const QObject* Source) {
 
 void TVornDevice::SetBaud(int valor) {
     if (valor == fsBaud) return;
-    if (valor < 50 || valor > 4000000)
-        throw EVornErro(QStringLiteral("Valor deve estar na faixa de 50 a 4000000.\n"
-                                       "Normalmente os equipamentos Seriais utilizam: 9600"));
+    VerificarFaixa(FaixaBaud, valor);
     fsBaud = valor;
     AplicarConfiguracao();
 }
 
 void TVornDevice::SetData(int valor) {
     if (valor == fsData) return;
-    if (valor < 5 || valor > 8)
-        throw EVornErro(QStringLiteral("Valor deve estar na faixa de 5 a 8.\n"
-                                       "Normalmente os equipamentos Seriais utilizam: 7 ou 8"));
+    VerificarFaixa(FaixaData, valor);
     fsData = valor;
     AplicarConfiguracao();
 }
 
 void TVornDevice::SetSendBytesInterval(int valor) {
-    if (valor < 0 || valor > 10000)
-        throw EVornErro(QStringLiteral("Valor deve estar na faixa de 0 a 10000.\n"
-                                       "Normalmente os equipamentos Seriais utilizam: 0"));
+    VerificarFaixa(FaixaSendBytesInterval, valor);
     fsSendBytesInterval = valor;
 }
 
@@ -421,6 +415,13 @@ uint8_t TVornDevice::LeByte(int ATimeOut) {
     if (fsDeviceType == dtHook) return LerBytePorHook(HookLeString, TempoDeLeitura(ATimeOut));
     TBlockReader* camada = Leitor();
     return camada ? camada->RecvByte(TempoDeLeitura(ATimeOut)) : 0;
+}
+
+QByteArray TVornDevice::Receber(int ms) {
+    const int tempo = std::max(ms, 0);
+    if (fsDeviceType == dtHook) return LerPorHook(HookLeString, tempo, 0);
+    TBlockReader* camada = Leitor();
+    return camada ? camada->Receber(tempo) : QByteArray();
 }
 
 void TVornDevice::Limpar() {

@@ -1,7 +1,7 @@
 #pragma once
 // TVornDevice: the port under the scale component.  It holds the port name and the
 // serial line settings, derives the port kind from the name, and offers every kind
-// the same operations: EnviaString, LeString, LeByte, Limpar, BytesParaLer.
+// the same operations: EnviaString, LeString, LeByte, Receber, Limpar, BytesParaLer.
 #include "BlockSerial.h"
 #include "TCPBlockSocket.h"
 #include "VornDeviceTipos.h"
@@ -87,6 +87,16 @@ public:
     // time-out of 0 waits TimeOut seconds.  A time-out raises, never returns empty.
     QByteArray LeString(int ATimeOut, int NumBytes, const QByteArray& Terminador);
     uint8_t LeByte(int ATimeOut);
+    // A listener's read, where silence is no failure: what there is within `ms` ms,
+    // that is the bytes held from an earlier read, else those already waiting, else the
+    // first bytes that arrive before the deadline (one deadline from the call's start;
+    // below 1 it waits nothing, 0 is not TimeOut).  Empty means nothing came: silence, or
+    // the interruption (SetInterrupcao).  A port that failed (hang-up, end of file,
+    // TCP close or reset, I/O or line error, not open) raises the port layer's error,
+    // never gives empty; bytes that came before the failure are returned first.  A hook
+    // port gives what its function fills in within `ms`; the kinds that read nothing
+    // give empty.
+    QByteArray Receber(int ms);
     void Limpar();
     int BytesParaLer();
     // lTimeOut seconds (at least 1): the port is open and its handshake line is up.

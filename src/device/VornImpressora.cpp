@@ -1,8 +1,7 @@
 #include "VornImpressora.h"
 
+#include "VornCups.h"
 #include "VornErros.h"
-
-#include <cups/cups.h>
 
 #include <chrono>
 
@@ -24,22 +23,26 @@ QString NomeCompartilhado(const QString& entrada) {
 }
 
 // A connection to the CUPS server of the process with bounded waits, closed on every
-// way out; null when not asked for or when the server did not accept it in time.
+// way out; null when not asked for or when the server did not accept it in time.  Only
+// a connection asked for loads the CUPS library.
 class TConexaoCups {
 public:
     explicit TConexaoCups(bool conectar)
-        : fHttp(conectar ? httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                        EsperaConexaoMs, nullptr)
-                         : nullptr) {
-        if (fHttp) httpSetTimeout(fHttp, PassoSilencioS, &TConexaoCups::SeguirEsperando, this);
+        : fCups(conectar ? &Cups() : nullptr),
+          fHttp(fCups ? fCups->httpConnect2(fCups->cupsServer(), fCups->ippPort(), nullptr, AF_UNSPEC,
+                                            fCups->cupsEncryption(), 1, EsperaConexaoMs, nullptr)
+                      : nullptr) {
+        if (fHttp) fCups->httpSetTimeout(fHttp, PassoSilencioS, &TConexaoCups::SeguirEsperando, this);
         Rearmar();
     }
     ~TConexaoCups() {
-        if (fHttp) httpClose(fHttp);
+        if (fHttp) fCups->httpClose(fHttp);
     }
     TConexaoCups(const TConexaoCups&) = delete;
     TConexaoCups& operator=(const TConexaoCups&) = delete;
     http_t* Http() const { return fHttp; }
+    // The library's functions; only for a connection that was made.
+    const TVornCups& Funcoes() const { return *fCups; }
     // From now on the server may again stay silent SilencioMs in all.
     void Rearmar() { fPrazo = std::chrono::steady_clock::now() + std::chrono::milliseconds(SilencioMs); }
 
@@ -50,6 +53,7 @@ private:
         return std::chrono::steady_clock::now() < static_cast<TConexaoCups*>(conexao)->fPrazo ? 1 : 0;
     }
 
+    const TVornCups* fCups;
     http_t* fHttp;
     std::chrono::steady_clock::time_point fPrazo;
 };
@@ -59,14 +63,14 @@ TImpressoras Listar(const TConexaoCups& cups) {
     TImpressoras r;
     if (!cups.Http()) return r;
     cups_dest_t* destinos = nullptr;
-    const int n = cupsGetDests2(cups.Http(), &destinos);
+    const int n = cups.Funcoes().cupsGetDests2(cups.Http(), &destinos);
     QString padrao;
     for (int i = 0; i < n; ++i) {
         const QString nome = QString::fromUtf8(destinos[i].name);
         if (destinos[i].is_default) padrao = nome;
         if (destinos[i].instance == nullptr) r.Nomes << nome;
     }
-    cupsFreeDests(n, destinos);
+    cups.Funcoes().cupsFreeDests(n, destinos);
     if (!padrao.isEmpty()) r.Padrao = int(r.Nomes.indexOf(padrao));
     return r;
 }
@@ -122,21 +126,22 @@ void ImprimirRaw(const QString& Porta, const QByteArray& dados) {
     if (dados.isEmpty()) return;
     const QByteArray fila = impressora.toUtf8();
     http_t* const http = cups.Http();
+    const TVornCups& f = cups.Funcoes();
     cups.Rearmar();
 
-    const int trabalho = cupsCreateJob(http, fila.constData(), TituloTrabalho, 0, nullptr);
+    const int trabalho = f.cupsCreateJob(http, fila.constData(), TituloTrabalho, 0, nullptr);
     if (trabalho == 0) throw EVornErro(QStringLiteral("Impressora não encontrada [%1]").arg(impressora));
 
     // A job whose data did not reach the server is reported, never taken as printed.
     const auto falhou = [&] {
-        cupsCancelJob2(http, fila.constData(), trabalho, 1);
+        f.cupsCancelJob2(http, fila.constData(), trabalho, 1);
         return EVornErro(QStringLiteral("Erro ao enviar dados para a porta: %1").arg(Porta));
     };
-    if (cupsStartDocument(http, fila.constData(), trabalho, TituloTrabalho, CUPS_FORMAT_RAW, 1) !=
+    if (f.cupsStartDocument(http, fila.constData(), trabalho, TituloTrabalho, CUPS_FORMAT_RAW, 1) !=
         HTTP_STATUS_CONTINUE)
         throw falhou();
     const bool escrito =
-        cupsWriteRequestData(http, dados.constData(), size_t(dados.size())) == HTTP_STATUS_CONTINUE;
-    const bool concluido = cupsFinishDocument(http, fila.constData()) == IPP_STATUS_OK;
+        f.cupsWriteRequestData(http, dados.constData(), size_t(dados.size())) == HTTP_STATUS_CONTINUE;
+    const bool concluido = f.cupsFinishDocument(http, fila.constData()) == IPP_STATUS_OK;
     if (!escrito || !concluido) throw falhou();
 }

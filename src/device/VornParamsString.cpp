@@ -1,12 +1,26 @@
 #include "VornParamsString.h"
 
+#include "VornErros.h"
 #include "VornTexto.h"
+
+#include <algorithm>
 
 using namespace VornTexto;
 
 namespace {
 // A value never reaches further than this past its key.
 constexpr int LimiteValor = 200;
+
+// The keys that take a value, in the order of TParamsString's members.
+const char* const ChavesComValor[] = {"BAUD",      "PARITY",       "DATA",           "STOP",
+                                      "HANDSHAKE", "MAXBANDWIDTH", "SENDBYTESCOUNT", "SENDBYTESINTERVAL"};
+
+// A value read past an empty one: "HANDSHAKE= MAXBANDWIDTH=0", as the device's own
+// settings text writes a handshake of none, gives HANDSHAKE the next setting.
+bool OutraChave(const QByteArray& valor) {
+    return std::any_of(std::begin(ChavesComValor), std::end(ChavesComValor),
+                       [&](const char* chave) { return valor.startsWith(QByteArray(chave) + '='); });
+}
 
 std::optional<int> Inteiro(const QByteArray& valor) {
     const auto n = ConverterInteiro(valor);
@@ -23,11 +37,38 @@ QByteArray ValorDoParametro(const QByteArray& linha, const QByteArray& chave) {
     return (branco == 0 ? valor : valor.first(branco - 1)).toByteArray();
 }
 
+QByteArray ValorIlegivel(const QString& texto) {
+    const TParamsString p = LerParamsString(texto);
+    const QByteArray linha = Aparar(texto.toUpper().toLatin1()).toByteArray();
+    const bool lidos[] = {p.Baud.has_value(),           p.Parity.has_value(),
+                          p.Data.has_value(),           p.Stop.has_value(),
+                          p.HandShake.has_value(),      p.MaxBandwidth.has_value(),
+                          p.SendBytesCount.has_value(), p.SendBytesInterval.has_value()};
+    for (std::size_t i = 0; i < std::size(ChavesComValor); ++i) {
+        const QByteArray valor = ValorDoParametro(linha, ChavesComValor[i]);
+        if (!lidos[i] && !valor.isEmpty() && !OutraChave(valor))
+            return ChavesComValor[i] + QByteArray("=") + valor;
+    }
+    return {};
+}
+
+void VerificarFaixa(const TFaixaLinha& faixa, int valor) {
+    if (valor < faixa.Minimo || valor > faixa.Maximo)
+        throw EVornErro(QStringLiteral("Valor deve estar na faixa de %1 a %2.\n"
+                                       "Normalmente os equipamentos Seriais utilizam: %3")
+                            .arg(faixa.Minimo)
+                            .arg(faixa.Maximo)
+                            .arg(QLatin1String(faixa.Usual)));
+}
+
+void VerificarFaixas(const TParamsString& p) {
+    if (p.Baud) VerificarFaixa(FaixaBaud, *p.Baud);
+    if (p.Data) VerificarFaixa(FaixaData, *p.Data);
+    if (p.SendBytesInterval) VerificarFaixa(FaixaSendBytesInterval, *p.SendBytesInterval);
+}
+
 QStringList ChavesDesconhecidas(const QString& texto) {
-    static const QStringList comValor = {
-        QStringLiteral("BAUD"),           QStringLiteral("PARITY"),           QStringLiteral("DATA"),
-        QStringLiteral("STOP"),           QStringLiteral("HANDSHAKE"),        QStringLiteral("MAXBANDWIDTH"),
-        QStringLiteral("SENDBYTESCOUNT"), QStringLiteral("SENDBYTESINTERVAL")};
+    static const QStringList comValor(std::begin(ChavesComValor), std::end(ChavesComValor));
     static const QStringList sinais = {QStringLiteral("HARDFLOW"), QStringLiteral("SOFTFLOW")};
     // "KEY=VALUE", "KEY = VALUE" and "KEY VALUE" all give a key its value.
     QString linha = texto.toUpper();

@@ -32,6 +32,29 @@ QByteArray ValorDoParametro(const QByteArray& linha, const QByteArray& chave);
 // Every key of `texto`; a key that is absent, or whose value does not read, stays unset.
 TParamsString LerParamsString(const QString& texto);
 
+// The first key of `texto` with a value that does not read ("BAUD=ABC", upper-cased):
+// the device leaves that setting at its default without a word.  Empty when every
+// value given reads.
+QByteArray ValorIlegivel(const QString& texto);
+
+// A setting's range as the device's setter enforces it, and the value lines usually
+// take (the refusal suggests it).
+struct TFaixaLinha {
+    int Minimo;
+    int Maximo;
+    const char* Usual;
+};
+inline constexpr TFaixaLinha FaixaBaud{50, 4000000, "9600"};
+inline constexpr TFaixaLinha FaixaData{5, 8, "7 ou 8"};
+inline constexpr TFaixaLinha FaixaSendBytesInterval{0, 10000, "0"};
+
+// Raises EVornErro, as the device's setters word it, when `valor` is outside `faixa`.
+void VerificarFaixa(const TFaixaLinha& faixa, int valor);
+
+// What applying `p` to a device would refuse, without one: raises as the first setter
+// that refuses a value, in the order the device applies them.
+void VerificarFaixas(const TParamsString& p);
+
 // The words of `texto` that are no key the device reads (upper-cased, in order, each
 // once): "SPEED=9600 PARTY=E" gives SPEED and PARTY.  The device ignores them; a
 // caller can tell its user, since a misspelt key leaves the line at its default.

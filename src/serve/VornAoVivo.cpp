@@ -50,7 +50,7 @@ TVornAoVivo::TVornAoVivo(TVornCentral& central, QObject* parent)
     connect(&central, &TVornCentral::LeituraMudou, this,
             [this](const TVornLeitura& l) { Enviar(l.Balanca, l.JsonCompacto()); });
     connect(&central, &TVornCentral::EstadoMudou, this,
-            [this](const QString& id, bool) { Enviar(id, MensagemDoEstado(id)); });
+            [this](const QString& id) { Enviar(id, MensagemDoEstado(id)); });
     connect(fBatimento, &QTimer::timeout, this, [this] {
         for (auto& c : fClientes)
             EnviarEstados(*c);
@@ -67,7 +67,8 @@ QByteArray TVornAoVivo::MensagemDoEstado(const QString& id) const {
     QJsonObject o;
     o.insert(QStringLiteral("type"), QStringLiteral("state"));
     o.insert(QStringLiteral("scale"), id);
-    o.insert(QStringLiteral("state"), e && e->Online ? QStringLiteral("online") : QStringLiteral("offline"));
+    o.insert(QStringLiteral("state"),
+             e && e->Online() ? QStringLiteral("online") : QStringLiteral("offline"));
     o.insert(QStringLiteral("detail"), e ? e->Detalhe : QString());
     o.insert(QStringLiteral("ts"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
     return QJsonDocument(o).toJson(QJsonDocument::Compact);

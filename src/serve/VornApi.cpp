@@ -69,7 +69,7 @@ QJsonObject JsonDaBalanca(const TVornCentral::TEstado& e) {
     o.insert(QStringLiteral("params"), c.Params);
     o.insert(QStringLiteral("mode"), QLatin1String(NomeModo(c.Modo)));
     o.insert(QStringLiteral("interval_ms"), c.IntervaloMs);
-    o.insert(QStringLiteral("online"), e.Online);
+    o.insert(QStringLiteral("online"), e.Online());
     o.insert(QStringLiteral("detail"), e.Detalhe);
     o.insert(QStringLiteral("last"),
              e.Ultima ? QJsonValue(e.Ultima->ParaJson()) : QJsonValue(QJsonValue::Null));
@@ -79,7 +79,7 @@ QJsonObject JsonDaBalanca(const TVornCentral::TEstado& e) {
 QJsonObject JsonDaSaude(const TVornCentral::TEstado& e) {
     QJsonObject o;
     o.insert(QStringLiteral("id"), e.Config.Id);
-    o.insert(QStringLiteral("online"), e.Online);
+    o.insert(QStringLiteral("online"), e.Online());
     o.insert(QStringLiteral("reconnects"), qint64(e.Reconexoes));
     o.insert(QStringLiteral("readings"), qint64(e.Leituras));
     o.insert(QStringLiteral("errors"), qint64(e.Erros));
@@ -95,7 +95,7 @@ QByteArray Metricas(const TVornCentral& central, const TVornAoVivo& aoVivo) {
     };
     const TSerie series[] = {
         {"vornbal_scale_online", "gauge", "1 while the scale's port is open",
-         [](const TVornCentral::TEstado& e) { return qint64(e.Online); }},
+         [](const TVornCentral::TEstado& e) { return qint64(e.Online()); }},
         {"vornbal_scale_readings_total", "counter", "Readings taken",
          [](const TVornCentral::TEstado& e) { return qint64(e.Leituras); }},
         {"vornbal_scale_errors_total", "counter", "Readings with status error",
@@ -187,6 +187,28 @@ private:
     std::shared_ptr<TVornRespostaHttp> fResposta;
 };
 
+// The answer to a request for a fresh reading, however it ended (see
+// TVornCentral::TFim); a path naming an unknown scale is answered here too.
+void ResponderFim(const TResponder& responder, const QString& id, TVornCentral::TFim fim,
+                  const TVornLeitura& leitura) {
+    using TFim = TVornCentral::TFim;
+    switch (fim) {
+    case TFim::Lida:
+        return responder.Json(200, Json(leitura.ParaJson()));
+    case TFim::Desconhecida:
+        return responder.Erro(404, QStringLiteral("unknown scale '%1'").arg(id));
+    case TFim::Offline:
+        return responder.Erro(503, QStringLiteral("scale offline"));
+    case TFim::Ocupada:
+        return responder.Erro(503, QStringLiteral("too many requests waiting for this scale"),
+                              {{"Retry-After", "1"}});
+    case TFim::Prazo:
+        return responder.Erro(503, QStringLiteral("no reading within the timeout"));
+    case TFim::Parada:
+        return responder.Erro(503, QStringLiteral("service stopping"));
+    }
+}
+
 // The status and text of a refusal by the access rules.
 std::pair<int, QString> Recusa(TVornAcesso::TVeredito v) {
     switch (v) {
@@ -225,7 +247,7 @@ void TVornApi::Atender(const TVornPedidoHttp& p, const std::shared_ptr<TVornResp
     if (p.Metodo != "GET")
         return responder.Erro(405, QStringLiteral("only GET"), {{"Allow", "GET, HEAD, OPTIONS"}});
     if (rota.Recurso != TRecurso::Nenhum && !rota.Id.isEmpty() && !fCentral.Estado(rota.Id))
-        return responder.Erro(404, QStringLiteral("unknown scale '%1'").arg(rota.Id));
+        return ResponderFim(responder, rota.Id, TVornCentral::TFim::Desconhecida, {});
 
     switch (rota.Recurso) {
     case TRecurso::Pagina: {
@@ -256,22 +278,15 @@ void TVornApi::Atender(const TVornPedidoHttp& p, const std::shared_ptr<TVornResp
         if (!ok) return responder.Erro(400, QStringLiteral("timeout takes 1 to %1 ms").arg(TempoMaximoMs));
         const std::optional<int> estavel = Inteiro(p.Consulta, QStringLiteral("stable"), 0, 1, ok);
         if (!ok) return responder.Erro(400, QStringLiteral("stable takes 0 or 1"));
-        if (!fCentral.Estado(rota.Id)->Online) return responder.Erro(503, QStringLiteral("scale offline"));
-        using TFim = TVornCentral::TFim;
-        const auto admissao = fCentral.PedirLeitura(
-            rota.Id, tempo, estavel.value_or(0) == 1, [responder](TFim fim, const TVornLeitura& l) {
-                if (fim == TFim::Prazo)
-                    return responder.Erro(503, QStringLiteral("no reading within the timeout"));
-                if (fim == TFim::Parada) return responder.Erro(503, QStringLiteral("service stopping"));
-                if (l.Estado == TVornEstadoLeitura::Offline)
-                    return responder.Erro(503, QStringLiteral("scale offline"));
-                responder.Json(200, Json(l.ParaJson()));
-            });
-        if (admissao.Pedido == TVornCentral::TPedido::Ocupada)
-            return responder.Erro(503, QStringLiteral("too many requests waiting for this scale"),
-                                  {{"Retry-After", "1"}});
-        TVornCentral* central = &fCentral;
-        r->AoDesligar([central, numero = admissao.Numero] { central->Cancelar(numero); });
+        const std::optional<quint64> numero =
+            fCentral.PedirLeitura(rota.Id, tempo, estavel.value_or(0) == 1,
+                                  [responder, id = rota.Id](TVornCentral::TFim fim, const TVornLeitura& l) {
+                                      ResponderFim(responder, id, fim, l);
+                                  });
+        if (numero) {
+            TVornCentral* central = &fCentral;
+            r->AoDesligar([central, n = *numero] { central->Cancelar(n); });
+        }
         return;
     }
     case TRecurso::AoVivo:
@@ -308,6 +323,6 @@ void TVornApi::AbrirWebSocket(const TVornPedidoHttp& p, const std::shared_ptr<TV
     }
     if (rota.Recurso != TRecurso::AoVivo) return responder.Erro(404, QStringLiteral("no such live path"));
     if (!rota.Id.isEmpty() && !fCentral.Estado(rota.Id))
-        return responder.Erro(404, QStringLiteral("unknown scale '%1'").arg(rota.Id));
+        return ResponderFim(responder, rota.Id, TVornCentral::TFim::Desconhecida, {});
     fAoVivo.Adicionar(r->Aceitar(), rota.Id);
 }

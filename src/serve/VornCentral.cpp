@@ -56,7 +56,9 @@ TVornCentral::TVornCentral(const QList<TVornConfigBalanca>& balancas, QObject* p
         connect(b->Trabalhador, &TVornTrabalhadorBalanca::LeituraFeita, this,
                 [this, p](const TVornLeitura& l) { AoLerNovo(*p, l); });
         connect(b->Trabalhador, &TVornTrabalhadorBalanca::EstadoMudou, this,
-                [this, p](bool online, const QString& detalhe) { AoMudarEstado(*p, online, detalhe); });
+                [this, p](TVornEstadoBalanca estado, const QString& detalhe) {
+                    AoMudarEstado(*p, estado, detalhe);
+                });
         connect(b->Trabalhador, &TVornTrabalhadorBalanca::Lido, this,
                 [this, p](quint64 pedido, const TVornLeitura& l) { AoConcluir(*p, pedido, l); });
         b->Prazo = new QTimer(this);
@@ -97,7 +99,12 @@ void TVornCentral::Encerrar() {
     }
     fPedidos.clear();
     for (auto& b : fBalancas) {
-        if (!b->Thread->isRunning()) continue;
+        if (!b->Thread->isRunning()) {
+            // Never started (the service failed before Iniciar): no thread will ever
+            // end and delete the worker, and it runs nowhere.
+            delete std::exchange(b->Trabalhador, nullptr);
+            continue;
+        }
         QMetaObject::invokeMethod(b->Trabalhador, &TVornTrabalhadorBalanca::Encerrar,
                                   Qt::BlockingQueuedConnection);
         b->Thread->quit();
@@ -118,17 +125,27 @@ QList<TVornLeitura> TVornCentral::Leituras() const {
     return leituras;
 }
 
-TVornCentral::TAdmissao TVornCentral::PedirLeitura(const QString& id, int tempoMs, bool estavel,
-                                                   TAoLer aoLer) {
+std::optional<TVornCentral::TFim> TVornCentral::Recusa(const TBalanca* b) const {
+    if (!b) return TFim::Desconhecida;
+    if (!b->Estado.Online()) return TFim::Offline;
+    if (fEncerrado) return TFim::Parada;
+    if (b->Estado.Esperando >= MaximoEsperando) return TFim::Ocupada;
+    return std::nullopt;
+}
+
+std::optional<quint64> TVornCentral::PedirLeitura(const QString& id, int tempoMs, bool estavel,
+                                                  TAoLer aoLer) {
     TBalanca* b = fPorId.value(id);
-    if (!b) return {TPedido::Desconhecida};
-    if (b->Estado.Esperando >= MaximoEsperando || fEncerrado) return {TPedido::Ocupada};
+    if (const std::optional<TFim> recusa = Recusa(b)) {
+        aoLer(*recusa, b ? b->Estado.Ultima.value_or(TVornLeitura()) : TVornLeitura());
+        return std::nullopt;
+    }
     const quint64 numero = ++fProximoPedido;
     b->Fila.push_back(
         {numero, Relogio::now() + std::chrono::milliseconds(tempoMs), estavel, std::move(aoLer)});
     fPedidos.insert(numero, b);
     Avancar(*b);
-    return {TPedido::Aceito, numero};
+    return numero;
 }
 
 void TVornCentral::Cancelar(quint64 numero) {
@@ -150,7 +167,8 @@ void TVornCentral::AoConcluir(TBalanca& b, quint64 numero, const TVornLeitura& l
     b.EmCurso.reset();
     fPedidos.remove(numero);
     Avancar(b);
-    if (aoLer) aoLer(TFim::Lida, leitura);
+    // A scale lost during the exchange answers with its offline record.
+    if (aoLer) aoLer(leitura.Estado == TVornEstadoLeitura::Offline ? TFim::Offline : TFim::Lida, leitura);
 }
 
 void TVornCentral::Avancar(TBalanca& b) {
@@ -201,14 +219,15 @@ void TVornCentral::AoLerNovo(TBalanca& b, const TVornLeitura& leitura) {
     if (mudou) Q_EMIT LeituraMudou(leitura);
 }
 
-void TVornCentral::AoMudarEstado(TBalanca& b, bool online, const QString& detalhe) {
+void TVornCentral::AoMudarEstado(TBalanca& b, TVornEstadoBalanca estado, const QString& detalhe) {
     TEstado& e = b.Estado;
-    e.Online = online;
+    e.Estado = estado;
     e.Detalhe = detalhe;
+    const bool online = e.Online();
     if (online && e.JaEsteveOnline) ++e.Reconexoes;
     e.JaEsteveOnline = e.JaEsteveOnline || online;
     RegistrarServico(
         QStringLiteral("%1 %2: %3")
             .arg(e.Config.Id, online ? QStringLiteral("online") : QStringLiteral("offline"), detalhe));
-    Q_EMIT EstadoMudou(e.Config.Id, online);
+    Q_EMIT EstadoMudou(e.Config.Id, estado);
 }

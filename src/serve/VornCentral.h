@@ -10,8 +10,9 @@
 //
 // Front ends (HTTP, WebSocket, MQTT) plug in here: LeituraMudou for every reading whose
 // status or weight differs from the scale's previous one, EstadoMudou for every
-// online/offline change, Leituras() for the current record of every scale.
+// change of a scale's state, Leituras() for the current record of every scale.
 #include "VornConfigBalanca.h"
+#include "VornEstadoBalanca.h"
 #include "VornLeitura.h"
 
 #include <QHash>
@@ -38,7 +39,7 @@ public:
 
     struct TEstado {
         TVornConfigBalanca Config;
-        bool Online = false;
+        TVornEstadoBalanca Estado = TVornEstadoBalanca::Aguardando;
         std::optional<TVornLeitura> Ultima;
         QString Detalhe; // the port when online, the reason when offline
         quint64 Leituras = 0;
@@ -46,15 +47,16 @@ public:
         quint64 Reconexoes = 0; // back online after having been online
         int Esperando = 0;      // requests queued or at the scale
         bool JaEsteveOnline = false;
+
+        bool Online() const { return Estado == TVornEstadoBalanca::Online; }
     };
-    enum class TPedido { Aceito, Desconhecida, Ocupada };
-    struct TAdmissao {
-        TPedido Pedido;
-        quint64 Numero = 0; // the request, for Cancelar, when accepted
-    };
-    // How a request ends: with a reading, at its time-out while still queued, or
-    // unanswered by the scale because the service stops.
-    enum class TFim { Lida, Prazo, Parada };
+    // How a request for a fresh reading ends.  Refused at its arrival: a scale of
+    // no such id (Desconhecida), one not online (Offline), one with MaximoEsperando
+    // requests already (Ocupada), or the service stopping (Parada).  Once accepted:
+    // with a reading (Lida), at its time-out while still queued (Prazo), unanswered
+    // because the service stops (Parada), or with the scale lost while it was at the
+    // scale or queued (Offline).
+    enum class TFim { Lida, Desconhecida, Offline, Ocupada, Prazo, Parada };
     using TAoLer = std::function<void(TFim fim, const TVornLeitura& leitura)>;
 
     explicit TVornCentral(const QList<TVornConfigBalanca>& balancas, QObject* parent = nullptr);
@@ -72,8 +74,11 @@ public:
     QList<TVornLeitura> Leituras() const;
 
     // A fresh reading of scale `id` within `tempoMs` from now (see
-    // TVornTrabalhadorBalanca::Ler); `aoLer` runs once on this thread with the answer.
-    TAdmissao PedirLeitura(const QString& id, int tempoMs, bool estavel, TAoLer aoLer);
+    // TVornTrabalhadorBalanca::Ler).  `aoLer` runs once on this thread with how it
+    // ended and the reading taken (for Lida; otherwise the scale's last record, or an
+    // empty one): before this returns when the request is refused.  The request's
+    // number, for Cancelar, when it is accepted.
+    std::optional<quint64> PedirLeitura(const QString& id, int tempoMs, bool estavel, TAoLer aoLer);
     // Drops request `numero` unanswered (its client has gone): a queued one never
     // reaches the scale, one at the scale ends at its next exchange.  A request already
     // answered is no longer known and is left alone.
@@ -81,13 +86,15 @@ public:
 
 Q_SIGNALS:
     void LeituraMudou(const TVornLeitura& leitura);
-    void EstadoMudou(const QString& id, bool online);
+    void EstadoMudou(const QString& id, TVornEstadoBalanca estado);
 
 private:
     struct TBalanca;
     struct TPedidoLeitura;
+    // Why a request for scale `b` (null: no such id) is refused; nothing to accept it.
+    std::optional<TFim> Recusa(const TBalanca* b) const;
     void AoLerNovo(TBalanca& b, const TVornLeitura& leitura);
-    void AoMudarEstado(TBalanca& b, bool online, const QString& detalhe);
+    void AoMudarEstado(TBalanca& b, TVornEstadoBalanca estado, const QString& detalhe);
     void AoConcluir(TBalanca& b, quint64 numero, const TVornLeitura& leitura);
     // Answers the queued requests whose time-out has run out, hands the next one to
     // the worker when it is free and sets the timer for the next time-out.

@@ -1,12 +1,12 @@
 #include "VornMqtt.h"
 
 #include "VornErros.h"
+#include "VornRecuo.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -21,8 +21,6 @@ namespace {
 // The broker drops a client it has not heard from in 1.5 times this; a service that
 // dies with its machine is seen as gone after that.
 constexpr int KeepAliveS = 30;
-constexpr int PrimeiraEsperaMs = 500;
-constexpr int MaiorEsperaMs = 10000;
 constexpr auto PrazoConexao = std::chrono::seconds(10);
 // How long the service's goodbye may take on the way out.
 constexpr auto PrazoDespedida = std::chrono::seconds(1);
@@ -60,7 +58,7 @@ struct TVornMqtt::TConexao {
 
     // The thread's own.
     bool FalhaRegistrada = false;
-    int EsperaMs = 0;
+    TVornRecuo Recuo;
 
     // Runs `f` on the object's thread, unless the object is gone.
     void Avisar(std::function<void(TVornMqtt&)> f) {
@@ -132,9 +130,9 @@ struct TVornMqtt::TConexao {
                 c->Registrar(
                     QStringLiteral("mqtt: cannot connect to %1 (%2); retrying").arg(c->Servidor(), motivo));
             c->FalhaRegistrada = true;
-            c->EsperaMs = c->EsperaMs == 0 ? PrimeiraEsperaMs : std::min(c->EsperaMs * 2, MaiorEsperaMs);
             std::unique_lock trava(c->Trava);
-            c->Mudou.wait_for(trava, std::chrono::milliseconds(c->EsperaMs), [&] { return c->Parar.load(); });
+            c->Mudou.wait_for(trava, std::chrono::milliseconds(c->Recuo.Proxima()),
+                              [&] { return c->Parar.load(); });
         }
         const std::lock_guard trava(c->Trava);
         c->Terminou = true;
@@ -178,7 +176,7 @@ struct TVornMqtt::TConexao {
             return;
         }
         c->Conectado = true;
-        c->EsperaMs = 0;
+        c->Recuo.Reiniciar();
         c->FalhaRegistrada = false;
         c->Avisar([](TVornMqtt& mqtt) { mqtt.Conectou(); });
     }

@@ -3,7 +3,7 @@
 #include "VornAoVivo.h"
 #include "VornApi.h"
 #include "VornCentral.h"
-#include "VornMqtt.h"
+#include "VornPublicadorMqtt.h"
 #include "VornServidorHttp.h"
 
 #include <stdexcept>
@@ -35,28 +35,12 @@ quint16 TVornServico::Iniciar() {
                                      .arg(fConfig.Porta)
                                      .toStdString());
     }
-    if (fConfig.Mqtt) IniciarMqtt();
+    if (fConfig.Mqtt) {
+        fMqtt = std::make_unique<TVornPublicadorMqtt>(*fCentral, *fConfig.Mqtt);
+        fMqtt->Iniciar();
+    }
     fCentral->Iniciar();
     return porta;
-}
-
-// The publisher hears of the same changes the live clients get, and asks the hub for
-// the present when it has to publish everything again.
-void TVornServico::IniciarMqtt() {
-    TVornCentral* central = fCentral.get();
-    fMqtt = std::make_unique<TVornMqtt>(*fConfig.Mqtt, [central] {
-        QList<TVornMqtt::TBalanca> balancas;
-        for (const QString& id : central->Ids()) {
-            const TVornCentral::TEstado* e = central->Estado(id);
-            // The detail is empty only until the worker has tried the port.
-            balancas.append({id, e->Detalhe.isEmpty() ? std::nullopt : std::optional(e->Online), e->Ultima});
-        }
-        return balancas;
-    });
-    connect(central, &TVornCentral::LeituraMudou, fMqtt.get(), &TVornMqtt::PublicarLeitura);
-    connect(central, &TVornCentral::EstadoMudou, fMqtt.get(), &TVornMqtt::PublicarOnline);
-    connect(fMqtt.get(), &TVornMqtt::Registro, this, &RegistrarServico);
-    fMqtt->Iniciar();
 }
 
 void TVornServico::Encerrar() {

@@ -15,7 +15,7 @@
 class TVornApi;
 class TVornAoVivo;
 class TVornCentral;
-class TVornMqtt;
+class TVornPublicadorMqtt;
 class TVornServidorHttp;
 
 struct TVornConfigServico {
@@ -41,13 +41,11 @@ public:
     TVornCentral& Central() { return *fCentral; }
 
 private:
-    void IniciarMqtt();
-
     TVornConfigServico fConfig;
     TVornAcesso fAcesso;
     std::unique_ptr<TVornCentral> fCentral;
     std::unique_ptr<TVornAoVivo> fAoVivo;
     std::unique_ptr<TVornApi> fApi;
     std::unique_ptr<TVornServidorHttp> fHttp;
-    std::unique_ptr<TVornMqtt> fMqtt;
+    std::unique_ptr<TVornPublicadorMqtt> fMqtt;
 };

@@ -2,7 +2,6 @@
 
 #include "VornBAL.h"
 #include "VornCodigos.h"
-#include "VornDevice.h"
 #include "VornErros.h"
 #include "VornFalhaPorta.h"
 
@@ -52,15 +51,15 @@ void TVornTrabalhadorBalanca::Interromper() {
 void TVornTrabalhadorBalanca::Iniciar() {
     fBal = std::make_unique<TVornBAL>();
     fBal->SetModelo(fConfig.Modelo);
-    fBal->Device()->SetInterrupcao(fInterrupcao);
-    if (!fConfig.Params.isEmpty()) fBal->Device()->SetParamsString(fConfig.Params);
+    fBal->SetInterrupcao(fInterrupcao);
+    if (!fConfig.Params.isEmpty()) fBal->SetParamsString(fConfig.Params);
     if (!fConfig.ArqLOG.isEmpty()) fBal->SetArqLOG(fConfig.ArqLOG);
     if (fConfig.PosIni) fBal->SetPosIni(*fConfig.PosIni);
     if (fConfig.PosFim) fBal->SetPosFim(*fConfig.PosFim);
     // The record carries the whole reading: every line of the models that read several.
     fBal->OnLePeso = [this](double peso, QByteArray) {
         // A reading of a port that has just failed is the failure, not a weight.
-        if (fBal->Device()->PortaFalhou()) return;
+        if (fBal->PortaFalhou()) return;
         fLida = Registrar(peso, fBal->RespostaDaLeitura());
     };
     Abrir();
@@ -68,7 +67,7 @@ void TVornTrabalhadorBalanca::Iniciar() {
 
 void TVornTrabalhadorBalanca::Encerrar() {
     fEncerrado = true;
-    fOnline = false;
+    fEstado = TVornEstadoBalanca::Offline; // closed for good: nobody is told, the service stops
     fReabrir->stop();
     fSondagem->stop();
     fAviso.reset();
@@ -90,7 +89,7 @@ void TVornTrabalhadorBalanca::Abrir() {
         // a file) and tried again later.
         fBal->SetPorta(QString());
         fBal->SetPorta(fConfig.Porta);
-        if (!PortaDeFluxo(fBal->Device()->DeviceType())) {
+        if (!PortaDeFluxo(fBal->TipoPorta())) {
             FicarOffline(AguardandoPorta(fConfig.Porta));
             return;
         }
@@ -100,12 +99,12 @@ void TVornTrabalhadorBalanca::Abrir() {
         return;
     }
     fRecebido.clear();
-    fAviso = std::make_unique<QSocketNotifier>(fBal->Device()->Descritor(), QSocketNotifier::Read);
+    fAviso = std::make_unique<QSocketNotifier>(fBal->DescritorPorta(), QSocketNotifier::Read);
     connect(fAviso.get(), &QSocketNotifier::activated, this, &TVornTrabalhadorBalanca::PortaLegivel);
-    fOnline = true;
+    fEstado = TVornEstadoBalanca::Online;
     fMotivo.clear();
-    fEsperaMs = EsperaInicialMs;
-    Q_EMIT EstadoMudou(true, DescreverPorta(fConfig.Porta, fBal->Device()->DeviceType()));
+    fRecuo.Reiniciar();
+    Q_EMIT EstadoMudou(fEstado, DescreverPorta(fConfig.Porta, fBal->TipoPorta()));
     if (fConfig.Modo == TVornModoLeitura::Sondagem) fSondagem->start(0);
 }
 
@@ -120,36 +119,35 @@ void TVornTrabalhadorBalanca::FicarOffline(const QString& motivo) {
             // A port that failed may fail to close as well; it is closed as far as it goes.
         }
     }
-    const bool estavaOnline = fOnline;
-    fOnline = false;
-    if (estavaOnline || fSeq == 0)
-        Publicar(LeituraOffline(fConfig.Id, QDateTime::currentDateTimeUtc(), ++fSeq));
+    // Online or not tried yet: the scale becomes offline, with a record that says so.
+    const bool mudou = fEstado != TVornEstadoBalanca::Offline;
+    fEstado = TVornEstadoBalanca::Offline;
+    if (mudou) Publicar(LeituraOffline(fConfig.Id, QDateTime::currentDateTimeUtc(), ++fSeq));
     // Every failed reopen may fail for another reason (missing, then denied once the
     // adapter is back): the reason shown is always the latest.
-    if (estavaOnline || motivo != fMotivo) Q_EMIT EstadoMudou(false, motivo);
+    if (mudou || motivo != fMotivo) Q_EMIT EstadoMudou(fEstado, motivo);
     fMotivo = motivo;
     if (fEncerrado) return;
-    fReabrir->start(fEsperaMs);
-    fEsperaMs = std::min(fEsperaMs * 2, EsperaMaximaMs);
+    fReabrir->start(fRecuo.Proxima());
 }
 
 bool TVornTrabalhadorBalanca::VerificarPorta() {
-    if (fOnline && fBal->Device()->PortaFalhou())
+    if (Online() && fBal->PortaFalhou())
         FicarOffline(
             QStringLiteral("%1: the port failed (unplugged or hung up); reopening").arg(fConfig.Porta));
-    return fOnline;
+    return Online();
 }
 
 void TVornTrabalhadorBalanca::PortaLegivel() {
     // A monitored port that brought bytes works: the checks (three system calls around
     // each frame) are for a read that brings nothing, as a hung-up line's does.
     const bool monitor = fConfig.Modo == TVornModoLeitura::Monitor;
-    if (!(monitor ? fOnline : VerificarPorta())) return;
+    if (!(monitor ? Online() : VerificarPorta())) return;
     try {
         if (monitor) {
             if (LerQuadros()) return;
         } else {
-            fBal->Device()->Limpar(); // unasked bytes: the next request reads its own answer
+            fBal->DescartarPendentes(); // unasked bytes: the next request reads its own answer
         }
     } catch (const std::exception&) {
     }
@@ -158,7 +156,7 @@ void TVornTrabalhadorBalanca::PortaLegivel() {
 
 bool TVornTrabalhadorBalanca::LerQuadros() {
     // The descriptor is readable: what is there comes at once.
-    const QByteArray lidos = fBal->Device()->LeString(1, 0, QByteArray());
+    const QByteArray lidos = fBal->LerChegados();
     if (lidos.isEmpty()) return false;
     fRecebido += lidos;
     for (const QByteArray& quadro : FichaModelo(fConfig.Modelo).SepararQuadros(fRecebido))
@@ -167,15 +165,15 @@ bool TVornTrabalhadorBalanca::LerQuadros() {
 }
 
 void TVornTrabalhadorBalanca::Sondar() {
-    if (!fOnline) return;
+    if (!Online()) return;
     LerUmaVez(TempoSondagemMs);
-    if (fOnline) fSondagem->start(fConfig.IntervaloMs);
+    if (Online()) fSondagem->start(fConfig.IntervaloMs);
 }
 
 void TVornTrabalhadorBalanca::Ler(quint64 pedido, int tempoMs, bool estavel) {
     const auto prazo = Relogio::now() + std::chrono::milliseconds(tempoMs);
     TVornLeitura leitura = fUltima;
-    while (fOnline && !Parar(pedido)) {
+    while (Online() && !Parar(pedido)) {
         const auto resta = std::chrono::ceil<std::chrono::milliseconds>(prazo - Relogio::now()).count();
         leitura = LerUmaVez(int(std::max<qint64>(resta, 1)));
         const bool provisoria =

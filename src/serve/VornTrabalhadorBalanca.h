@@ -14,7 +14,9 @@
 // moment is simply not open yet: nothing is ever created in its place, and only a
 // character device is ever opened.
 #include "VornConfigBalanca.h"
+#include "VornEstadoBalanca.h"
 #include "VornLeitura.h"
+#include "VornRecuo.h"
 
 #include <QObject>
 #include <QTimer>
@@ -30,9 +32,6 @@ class TVornBAL;
 class TVornTrabalhadorBalanca : public QObject {
     Q_OBJECT
 public:
-    // First pause before reopening, and the longest one.
-    static constexpr int EsperaInicialMs = 500;
-    static constexpr int EsperaMaximaMs = 10000;
     // The read time-out of a poll.
     static constexpr int TempoSondagemMs = 2000;
 
@@ -57,8 +56,10 @@ public:
 Q_SIGNALS:
     // Every reading taken, and the offline record when the port is lost.
     void LeituraFeita(const TVornLeitura& leitura);
-    // Online (with the port) or offline (with the reason).
-    void EstadoMudou(bool online, const QString& detalhe);
+    // Online with the port as the log shows it, or offline with the reason, which
+    // names the port and the remedy: once per change of state, and again while offline
+    // only when the reason changes.
+    void EstadoMudou(TVornEstadoBalanca estado, const QString& detalhe);
     void Lido(quint64 pedido, const TVornLeitura& leitura);
 
 private:
@@ -70,6 +71,7 @@ private:
     // Reads what came and records its frames; false when nothing came.
     bool LerQuadros();
     void Sondar();
+    bool Online() const { return fEstado == TVornEstadoBalanca::Online; }
     bool Parar(quint64 pedido) const { return fInterrompido.load() || fCancelado.load() == pedido; }
     // One LePeso: the reading, or the offline record when the port failed meanwhile.
     TVornLeitura LerUmaVez(int tempoMs);
@@ -83,8 +85,8 @@ private:
     std::unique_ptr<QSocketNotifier> fAviso;
     QTimer* fReabrir = nullptr;  // child: moves to the worker's thread with it
     QTimer* fSondagem = nullptr; // child
-    int fEsperaMs = EsperaInicialMs;
-    bool fOnline = false;
+    TVornRecuo fRecuo;           // the pause before the next reopen
+    TVornEstadoBalanca fEstado = TVornEstadoBalanca::Aguardando;
     QString fMotivo; // the offline reason last said
     bool fEncerrado = false;
     quint64 fSeq = 0;

@@ -463,6 +463,56 @@ TEST(ComponentModels, ModelNamesOfTheEnumeration) {
     EXPECT_TRUE(NomeModelo(TVornBALModelo(31)).isEmpty());
 }
 
+// One reading of a model's name for the tool's --model and the service's file alike.
+TEST(ComponentModels, AModelIsNamedByItsNameInAnyCaseOrByItsOrdinal) {
+    const struct {
+        QString texto;
+        std::optional<TVornBALModelo> modelo;
+    } casos[] = {
+        {QStringLiteral("balToledo"), balToledo},
+        {QStringLiteral("BALTOLEDO"), balToledo},
+        {QStringLiteral("baltoledo2090"), balToledo2090},
+        {QStringLiteral("balUranoPop"), balUranoPOP},
+        {QStringLiteral("  balFilizola\t"), balFilizola},
+        {QStringLiteral("0"), balNenhum},
+        {QStringLiteral("17"), balLibratek},
+        {QStringLiteral(" 2 "), balToledo},
+        {QStringLiteral("05"), balUrano},
+        {QStringLiteral("007"), balMagna},
+        {QStringLiteral("18"), std::nullopt},
+        {QStringLiteral("99999999999999999999"), std::nullopt},
+        {QStringLiteral("-1"), std::nullopt},
+        {QStringLiteral("+2"), std::nullopt},
+        {QStringLiteral("2.0"), std::nullopt},
+        {QStringLiteral("0x2"), std::nullopt},
+        {QString::fromUtf8("\uff12"), std::nullopt}, // a full-width 2 is no ASCII digit
+        {QString(), std::nullopt},
+        {QStringLiteral("   "), std::nullopt},
+        {QStringLiteral("Toledo"), std::nullopt},
+        {QStringLiteral("bal Toledo"), std::nullopt},
+        {QStringLiteral("balToledo,balFilizola"), std::nullopt},
+        // Only ASCII letters fold: the Kelvin sign is no K.
+        {QString::fromUtf8("balLibrate\u212a"), std::nullopt},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ModeloDoNome(c.texto), c.modelo) << c.texto.toStdString();
+}
+
+TEST(ComponentModels, AnUnknownModelIsRefusedWithTheNameItMayMean) {
+    const struct {
+        QString texto;
+        const char* mensagem;
+    } casos[] = {
+        {QStringLiteral("Filizola"), "unknown model 'Filizola' (did you mean balFilizola?)"},
+        {QStringLiteral(" toledo2180 "), "unknown model ' toledo2180 ' (did you mean balToledo2180?)"},
+        {QStringLiteral("18"), "unknown model '18' (see: vornbal models)"},
+        {QStringLiteral("Nenhuma"), "unknown model 'Nenhuma' (see: vornbal models)"},
+        {QString(), "unknown model '' (see: vornbal models)"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ModeloDesconhecido(c.texto), QString::fromUtf8(c.mensagem));
+}
+
 TEST_F(Componente, DestroyingAnActiveComponentClosesItsPort) {
     auto* outro = new TVornBAL;
     outro->SetPorta(balanca.Caminho());
@@ -480,4 +530,35 @@ TEST_F(Componente, PassThroughOperations) {
     EXPECT_EQ(balanca.Recebido(), QByteArray(1, ENQ));
     EXPECT_DOUBLE_EQ(bal.InterpretarRepostaPeso("01000"), 1.0);
     EXPECT_EQ(bal.Porta(), balanca.Caminho());
+}
+
+// What a program that watches the port itself (the service) asks of the component:
+// the descriptor only while open, bytes that came unasked dropped or taken at once,
+// a quiet port's read empty, and a hang-up seen as a failed port.
+TEST_F(Componente, ThePortAsAProgramThatWatchesItSeesIt) {
+    EXPECT_EQ(bal.TipoPorta(), dtSerial);
+    EXPECT_EQ(bal.DescritorPorta(), -1);
+    EXPECT_FALSE(bal.PortaFalhou());
+    bal.Ativar();
+    EXPECT_GE(bal.DescritorPorta(), 0);
+
+    balanca.Enviar("unasked");
+    ASSERT_TRUE(Aguardando(7));
+    bal.DescartarPendentes();
+    EXPECT_EQ(bal.Device()->BytesParaLer(), 0);
+
+    balanca.Enviar("\x02"
+                   "012500\x03");
+    ASSERT_TRUE(Aguardando(8));
+    EXPECT_EQ(bal.LerChegados(), QByteArray("\x02"
+                                            "012500\x03"));
+    EXPECT_EQ(bal.LerChegados(), QByteArray()); // a quiet port: nothing, and no error
+
+    EXPECT_FALSE(bal.PortaFalhou());
+    balanca.Desligar();
+    EXPECT_TRUE(RodarEventos(3000, [&] { return bal.PortaFalhou(); }));
+    EXPECT_THROW(bal.LerChegados(), ESynaSerError); // a hung-up port is a failure, never silence
+    bal.Desativar();
+    EXPECT_FALSE(bal.PortaFalhou());
+    EXPECT_EQ(bal.DescritorPorta(), -1);
 }

@@ -1,5 +1,8 @@
 #include "VornParamsString.h"
 
+#include "VornDevice.h"
+#include "VornErros.h"
+
 #include <gtest/gtest.h>
 
 TEST(ParamsStringValor, KeyThenOptionalEqualsThenUpToTheNextBlank) {
@@ -109,4 +112,69 @@ TEST(ParamsStringChaves, WordsThatAreNoKeyAreNamedOnce) {
     };
     for (const auto& c : casos)
         EXPECT_EQ(ChavesDesconhecidas(QString::fromLatin1(c.texto)), c.desconhecidas) << c.texto;
+}
+
+TEST(ParamsStringChaves, TheFirstValueThatDoesNotReadIsNamed) {
+    const struct {
+        const char* texto;
+        const char* ilegivel; // "": every value given reads
+    } casos[] = {
+        {"BAUD=9600 DATA=8 PARITY=N STOP=1 HANDSHAKE=RTS/CTS", ""},
+        {"baud=abc", "BAUD=ABC"},
+        {"BAUD=9600 PARITY=X", "PARITY=X"},
+        {"STOP=1.5 DATA=x", "DATA=X"}, // in the order the keys are read, not written
+        {"STOP=1.5", "STOP=1.5"},
+        {"HANDSHAKE=RTS", "HANDSHAKE=RTS"},
+        {"MAXBANDWIDTH=fast", "MAXBANDWIDTH=FAST"},
+        {"SENDBYTESCOUNT=1e3", "SENDBYTESCOUNT=1E3"},
+        {"SENDBYTESINTERVAL=99999999999", "SENDBYTESINTERVAL=99999999999"},
+        {"DATA=", ""},                     // no value: the setting keeps its default, as unwritten
+        {"HANDSHAKE= MAXBANDWIDTH=0", ""}, // a handshake of none, as the device writes it
+        {"HANDSHAKE= MAXBANDWIDTH=x", "MAXBANDWIDTH=X"},
+        {"SPEED=fast", ""}, // no key the device reads (ChavesDesconhecidas names it)
+        {"", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ValorIlegivel(QString::fromLatin1(c.texto)), QByteArray(c.ilegivel)) << c.texto;
+    // Whatever the device says of its own settings reads back.
+    const TVornDevice device;
+    EXPECT_EQ(ValorIlegivel(device.DeviceToString(false)), QByteArray())
+        << device.DeviceToString(false).toStdString();
+}
+
+// The ranges the device's setters enforce, checked without a device, in the order
+// SetParamsString applies them.
+TEST(ParamsStringFaixas, AValueOutsideTheDevicesRangeIsRefusedAsItsSetterWouldRefuseIt) {
+    const QString baud = QStringLiteral("Valor deve estar na faixa de 50 a 4000000.\n"
+                                        "Normalmente os equipamentos Seriais utilizam: 9600");
+    const QString data = QStringLiteral("Valor deve estar na faixa de 5 a 8.\n"
+                                        "Normalmente os equipamentos Seriais utilizam: 7 ou 8");
+    const QString intervalo = QStringLiteral("Valor deve estar na faixa de 0 a 10000.\n"
+                                             "Normalmente os equipamentos Seriais utilizam: 0");
+    const struct {
+        const char* texto;
+        QString erro; // empty: accepted
+    } casos[] = {
+        {"BAUD=50 DATA=5 SENDBYTESINTERVAL=0", {}},
+        {"BAUD=4000000 DATA=8 SENDBYTESINTERVAL=10000", {}},
+        {"BAUD=49", baud},
+        {"BAUD=4000001", baud},
+        {"DATA=4", data},
+        {"DATA=9", data},
+        {"SENDBYTESINTERVAL=-1", intervalo},
+        {"SENDBYTESINTERVAL=10001", intervalo},
+        {"DATA=9 BAUD=10", baud}, // the speed is set first
+        {"SENDBYTESINTERVAL=-1 DATA=9", data},
+        {"MAXBANDWIDTH=-5 SENDBYTESCOUNT=-3", {}}, // no range: 0 or less is no limit
+        {"", {}},
+    };
+    for (const auto& c : casos) {
+        QString erro;
+        try {
+            VerificarFaixas(LerParamsString(QString::fromLatin1(c.texto)));
+        } catch (const EVornErro& e) {
+            erro = e.Mensagem();
+        }
+        EXPECT_EQ(erro, c.erro) << c.texto;
+    }
 }

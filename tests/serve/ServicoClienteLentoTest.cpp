@@ -148,7 +148,8 @@ TEST(ServicoClienteLento, ASlowClientLosesItsOldestMessagesAndHoldsUpNobody) {
     {
         TTransmissaoContinua fluxo(balanca, quadros, 1);
         // The other client follows to the last frame.
-        ASSERT_GE(rapido.Esperar(final, 2 * ProntoMs), 0) << rapido.Mensagens.size() << " messages";
+        ASSERT_GE(rapido.Esperar(final, 2 * ProntoMs), 0) << rapido.Mensagens.size() << " messages\n"
+                                                          << servico.Erros().toStdString();
     }
 
     // The service still answers at once, while the slow client reads nothing.
@@ -164,8 +165,9 @@ TEST(ServicoClienteLento, ASlowClientLosesItsOldestMessagesAndHoldsUpNobody) {
     // Reading at last, the slow client gets what was on its way and then the newest
     // messages, the last weight included; readings in between are gone.
     const QList<QJsonObject> recebidas = lento.LerAte(final, ProntoMs);
-    ASSERT_FALSE(recebidas.isEmpty());
-    EXPECT_TRUE(final(recebidas.last())) << QJsonDocument(recebidas.last()).toJson().toStdString();
+    ASSERT_FALSE(recebidas.isEmpty()) << servico.Erros().toStdString();
+    EXPECT_TRUE(final(recebidas.last()))
+        << QJsonDocument(recebidas.last()).toJson().toStdString() << servico.Erros().toStdString();
     bool lacuna = false;
     qint64 seq = -1;
     for (const QJsonObject& m : recebidas) {
@@ -174,6 +176,10 @@ TEST(ServicoClienteLento, ASlowClientLosesItsOldestMessagesAndHoldsUpNobody) {
         seq = m.value("seq").toInteger();
     }
     EXPECT_TRUE(lacuna);
+
+    // A service that crashed or met a sanitizer error under the load shows it here, with
+    // its log, instead of as a message that never came.
+    EXPECT_EQ(servico.Parar(), 0) << servico.Erros().toStdString();
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // What `vornbal serve` refuses at start, before it binds anything: each configuration
 // it could never serve ends it with exit 2 and one line naming the section and the key
 // (or the option) at fault.
-#include "ApoioCli.h"
+#include "ApoioServico.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
@@ -36,6 +38,8 @@ TEST(ServicoPartida, WhatCannotBeServedIsRefusedNamingTheKey) {
     const QString duasSecoes = ini("[a]\n" + balanca + "[a]\nmodel = balToledo\nport = /dev/ttyS1\n");
     const QString chaveDupla = ini("[a]\n" + balanca + "port = /dev/ttyS1\n");
     const QString bauds = ini("[a]\n" + balanca + "params = BAUD=abc\n");
+    const QString chaveDesconhecida = ini("[a]\n" + balanca + "speed = 9600\n");
+    const QString qosRuim = ini("[a]\n" + balanca + "[mqtt]\nurl = mqtt://127.0.0.1\nqos = 2\n");
     const QString tcpSemPorta = ini("[a]\nmodel = balToledo\nport = TCP:scale.example\n");
     const QString mqttAberto =
         ini("[a]\n" + balanca + "[mqtt]\nurl = mqtt://127.0.0.1\nuser = lane\npassword_file = " +
@@ -80,6 +84,12 @@ TEST(ServicoPartida, WhatCannotBeServedIsRefusedNamingTheKey) {
              .arg(senhaAberta)},
         {"a token longer than the reader takes", serial + QStringList{"--token-file", tokenLongo},
          QStringLiteral("--token-file: '%1': the first line is longer than 4096 characters").arg(tokenLongo)},
+        {"a scale option beside --config", QStringList{"--config", chaveDupla, "--log", "scale.log"},
+         "--log and --config exclude each other"},
+        {"a key no scale takes",
+         {"--config", chaveDesconhecida},
+         chaveDesconhecida + " [a]: unknown key 'speed'"},
+        {"a broker setting the file gets wrong", {"--config", qosRuim}, "mqtt qos: 0 or 1"},
     };
     for (const TCasoPartida& c : casos) {
         const TResultadoCli r =
@@ -88,6 +98,121 @@ TEST(ServicoPartida, WhatCannotBeServedIsRefusedNamingTheKey) {
         EXPECT_EQ(r.err,
                   QStringLiteral("vornbal: ") + c.mensagem + QStringLiteral(" (see: vornbal serve --help)\n"))
             << c.nome;
+    }
+}
+
+struct TCasoOpcao {
+    const char* opcao;            // without "--"
+    const char* chave;            // nullptr: the id, which is the section's name
+    std::optional<QString> valor; // none: left out
+    QString motivo;               // what follows the key's name
+};
+
+// Each scale setting goes through one check: written as an option or as a key of a
+// scale's section, a value is refused alike, naming the key as it was written.
+TEST(ServicoPartida, EachScaleSettingIsRefusedAlikeAsAnOptionAndAsAKey) {
+    QTemporaryDir dir;
+    const QString arquivoComum = dir.filePath(QStringLiteral("weights.txt"));
+    QFile comum(arquivoComum);
+    ASSERT_TRUE(comum.open(QIODevice::WriteOnly));
+    comum.close();
+    const QString faixaData = QStringLiteral(
+        "Valor deve estar na faixa de 5 a 8. Normalmente os equipamentos Seriais utilizam: 7 ou 8");
+    const TCasoOpcao casos[] = {
+        {"model", "model", std::nullopt, "no model given"},
+        {"model", "model", "Filizola", "unknown model 'Filizola' (did you mean balFilizola?)"},
+        {"model", "model", "18", "unknown model '18' (see: vornbal models)"},
+        {"port", "port", std::nullopt, "no port given"},
+        {"port", "port", "TCP:127.0.0.1", "TCP:HOST:PORT with a port from 1 to 65535, not 'TCP:127.0.0.1'"},
+        {"port", "port", "/dev/null", "'/dev/null' is not a terminal"},
+        {"port", "port", arquivoComum,
+         QStringLiteral("'%1' is not a serial or TCP port (file, printer and hook ports cannot be served)")
+             .arg(arquivoComum)},
+        {"params", "params", "BAUD=abc", "BAUD=ABC is not understood"},
+        {"params", "params", "PARITY=X DATA=7", "PARITY=X is not understood"},
+        {"params", "params", "DATA=9", faixaData},
+        // A comma splits an INI value in two: the file's reader must see the whole.
+        {"params", "params", "STOP=1,5 DATA=4", faixaData},
+        {"params", "params", "BAUD=10",
+         "Valor deve estar na faixa de 50 a 4000000. Normalmente os equipamentos Seriais utilizam: 9600"},
+        {"params", "params", "SENDBYTESINTERVAL=10001",
+         "Valor deve estar na faixa de 0 a 10000. Normalmente os equipamentos Seriais utilizam: 0"},
+        {"mode", "mode", "stream", "demand, monitor or poll, not 'stream'"},
+        {"mode", "mode", "Poll", "demand, monitor or poll, not 'Poll'"},
+        {"interval", "interval", "0", "a whole number of at least 1, not '0'"},
+        {"interval", "interval", "fast", "a whole number of at least 1, not 'fast'"},
+        {"interval", "interval", "99999999999", "a whole number of at least 1, not '99999999999'"},
+        {"pos-ini", "pos_ini", "-1", "a whole number of at least 0, not '-1'"},
+        {"pos-fim", "pos_fim", "7x", "a whole number of at least 0, not '7x'"},
+        {"id", nullptr, "front desk", "a scale id takes letters, digits, '-', '_' and '.' (at most 64)"},
+        {"id", nullptr, QString(65, QLatin1Char('x')),
+         "a scale id takes letters, digits, '-', '_' and '.' (at most 64)"},
+    };
+    int arquivos = 0;
+    for (const TCasoOpcao& c : casos) {
+        SCOPED_TRACE(std::string(c.opcao) + " " +
+                     c.valor.value_or(QStringLiteral("(left out)")).toStdString());
+        QStringList linha;
+        QByteArray chaves;
+        const auto escrever = [&](const char* opcao, const char* chave, const QString& valor) {
+            linha << QStringLiteral("--") + QLatin1String(opcao) << valor;
+            if (chave) chaves += QByteArray(chave) + " = " + valor.toUtf8() + '\n';
+        };
+        for (const auto& [opcao, valor] : {std::pair("model", "balToledo"), std::pair("port", "/dev/ttyS0")})
+            if (opcao != std::string_view(c.opcao)) escrever(opcao, opcao, QLatin1String(valor));
+        if (c.valor) escrever(c.opcao, c.chave, *c.valor);
+        const QString secao = c.chave ? QStringLiteral("a") : *c.valor;
+        const QString arquivo = dir.filePath(QStringLiteral("s%1.ini").arg(++arquivos));
+        QFile ini(arquivo);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[" + secao.toUtf8() + "]\n" + chaves);
+        ini.close();
+        const QString onde = arquivo + QStringLiteral(" [") + secao + QLatin1Char(']');
+        const std::pair<QStringList, QString> formas[] = {
+            {linha, QStringLiteral("--") + QLatin1String(c.opcao)},
+            {{"--config", arquivo}, c.chave ? onde + QLatin1Char(' ') + QLatin1String(c.chave) : onde},
+        };
+        for (const auto& [argumentos, nome] : formas) {
+            const TResultadoCli r =
+                Vornbal(QStringList{"serve", "--listen", "127.0.0.1:0"} + argumentos, QByteArray(), 10000);
+            EXPECT_EQ(r.saida, 2) << nome.toStdString() << ": " << r.err.toStdString();
+            EXPECT_EQ(r.err,
+                      QStringLiteral("vornbal: %1: %2 (see: vornbal serve --help)\n").arg(nome, c.motivo));
+        }
+    }
+}
+
+// What the file and the options say, the service serves alike: names and ordinals of
+// any case, a value with a comma whole.
+TEST(ServicoPartida, AScaleReadsTheSameFromItsOptionsAndFromItsSection) {
+    const QString porta = QStringLiteral("/dev/serial/by-id/usb-not-plugged-in");
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("scales.ini"));
+    QFile ini(arquivo);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[counter]\nmodel = BALTOLEDO\nport = " + porta.toUtf8() +
+              "\nparams = BAUD=4800 STOP=1,5\nmode = poll\ninterval = 300\npos_ini = 2\npos_fim = 7\n");
+    ini.close();
+    const QStringList formas[] = {
+        {"--model", "2", "--port", porta, "--params", "BAUD=4800 STOP=1,5", "--mode", "poll", "--interval",
+         "300", "--id", "counter", "--pos-ini", "2", "--pos-fim", "7"},
+        {"--config", arquivo},
+    };
+    for (const QStringList& argumentos : formas) {
+        SCOPED_TRACE(argumentos.join(' ').toStdString());
+        TServicoCli servico(argumentos);
+        ASSERT_FALSE(servico.Base().isEmpty()) << servico.Erros().toStdString();
+        TClienteHttp http;
+        const QJsonArray balancas = http.Obter(servico.Url(QStringLiteral("/v1/scales"))).Lista();
+        ASSERT_EQ(balancas.size(), 1);
+        const QJsonObject b = balancas[0].toObject();
+        EXPECT_EQ(b[QStringLiteral("id")].toString(), QStringLiteral("counter"));
+        EXPECT_EQ(b[QStringLiteral("model")].toString(), QStringLiteral("balToledo"));
+        EXPECT_EQ(b[QStringLiteral("port")].toString(), porta);
+        EXPECT_EQ(b[QStringLiteral("params")].toString(), QStringLiteral("BAUD=4800 STOP=1,5"));
+        EXPECT_EQ(b[QStringLiteral("mode")].toString(), QStringLiteral("poll"));
+        EXPECT_EQ(b[QStringLiteral("interval_ms")].toInt(), 300);
+        EXPECT_EQ(servico.Parar(), 0);
     }
 }
 

@@ -1,0 +1,21 @@
+// vornbal-serve: the scale service.  `vornbal serve` hands its command line over
+// unchanged (exec), so argv[1] is "serve" and the options follow.
+#include "VornCliApoio.h"
+#include "VornCliComandos.h"
+#include "VornCliPrograma.h"
+
+#include <cstring>
+#include <sys/prctl.h>
+
+int main(int argc, char** argv) {
+    if (argc < 2 || std::strcmp(argv[1], "serve") != 0) {
+        EscreverErro(QStringLiteral("this program runs as vornbal serve (see: vornbal serve --help)"));
+        return SaidaUso;
+    }
+    // The process keeps the name it was started under (exec renamed it after this
+    // program's file): ps, the journal and a port's "held by vornbal (pid N)" say
+    // what was run.
+    const char* const barra = std::strrchr(argv[0], '/');
+    ::prctl(PR_SET_NAME, barra ? barra + 1 : argv[0]);
+    return ExecutarComando(argc, argv, QStringLiteral("serve"), ComandoServe);
+}

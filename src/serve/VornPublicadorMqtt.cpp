@@ -1,0 +1,27 @@
+#include "VornPublicadorMqtt.h"
+
+#include "VornCentral.h"
+
+namespace {
+// What the hub knows of every scale now; a scale whose worker has not tried its port
+// yet has no flag, so a restart never shows a scale that is there as gone.
+QList<TVornMqtt::TBalanca> Presente(const TVornCentral& central) {
+    QList<TVornMqtt::TBalanca> balancas;
+    for (const QString& id : central.Ids()) {
+        const TVornCentral::TEstado* e = central.Estado(id);
+        const bool tentada = e->Estado != TVornEstadoBalanca::Aguardando;
+        balancas.append({id, tentada ? std::optional(e->Online()) : std::nullopt, e->Ultima});
+    }
+    return balancas;
+}
+} // namespace
+
+TVornPublicadorMqtt::TVornPublicadorMqtt(TVornCentral& central, TVornMqttConfig config)
+    : fMqtt(std::move(config), [&central] { return Presente(central); }) {
+    QObject::connect(&central, &TVornCentral::LeituraMudou, &fMqtt, &TVornMqtt::PublicarLeitura);
+    QObject::connect(&central, &TVornCentral::EstadoMudou, &fMqtt,
+                     [this](const QString& id, TVornEstadoBalanca estado) {
+                         fMqtt.PublicarOnline(id, estado == TVornEstadoBalanca::Online);
+                     });
+    QObject::connect(&fMqtt, &TVornMqtt::Registro, &fMqtt, &RegistrarServico);
+}
