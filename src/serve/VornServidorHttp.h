@@ -3,6 +3,8 @@
 // library does the work (Boost.Beast on Asio, in one I/O thread of its own).  Every
 // request reaches one handler on the main thread as a TVornPedidoHttp with a reply to
 // write later; every WebSocket upgrade reaches another, which accepts or refuses it.
+// Made on the main thread: what live clients are handed there leaves for the I/O
+// thread in one batch each time that thread's event loop is about to wait.
 //
 // Limits, by design rather than by setting, so that no client and no web page the
 // browser opens can take the service's memory or hold up other clients:
