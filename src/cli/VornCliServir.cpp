@@ -156,11 +156,6 @@ template <class T, std::size_t N> QString Nomes(const std::array<T, N>& tabela, 
 } // namespace
 
 int ComandoServe(const QStringList& argumentos) {
-    // Every scale's thread waits on its port with Qt's own poll()-based event loop
-    // rather than GLib's, which does more on every wake-up (and a scale's thread wakes
-    // for every frame).  Qt reads this when a thread starts: it holds for the scales'
-    // threads started below, not for the main thread, whose loop exists already.
-    qputenv("QT_NO_GLIB", "1");
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(
         "Serves scales to web pages and programs: HTTP JSON and WebSocket on 127.0.0.1:8765.\n"

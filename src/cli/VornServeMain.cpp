@@ -4,6 +4,8 @@
 #include "VornCliComandos.h"
 #include "VornCliPrograma.h"
 
+#include <QtGlobal>
+
 #include <cstring>
 #include <sys/prctl.h>
 
@@ -17,5 +19,11 @@ int main(int argc, char** argv) {
     // what was run.
     const char* const barra = std::strrchr(argv[0], '/');
     ::prctl(PR_SET_NAME, barra ? barra + 1 : argv[0]);
+    // Every thread, the main one and each scale's (which wakes for every frame), runs
+    // Qt's own poll()-based event loop rather than GLib's, which does more on each
+    // wake-up, and with which every reading a scale's thread hands over wakes the main
+    // thread again.  Qt reads this as each thread's loop is made: before the
+    // application object.
+    qputenv("QT_NO_GLIB", "1");
     return ExecutarComando(argc, argv, QStringLiteral("serve"), ComandoServe);
 }
