@@ -1,6 +1,7 @@
 #pragma once
 // The commands of the vornbal tool.  Each takes the words after its name and
-// returns the exit code; usage errors raise EUso.
+// returns the exit code; usage errors raise EUso.  ComandoServe is built into the
+// service's program, vornbal-serve, only; the others into vornbal.
 #include <QStringList>
 
 int ComandoModels(const QStringList& argumentos);

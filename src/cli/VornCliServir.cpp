@@ -2,8 +2,8 @@
 #include "VornCliApoio.h"
 #include "VornCliComandos.h"
 
-#include "VornCentral.h"
 #include "VornConfigArquivo.h"
+#include "VornConfigBalanca.h"
 #include "VornErros.h"
 #include "VornMqttConfig.h"
 #include "VornOpcoesBalanca.h"

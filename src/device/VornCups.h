@@ -1,8 +1,8 @@
 #pragma once
 // The CUPS client library, opened on the first use of a printer port rather than
-// linked: a program that never prints (most commands, the service without a raw
-// printer) neither loads it nor the dozen libraries it pulls in.  Only the functions
-// the printer port calls are resolved.
+// linked: a program that never prints (the service, which refuses printer ports, and
+// every command on another kind of port) neither loads it nor the dozen libraries it
+// pulls in.  Only the functions the printer port calls are resolved.
 #include <cups/cups.h>
 
 struct TVornCups {

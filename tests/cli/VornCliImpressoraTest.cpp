@@ -14,18 +14,7 @@ TResultadoCli VornbalComCarregador(const QStringList& argumentos) {
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
     p.setProcessEnvironment(ambiente);
-    p.start(QStringLiteral(VORNBAL_EXE), argumentos);
-    TResultadoCli r;
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        ADD_FAILURE() << "vornbal " << argumentos.join(' ').toStdString() << " did not finish";
-        return r;
-    }
-    r.saida = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return Vornbal(p, argumentos);
 }
 
 bool CarregouCups(const TResultadoCli& r) {

@@ -34,11 +34,10 @@ struct TResultadoCli {
     QStringList Linhas() const { return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
 };
 
-// `vornbal argumentos` with `entrada` on its standard input, run in `pasta` when given.
-inline TResultadoCli Vornbal(const QStringList& argumentos, const QByteArray& entrada = QByteArray(),
-                             int msLimite = 30000, const QString& pasta = QString()) {
-    QProcess p;
-    if (!pasta.isEmpty()) p.setWorkingDirectory(pasta);
+// `vornbal argumentos` in `p` as the caller set it up (its folder, its environment),
+// with `entrada` on its standard input.
+inline TResultadoCli Vornbal(QProcess& p, const QStringList& argumentos,
+                             const QByteArray& entrada = QByteArray(), int msLimite = 30000) {
     p.start(QStringLiteral(VORNBAL_EXE), argumentos);
     TResultadoCli r;
     if (!p.waitForStarted()) return r;
@@ -54,6 +53,14 @@ inline TResultadoCli Vornbal(const QStringList& argumentos, const QByteArray& en
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+// `vornbal argumentos` with `entrada` on its standard input, run in `pasta` when given.
+inline TResultadoCli Vornbal(const QStringList& argumentos, const QByteArray& entrada = QByteArray(),
+                             int msLimite = 30000, const QString& pasta = QString()) {
+    QProcess p;
+    if (!pasta.isEmpty()) p.setWorkingDirectory(pasta);
+    return Vornbal(p, argumentos, entrada, msLimite);
 }
 
 // `vornbal simulate ...` in the background; stopped with SIGTERM at the end.
