@@ -306,6 +306,8 @@ public:
     void Iniciar() { LerCabecalho(); }
 
     void Responder(int status, const TVornCabecalhos& cabecalhos, const QByteArray& corpo) {
+        const auto eu = shared_from_this();
+        fSegura.reset();
         PararVigia();
         if (fFim) return;
         auto r = std::make_shared<http::response<http::string_body>>();
@@ -328,6 +330,8 @@ public:
 
     // The answer will not come.
     void Abandonar() {
+        const auto eu = shared_from_this();
+        fSegura.reset();
         if (fFim) return;
         fFim = true;
         error_code ec;
@@ -451,7 +455,10 @@ private:
             if (ec == asio::error::operation_aborted || !eu->fAguardando) return;
             char c;
             const ssize_t n = ::recv(eu->fFluxo.socket().native_handle(), &c, 1, MSG_PEEK | MSG_DONTWAIT);
-            if (!ec && (n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)))) return;
+            if (!ec && (n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)))) {
+                eu->fSegura = eu;
+                return;
+            }
             eu->Abandonar();
         });
     }
@@ -489,6 +496,9 @@ private:
     bool fAguardando = false; // the main thread is making the answer
     bool fVigiando = false;
     bool fFim = false;
+    // The session's own hold on itself while its answer is made and no watch runs (the
+    // next request is already waiting): the answer holds it only weakly.
+    std::shared_ptr<TSessaoHttp> fSegura;
 };
 
 TResposta::~TResposta() {

@@ -122,6 +122,23 @@ TEST_F(ServicoLimites, PipelinedRequestsAreAnsweredInOrder) {
     EXPECT_TRUE(r[1].Objeto().contains("scales")) << r[1].Corpo.toStdString();
 }
 
+// More requests in one write than the service reads at once: the rest wait in the
+// socket while the first is answered, and every one is answered all the same.
+TEST_F(ServicoLimites, ManyPipelinedRequestsAreAllAnswered) {
+    constexpr int Pedidos = 20;
+    TClienteTcp cliente(Porta(servico));
+    QByteArray pedidos;
+    for (int i = 1; i < Pedidos; ++i)
+        pedidos += "GET /v1/health HTTP/1.1\r\n" + Host(servico) + "\r\n";
+    pedidos += "GET /v1/health HTTP/1.1\r\n" + Host(servico) + "Connection: close\r\n\r\n";
+    ASSERT_TRUE(cliente.Enviar(pedidos));
+    const QList<TRespostaBruta> r = Separar(cliente.LerAteFechar(ProntoMs));
+    EXPECT_TRUE(cliente.Fechou());
+    ASSERT_EQ(r.size(), Pedidos);
+    for (const TRespostaBruta& resposta : r)
+        EXPECT_EQ(resposta.Status(), 200);
+}
+
 // HTTP/1.0 is answered in 1.0 and closed, unless it asks to keep the connection; HEAD
 // gets the GET's head, its Content-Length included, and no body.
 TEST_F(ServicoLimites, Http10IsAnsweredIn10AndHeadGetsTheHeadOnly) {
