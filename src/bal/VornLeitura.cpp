@@ -4,7 +4,8 @@
 #include "VornCodigos.h"
 #include "VornUtil.h"
 
-#include <QJsonValue>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 
 #include <cmath>
@@ -50,24 +51,6 @@ TVornEstadoLeitura ClassificarPeso(TVornBALModelo modelo, double valor) {
 std::optional<double> TVornLeitura::Peso() const {
     if (Estado != TVornEstadoLeitura::Estavel) return std::nullopt;
     return Codigo;
-}
-
-QJsonObject TVornLeitura::ParaJson() const {
-    QJsonObject objeto;
-    // Readings travel beside other messages (the live connection's states): each says what it is.
-    objeto.insert(QStringLiteral("type"), QStringLiteral("reading"));
-    objeto.insert(QStringLiteral("scale"), Balanca);
-    objeto.insert(QStringLiteral("status"), QLatin1String(NomeEstado(Estado)));
-    const auto peso = Peso();
-    objeto.insert(QStringLiteral("weight"), peso ? QJsonValue(*peso) : QJsonValue(QJsonValue::Null));
-    objeto.insert(QStringLiteral("code"), Codigo);
-    objeto.insert(QStringLiteral("unit"), QStringLiteral("kg"));
-    objeto.insert(QStringLiteral("reply_hex"), QString::fromLatin1(Resposta.toHex()));
-    objeto.insert(QStringLiteral("reply"), TraduzirNaoImprimiveis(Resposta));
-    objeto.insert(QStringLiteral("ts"), Momento.toUTC().toString(Qt::ISODateWithMs));
-    objeto.insert(QStringLiteral("seq"), static_cast<qint64>(Seq));
-    if (!Detalhe.isEmpty()) objeto.insert(QStringLiteral("detail"), Detalhe);
-    return objeto;
 }
 
 namespace {
@@ -150,7 +133,9 @@ void HoraIso(QByteArray& json, const QDateTime& momento) {
 }
 } // namespace
 
-// The keys in QJsonObject's order (sorted).
+// Written straight out, the keys in QJsonObject's order (sorted): a live service
+// writes one for every reading.  Readings travel beside other messages (the live
+// connection's states), so each says what it is.
 QByteArray TVornLeitura::JsonCompacto() const {
     QByteArray json;
     json.reserve(256);
@@ -179,6 +164,10 @@ QByteArray TVornLeitura::JsonCompacto() const {
         json += "null";
     json += '}';
     return json;
+}
+
+QJsonObject TVornLeitura::ParaJson() const {
+    return QJsonDocument::fromJson(JsonCompacto()).object();
 }
 
 const char* const RespostaNaoReconhecida = "unrecognised reply";

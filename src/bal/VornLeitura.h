@@ -36,11 +36,11 @@ struct TVornLeitura {
     std::optional<double> Peso() const;
     // {"type": "reading", "scale", "status", "weight" (null unless stable), "code", "unit": "kg",
     //  "reply_hex", "reply" (spelt as the log spells it: "[STX]001250[ETX]"), "ts" (ISO 8601 UTC
-    //  with ms), "seq", and "detail" when there is one}
-    QJsonObject ParaJson() const;
-    // The same object as compact JSON text, byte for byte what QJsonDocument writes of
-    // ParaJson(), written straight out: a live service writes one for every reading.
+    //  with ms), "seq", and "detail" when there is one}, as compact JSON text: byte for
+    //  byte what QJsonDocument writes of that object.
     QByteArray JsonCompacto() const;
+    // The same as an object, for callers that embed it or add to it.
+    QJsonObject ParaJson() const;
 };
 
 // The details of an error record: "unrecognised reply" for a reply the model does

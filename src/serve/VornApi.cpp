@@ -194,7 +194,7 @@ void ResponderFim(const TResponder& responder, const QString& id, TVornCentral::
     using TFim = TVornCentral::TFim;
     switch (fim) {
     case TFim::Lida:
-        return responder.Json(200, Json(leitura.ParaJson()));
+        return responder.Json(200, leitura.JsonCompacto());
     case TFim::Desconhecida:
         return responder.Erro(404, QStringLiteral("unknown scale '%1'").arg(id));
     case TFim::Offline:
@@ -269,7 +269,7 @@ void TVornApi::Atender(const TVornPedidoHttp& p, const std::shared_ptr<TVornResp
     case TRecurso::Ultima: {
         const TVornCentral::TEstado* e = fCentral.Estado(rota.Id);
         if (!e->Ultima) return responder.Erro(404, QStringLiteral("no reading yet"));
-        return responder.Json(200, Json(e->Ultima->ParaJson()));
+        return responder.Json(200, e->Ultima->JsonCompacto());
     }
     case TRecurso::Peso: {
         bool ok = false;

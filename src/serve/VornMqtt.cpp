@@ -295,7 +295,7 @@ void TVornMqtt::AnuncioRecebido(const QString& topico) {
 
 void TVornMqtt::PublicarLeitura(const TVornLeitura& leitura) {
     Publicar(fConfig.TopicoServico() + QLatin1Char('/') + leitura.Balanca + QStringLiteral("/state"),
-             QJsonDocument(leitura.ParaJson()).toJson(QJsonDocument::Compact));
+             leitura.JsonCompacto());
 }
 
 void TVornMqtt::PublicarOnline(const QString& balanca, bool online) {
