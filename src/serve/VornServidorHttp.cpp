@@ -68,10 +68,11 @@ struct TVornNucleoHttp : std::enable_shared_from_this<TVornNucleoHttp> {
         QMetaObject::invokeMethod(Principal, std::move(f), Qt::QueuedConnection);
     }
     // Main thread: live clients with messages for the I/O thread.  Despachar posts
-    // them all at once when the main thread has done what it had to do and is about to
-    // wait: one post for all the readings and clients of a turn of its event loop, so
-    // that the I/O thread wakes once a turn, not once a message, and nothing waits
-    // longer than that turn.
+    // them all at once, one post for all the readings and clients of a turn of its
+    // event loop, so that the I/O thread wakes once a turn, not once a message: when
+    // the main thread is about to wait, and at the start of the next turn, since a
+    // main thread kept busy by other threads' events may go turn after turn without
+    // waiting.  So nothing waits longer than the turn it was marked in.
     std::vector<std::shared_ptr<TCanalWs>> Marcados;
     void Despachar();
 
@@ -579,8 +580,9 @@ quint16 TVornNucleoHttp::Abrir(const QList<QHostAddress>& enderecos, quint16 por
 TVornServidorHttp::TVornServidorHttp(TAoPedir aoPedir, TAoAbrirWebSocket aoAbrirWebSocket, QObject* parent)
     : QObject(parent),
       fNucleo(std::make_shared<TVornNucleoHttp>(this, std::move(aoPedir), std::move(aoAbrirWebSocket))) {
-    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-            [n = fNucleo.get()] { n->Despachar(); });
+    QAbstractEventDispatcher* const laco = QAbstractEventDispatcher::instance();
+    for (const auto sinal : {&QAbstractEventDispatcher::aboutToBlock, &QAbstractEventDispatcher::awake})
+        connect(laco, sinal, this, [n = fNucleo.get()] { n->Despachar(); });
 }
 
 TVornServidorHttp::~TVornServidorHttp() {
