@@ -4,6 +4,7 @@
 #include "ApoioServico.h"
 #include "Arquivo.h"
 #include "BalancaPty.h"
+#include "ClienteTcp.h"
 #include "ServidorTcp.h"
 
 #include <QDir>
@@ -11,8 +12,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -135,6 +138,36 @@ TEST(ServicoAoVivo, FramesThatArriveTogetherAreEachTheirOwnReading) {
     l = leituras();
     EXPECT_EQ(l.size(), 3);
     EXPECT_EQ(l[2].value("weight").toDouble(), 3.0);
+}
+
+// Clients that keep the main thread busy without a pause (each asks again as soon as it
+// has its answer, and listing the ports is work for the main thread) must not hold
+// back the live records: a display goes on showing the weight while they last.
+TEST(ServicoAoVivo, ABusyMainThreadStillPassesTheLiveRecordsOn) {
+    TSimuladorCli sim(Simulador("pty", 1001, 1400));
+    TServicoCli servico({"--model", "balFilizola", "--port", sim.Porta(), "--mode", "monitor"});
+    ASSERT_FALSE(servico.Base().isEmpty()) << servico.Erros().toStdString();
+    TClienteWs ws(servico.UrlWs("/v1/scales/scale1/live"));
+    ASSERT_TRUE(ws.Conectar());
+    EsperarLeiturasSeguidas(ws, 0, 3);
+
+    constexpr int Insistentes = 40;
+    std::atomic<bool> parar{false};
+    std::atomic<int> respondidos{0}; // clients that had at least one answer
+    std::vector<std::thread> insistentes;
+    for (int i = 0; i < Insistentes; ++i)
+        insistentes.emplace_back([&, porta = servico.Porta()] {
+            TClienteTcp c(porta);
+            bool primeira = true;
+            while (!parar && c.Get("/v1/ports") && c.LerResposta(ProntoMs))
+                if (std::exchange(primeira, false)) ++respondidos;
+        });
+    const bool todosPedindo = RodarEventos(ProntoMs, [&] { return respondidos == Insistentes; });
+    if (todosPedindo) EsperarLeiturasSeguidas(ws, int(ws.Mensagens.size()), 10);
+    parar = true;
+    for (std::thread& t : insistentes)
+        t.join();
+    EXPECT_TRUE(todosPedindo);
 }
 
 // Readings of many scales that come together travel to the clients together: each
