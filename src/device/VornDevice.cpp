@@ -7,6 +7,7 @@
 #include "VornParamsString.h"
 #include "VornPortas.h"
 #include "VornSaidaArquivo.h"
+#include "VornVigia.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -190,9 +191,9 @@ void TVornDevice::SetDeviceType(TVornDeviceType valor) {
     fsDeviceType = valor;
 }
 
-void TVornDevice::SetInterrupcao(int fd) {
-    Serial->SetInterrupcao(fd);
-    Socket->SetInterrupcao(fd);
+void TVornDevice::SetInterrupcao(const TVornInterrupcao* interrupcao) {
+    Serial->SetInterrupcao(interrupcao);
+    Socket->SetInterrupcao(interrupcao);
 }
 
 void TVornDevice::SetParamsString(const QString& valor) {
@@ -340,9 +341,9 @@ bool TVornDevice::EmLinha(int lTimeOut) {
     return emLinha;
 }
 
-int TVornDevice::Descritor() const {
-    const TBlockReader* camada = fsAtivo ? Leitor() : nullptr;
-    return camada ? camada->Handle() : -1;
+std::unique_ptr<TVornVigia> TVornDevice::Vigiar(std::function<void()> aviso) {
+    TBlockReader* camada = fsAtivo ? Leitor() : nullptr;
+    return camada ? camada->Vigiar(std::move(aviso)) : nullptr;
 }
 
 bool TVornDevice::PortaFalhou() const {
