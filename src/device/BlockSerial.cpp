@@ -3,10 +3,6 @@
 #include "VornErroSistema.h"
 #include "VornErros.h"
 
-void TBlockSerial::Avisar(THookSerialReason motivo, const QString& valor) {
-    if (OnStatus) OnStatus(this, motivo, valor);
-}
-
 QString TBlockSerial::DescricaoErro(int codigo) const {
     switch (codigo) {
     case 0:

@@ -112,7 +112,9 @@ private:
     bool LerLinha(int linha);
     // The line error counted by the driver since the last look, or 0.
     int ErroDeLinha();
-    void Avisar(THookSerialReason motivo, const QString& valor);
+    void Avisar(THookSerialReason motivo, const QString& valor) {
+        if (OnStatus) OnStatus(this, motivo, valor);
+    }
 
     // What the system needs beyond the handle (line-error counts, an overlapped read).
     struct TNativo;

@@ -1,5 +1,7 @@
 #include "VornRemedioPorta.h"
 
+#include "VornFalhaPorta.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -17,19 +19,12 @@ QString UsuarioEfetivo() {
 
 } // namespace
 
-QString RemedioPorta(int codigo, const QString& porta, const QString& caminho, TVornQuemAbre quem) {
+bool PortaInexistente(int codigo) {
+    return codigo == ENOENT || codigo == ENODEV || codigo == ENXIO;
+}
+
+QString RemedioPorta(int codigo, const QString& caminho) {
     switch (codigo) {
-    case ENOENT:
-    case ENODEV:
-    case ENXIO:
-        if (quem == TVornQuemAbre::Servico) return AguardandoPorta(caminho);
-        return caminho == porta
-                   ? QStringLiteral("%1 does not exist; `vornbal ports` lists the serial ports present")
-                         .arg(caminho)
-                   : QStringLiteral(
-                         "%1 means %2 here, which does not exist; `vornbal ports` lists the serial "
-                         "ports present")
-                         .arg(porta, caminho);
     case EACCES:
     case EPERM:
         return QStringLiteral("user %1 needs group dialout to open it (the vornbal package's udev rule "
