@@ -15,6 +15,7 @@
 #include <memory>
 
 class TVornInterrupcao;
+class TVornPorta;
 class TVornVigia;
 
 class TVornDevice : public QObject {
@@ -66,6 +67,9 @@ public:
     // Once `interrupcao` is set, every serial and TCP wait for data ends at once as a
     // time-out (TBlockReader::SetInterrupcao); null for none, the default.
     void SetInterrupcao(const TVornInterrupcao* interrupcao);
+
+    // TimeOut in milliseconds (capped, so a huge TimeOut cannot overflow).
+    int TimeOutMs() const;
 
     // ---- hooks ----
     // The status hook of the serial layer.
@@ -133,15 +137,11 @@ public:
     QPoint PosImp; // x = line, y = column
 
 private:
+    // The serial port opens with the line settings applied.
+    friend class TPortaSerial;
     void AplicarConfiguracao();
-    void AtivarSerial();
-    void EnviarSerial(const QByteArray& AString);
-    void AtivarTCP();
-    void EnviarTCP(const QByteArray& AString);
-    // The port layer that reads for the current kind; null for kinds that read nothing.
-    TBlockReader* Leitor() const;
-    // TimeOut in milliseconds (capped, so a huge TimeOut cannot overflow).
-    int TimeOutMs() const;
+    // The object of the current kind.
+    TVornPorta& PortaAtual() const;
     // A read time-out of 0 means TimeOut seconds.
     int TempoDeLeitura(int ATimeOut) const { return ATimeOut == 0 ? TimeOutMs() : ATimeOut; }
 
@@ -159,7 +159,6 @@ private:
     int fsSendBytesCount = 0;
     int fsSendBytesInterval = 0;
     bool fProcessMessages = true;
-    // Host and port text of a TCP name, filled at each activation.
-    QString fTCPIP;
-    QString fTCPPort;
+    // One object per kind of port, indexed by TVornDeviceType.
+    std::unique_ptr<TVornPorta> fPortas[dtHook + 1];
 };
