@@ -54,6 +54,7 @@ std::vector<std::unique_ptr<TClienteTcp>> Pedir(const TServicoCli& servico, int 
 // Eight stable readings of a scale that never settles, whose clients leave after
 // 0.3 s: they are dropped, so a short request after them is answered within its own
 // time-out instead of after theirs, and nothing queued reaches the scale afterwards.
+// Their own time-out lies far beyond every wait here, so only the drop frees the scale.
 TEST(ServicoCiclo, RequestsWhoseClientsLeftAreDroppedAndTimeoutsCountFromArrival) {
     TSimuladorCli sim({"--model", "balToledo", "--weight", "1", "--unstable", "1000000"});
     TServicoCli servico({"--model", "balToledo", "--port", sim.Porta()});
@@ -61,15 +62,16 @@ TEST(ServicoCiclo, RequestsWhoseClientsLeftAreDroppedAndTimeoutsCountFromArrival
         return servico.Erros().contains(QStringLiteral("scale1 online"));
     })) << servico.Erros().toStdString();
     TClienteHttp http;
-    auto abandonados = Pedir(servico, 8, "/v1/scales/scale1/weight?stable=1&timeout=4000");
+    auto abandonados = Pedir(servico, 8, "/v1/scales/scale1/weight?stable=1&timeout=30000");
     ASSERT_TRUE(RodarEventos(LimiteMs, [&] { return Esperando(http, servico) == 8; }));
     RodarEventos(300);
     abandonados.clear();
     // Queued ones go at once; the one at the scale stays counted until its exchange ends.
-    ASSERT_TRUE(RodarEventos(LimiteMs, [&] { return Esperando(http, servico) <= 1; }));
+    ASSERT_TRUE(RodarEventos(LimiteMs, [&] { return Esperando(http, servico) <= 1; }))
+        << "requests whose clients left stay queued";
 
     const auto curto = Pedir(servico, "/v1/scales/scale1/weight?timeout=200")->LerResposta(LimiteMs);
-    ASSERT_TRUE(curto) << "28 s when dropped clients keep their place";
+    ASSERT_TRUE(curto) << "no answer within its own time-out";
     // Either the exchange in progress ended in time and this one was read (an unstable
     // reading), or it was still queued at its time-out.
     if (curto->Status() == 503)
@@ -77,7 +79,8 @@ TEST(ServicoCiclo, RequestsWhoseClientsLeftAreDroppedAndTimeoutsCountFromArrival
     else
         EXPECT_EQ(curto->Status(), 200) << curto->Corpo.toStdString();
 
-    ASSERT_TRUE(RodarEventos(LimiteMs, [&] { return Esperando(http, servico) == 0; }));
+    ASSERT_TRUE(RodarEventos(LimiteMs, [&] { return Esperando(http, servico) == 0; }))
+        << "the request at the scale went on after its client left";
     const int leituras = Leituras(http, servico);
     RodarEventos(1000);
     EXPECT_EQ(Leituras(http, servico), leituras) << "a dropped request reached the scale";
