@@ -103,9 +103,11 @@ for i in $(seq "$N"); do
   ports+=("$(head -n1 "$work/sim$i.out")")
 done
 
+serves=()
 if [ "$LANES" = 1 ]; then
   # One service per lane, each with its own service id and HTTP port.
   for i in $(seq "$N"); do
+    serves+=("serve$i")
     start "serve$i" "$BIN" serve --model balToledo --port "${ports[$((i - 1))]}" --mode poll --interval 300 \
       --id scale --listen 127.0.0.1:0 \
       --mqtt "mqtt://127.0.0.1:$store_port" --service-id "$STORE-lane$i"
@@ -126,13 +128,15 @@ else
       echo "interval = 300"
     done
   } >"$work/store.ini"
+  serves+=(serve)
   start serve "$BIN" serve --config "$work/store.ini" --listen 127.0.0.1:0
   scale_topic() { echo "vornbal/$STORE/lane$1"; }
 fi
 
-# Each service names where its page and API are once it listens.
-for f in "$work"/serve*.err; do
-  for _ in $(seq 100); do grep -q serving "$f" && break; sleep 0.1; done
+# Each service names where its page and API are once it listens.  By name: a glob
+# taken now may run before a service just started has made its file.
+for name in "${serves[@]}"; do
+  for _ in $(seq 100); do grep -qs serving "$work/$name.err" && break; sleep 0.1; done
 done
 cat "$work"/serve*.err
 

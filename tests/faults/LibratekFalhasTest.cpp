@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 TEST(FalhaLibratek, AReadThatFailsAtOnceIsNotRetriedInATightLoop) {
+    constexpr int Prazo = 1500;
     QTemporaryDir pasta;
     const struct {
         const char* nome;
@@ -32,15 +33,15 @@ TEST(FalhaLibratek, AReadThatFailsAtOnceIsNotRetriedInATightLoop) {
         balanca.Desligar();
 
         TCronometro relogio;
-        EXPECT_EQ(bal.LePeso(3000), caso.peso);
-        EXPECT_GE(relogio.Ms(), 2900);
-        EXPECT_LT(relogio.Ms(), 8000);
+        EXPECT_EQ(bal.LePeso(Prazo), caso.peso);
+        EXPECT_GE(relogio.Ms(), Prazo - 100);
+        EXPECT_LT(relogio.Ms(), Prazo + 5000);
         QFile arquivo(log);
         ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
         // Two lines a try, a try every 10 ms at the most.
         const qsizetype linhas = arquivo.readAll().count("\r\n");
         EXPECT_GT(linhas, 0);
-        EXPECT_LE(linhas, 2 * 3000 / 10 + 10);
+        EXPECT_LE(linhas, 2 * Prazo / 10 + 10);
         bal.Desativar();
     }
 }

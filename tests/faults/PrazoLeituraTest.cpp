@@ -28,7 +28,9 @@ QList<TServidorTcp::TPasso> Gotejar(int bytes, int intervaloMs) {
 } // namespace
 
 TEST(FalhaPrazo, ADrippingScaleCannotKeepAReadPastItsTimeOut) {
-    constexpr int Prazo = 2000;
+    // Some twenty drips long, and far shorter than the 10 s a counted read's 200 bytes
+    // take to drip.
+    constexpr int Prazo = 1200;
     const struct {
         const char* nome;
         bool tcp;

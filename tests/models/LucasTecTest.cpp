@@ -69,13 +69,25 @@ TEST_F(LucasTecPty, OneRequestFourLinesTheLastThreeAgree) {
                                  "kg T x 1.250 kg B "}));
 }
 
+// Lines two, three and four decide, each of them alone: one that differs makes the
+// reading unstable; the first line takes no part.  The reply kept is the fourth line.
 TEST_F(LucasTecPty, LinesThatDisagreeReadUnstable) {
-    balanca.Responder(ENQ, {kLinha125 + kLinha125 + kLinha125 + kLinha130});
-    EXPECT_EQ(bal.LePeso(2000), -1);
-    EXPECT_EQ(bal.UltimaResposta(), kLinha130.chopped(1));
-    // The first line takes no part: 1.30 then three times 1.25 is a reading.
-    balanca.Responder(ENQ, {kLinha130 + kLinha125 + kLinha125 + kLinha125});
-    EXPECT_DOUBLE_EQ(bal.LePeso(2000), 1.25);
+    const struct Caso {
+        const char* nome;
+        QList<QByteArray> linhas;
+        double peso;
+    } casos[] = {
+        {"the fourth differs", {kLinha125, kLinha125, kLinha125, kLinha130}, -1},
+        {"the third differs", {kLinha125, kLinha125, kLinha130, kLinha125}, -1},
+        {"the second differs", {kLinha125, kLinha130, kLinha125, kLinha125}, -1},
+        {"the first differs", {kLinha130, kLinha125, kLinha125, kLinha125}, 1.25},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        balanca.Responder(ENQ, {c.linhas.join()});
+        EXPECT_DOUBLE_EQ(bal.LePeso(2000), c.peso);
+        EXPECT_EQ(bal.UltimaResposta(), c.linhas.last().chopped(1));
+    }
 }
 
 TEST_F(LucasTecPty, TimeOutOnTheThirdLineLeavesTheErrorAsReply) {

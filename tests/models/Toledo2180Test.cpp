@@ -27,7 +27,7 @@ TEST(Toledo2180Interpretation, WeightAfterTheBackquoteWithOneDecimal) {
 class Toledo2180Pty : public TComponentePty<> {
 protected:
     void SetUp() override { Preparar(balToledo2180); }
-    static QByteArray Linhas(std::initializer_list<const char*> pesos) {
+    static QByteArray Linhas(const QList<const char*>& pesos) {
         QByteArray saida;
         for (const char* peso : pesos)
             saida += H("50 60") + H(peso) + H("0d");
@@ -48,13 +48,33 @@ TEST_F(Toledo2180Pty, ReadsFiveLinesAndLeavesTheRestInThePort) {
     EXPECT_EQ(bal.Device()->LeString(1000, 0, "\r"), QByteArray("P`999999"));
 }
 
+// Readings 3, 4 and 5 decide, each of them alone: one that differs makes the reading
+// unstable, whatever readings 1 and 2 were; the reply kept is the fifth line.
 TEST_F(Toledo2180Pty, OnlyTheLastThreeReadingsMustAgree) {
-    balanca.Responder(
-        ENQ, {Linhas({"393939393939", "303030303030", "303030313235", "303030313235", "303030313235"}),
-              Linhas({"303030313235", "303030313235", "303030313235", "303030313235", "303030313236"})});
-    EXPECT_DOUBLE_EQ(bal.LePeso(3000), 12.5);
-    EXPECT_EQ(bal.LePeso(3000), -1);
-    EXPECT_EQ(bal.UltimaResposta(), QByteArray("P`000126"));
+    const struct Caso {
+        const char* nome;
+        QList<const char*> linhas;
+        double peso;
+    } casos[] = {
+        {"the first two differ",
+         {"393939393939", "303030303030", "303030313235", "303030313235", "303030313235"},
+         12.5},
+        {"the fifth differs",
+         {"303030313235", "303030313235", "303030313235", "303030313235", "303030313236"},
+         -1},
+        {"the fourth differs",
+         {"303030313235", "303030313235", "303030313235", "303030313236", "303030313235"},
+         -1},
+        {"the third differs",
+         {"303030313235", "303030313235", "303030313236", "303030313235", "303030313235"},
+         -1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        balanca.Responder(ENQ, {Linhas(c.linhas)});
+        EXPECT_DOUBLE_EQ(bal.LePeso(3000), c.peso);
+        EXPECT_EQ(bal.UltimaResposta(), H("50 60") + H(c.linhas.last()));
+    }
 }
 
 TEST_F(Toledo2180Pty, ATimeOutAmongTheFiveReadsGivesMinusNine) {

@@ -8,6 +8,7 @@
 #include "ServidorTcp.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -319,6 +320,42 @@ TEST(ServicoReconexao, PtyReturningUnderTheSameLinkNameAndAMissingLinkAtStart) {
     ASSERT_GE(online, 0) << servico.Erros().toStdString();
     EsperarLeiturasSeguidas(ws, online, 10);
     EXPECT_GT(ws.Mensagens.last().value("weight").toDouble(), 2.0);
+}
+
+// After a long outage the pause before a reopen has grown; once the port is open again
+// it starts again from its first step, so the next unplug costs half a second, not the
+// grown pause.  The link is missing for 8 s, past the reopens at 0.5, 1.5, 3.5 and
+// 7.5 s, so the pause that follows the reopen, were it not started again, would be
+// 10 s, and would have been 4 s already two steps earlier.
+TEST(ServicoReconexao, AfterAReopenThePauseStartsAgainFromItsFirstStep) {
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("usb-scale"));
+    auto primeira = std::make_unique<TBalancaPty>();
+    ASSERT_TRUE(QFile::link(primeira->Caminho(), link));
+    TServicoCli servico({"--model", "balFilizola", "--port", link});
+    ASSERT_FALSE(servico.Base().isEmpty()) << servico.Erros().toStdString();
+    const auto aberturas = [&] { return servico.Erros().count(QStringLiteral("scale1 online")); };
+    ASSERT_TRUE(RodarEventos(ProntoMs, [&] { return aberturas() == 1; })) << servico.Erros().toStdString();
+
+    // Unplugged: the line hangs up and its name goes, for 8 s.
+    ASSERT_TRUE(QFile::remove(link));
+    primeira->Desligar();
+    RodarEventos(8000);
+    TBalancaPty segunda;
+    ASSERT_TRUE(QFile::link(segunda.Caminho(), link));
+    ASSERT_TRUE(RodarEventos(VoltaMs, [&] { return aberturas() == 2; })) << servico.Erros().toStdString();
+
+    // Replugged at once: the name leads to another line by the time this one hangs up.
+    TBalancaPty terceira;
+    ASSERT_TRUE(QFile::remove(link));
+    ASSERT_TRUE(QFile::link(terceira.Caminho(), link));
+    QElapsedTimer desligada;
+    desligada.start();
+    segunda.Desligar();
+    ASSERT_TRUE(RodarEventos(VoltaMs, [&] { return aberturas() == 3; })) << servico.Erros().toStdString();
+    // The first step is 0.5 s; 2 s more leave room for a loaded machine and still
+    // fall short of a pause of 4 s.
+    EXPECT_LT(desligada.elapsed(), 2500) << "the pause kept the length it had grown to";
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The service's requests and process over their life: clients that leave before
-// their answer, time-outs counted from arrival, SIGTERM with requests waiting, and a
-// log reader that goes away.  The real `vornbal serve` against simulated scales,
-// with bare sockets for clients that leave.
+// their answer, time-outs counted from arrival, the order requests are read in,
+// SIGTERM with requests waiting, and a log reader that goes away.  The real
+// `vornbal serve` against simulated scales, with bare sockets for clients that leave.
 #include "ApoioServico.h"
 #include "ClienteTcp.h"
 
@@ -54,6 +54,7 @@ std::vector<std::unique_ptr<TClienteTcp>> Pedir(const TServicoCli& servico, int 
 // Eight stable readings of a scale that never settles, whose clients leave after
 // 0.3 s: they are dropped, so a short request after them is answered within its own
 // time-out instead of after theirs, and nothing queued reaches the scale afterwards.
+// Their own time-out lies far beyond every wait here, so only the drop frees the scale.
 TEST(ServicoCiclo, RequestsWhoseClientsLeftAreDroppedAndTimeoutsCountFromArrival) {
     TSimuladorCli sim({"--model", "balToledo", "--weight", "1", "--unstable", "1000000"});
     TServicoCli servico({"--model", "balToledo", "--port", sim.Porta()});
@@ -61,15 +62,16 @@ TEST(ServicoCiclo, RequestsWhoseClientsLeftAreDroppedAndTimeoutsCountFromArrival
         return servico.Erros().contains(QStringLiteral("scale1 online"));
     })) << servico.Erros().toStdString();
     TClienteHttp http;
-    auto abandonados = Pedir(servico, 8, "/v1/scales/scale1/weight?stable=1&timeout=4000");
+    auto abandonados = Pedir(servico, 8, "/v1/scales/scale1/weight?stable=1&timeout=30000");
     ASSERT_TRUE(RodarEventos(LimiteMs, [&] { return Esperando(http, servico) == 8; }));
     RodarEventos(300);
     abandonados.clear();
     // Queued ones go at once; the one at the scale stays counted until its exchange ends.
-    ASSERT_TRUE(RodarEventos(LimiteMs, [&] { return Esperando(http, servico) <= 1; }));
+    ASSERT_TRUE(RodarEventos(LimiteMs, [&] { return Esperando(http, servico) <= 1; }))
+        << "requests whose clients left stay queued";
 
     const auto curto = Pedir(servico, "/v1/scales/scale1/weight?timeout=200")->LerResposta(LimiteMs);
-    ASSERT_TRUE(curto) << "28 s when dropped clients keep their place";
+    ASSERT_TRUE(curto) << "no answer within its own time-out";
     // Either the exchange in progress ended in time and this one was read (an unstable
     // reading), or it was still queued at its time-out.
     if (curto->Status() == 503)
@@ -77,10 +79,39 @@ TEST(ServicoCiclo, RequestsWhoseClientsLeftAreDroppedAndTimeoutsCountFromArrival
     else
         EXPECT_EQ(curto->Status(), 200) << curto->Corpo.toStdString();
 
-    ASSERT_TRUE(RodarEventos(LimiteMs, [&] { return Esperando(http, servico) == 0; }));
+    ASSERT_TRUE(RodarEventos(LimiteMs, [&] { return Esperando(http, servico) == 0; }))
+        << "the request at the scale went on after its client left";
     const int leituras = Leituras(http, servico);
     RodarEventos(1000);
     EXPECT_EQ(Leituras(http, servico), leituras) << "a dropped request reached the scale";
+}
+
+// Three requests for a fresh reading of a slow scale, each sent once the one before
+// is counted: the one at the scale and two queued behind it.  They are read in the
+// order they came, so their readings' sequence numbers rise with them; a queue served
+// newest first would leave the oldest to starve.
+TEST(ServicoCiclo, RequestsForAFreshReadingAreReadInArrivalOrder) {
+    // Each exchange takes 1.2 s, time enough to queue the other two behind the first.
+    TSimuladorCli sim({"--model", "balToledo", "--weight", "2", "--delay", "1000"});
+    TServicoCli servico({"--model", "balToledo", "--port", sim.Porta()});
+    ASSERT_TRUE(
+        RodarEventos(LimiteMs, [&] { return servico.Erros().contains(QStringLiteral("scale1 online")); }));
+    TClienteHttp http;
+    std::vector<std::unique_ptr<TClienteTcp>> pedidos;
+    for (int i = 1; i <= 3; ++i) {
+        pedidos.push_back(Pedir(servico, "/v1/scales/scale1/weight?timeout=10000"));
+        ASSERT_TRUE(RodarEventos(LimiteMs, [&] { return Esperando(http, servico) == i; })) << "request " << i;
+    }
+    std::vector<int> seqs;
+    for (auto& p : pedidos) {
+        const auto r = p->LerResposta(LimiteMs);
+        ASSERT_TRUE(r);
+        ASSERT_EQ(r->Status(), 200) << r->Corpo.toStdString();
+        EXPECT_EQ(r->Objeto().value("weight").toDouble(), 2.0);
+        seqs.push_back(r->Objeto().value("seq").toInt());
+    }
+    EXPECT_TRUE(seqs[0] < seqs[1] && seqs[1] < seqs[2])
+        << "sequence numbers in request order: " << seqs[0] << ", " << seqs[1] << ", " << seqs[2];
 }
 
 // A request still queued when its time-out runs out is answered 503 then, not with a

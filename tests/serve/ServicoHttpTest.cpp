@@ -176,9 +176,10 @@ TEST(ServicoPeso, ASilentScaleDoesNotDelayAnother) {
 }
 
 TEST(ServicoPeso, ConcurrentRequestsAreServedOneAtATimeUpToEightThen503) {
-    // Each exchange takes 1.7 s: the queue stays full while all twelve requests arrive,
-    // and none of them reaches its time-out in the queue.
-    TSimuladorCli sim({"--model", "balToledo", "--weight", "3", "--delay", "1500"});
+    // Each exchange takes 0.5 s (the scale's delay), many times what twelve requests on
+    // loopback take to arrive: the queue stays full while they all do, and none of them
+    // reaches its time-out in the queue.
+    TSimuladorCli sim({"--model", "balToledo", "--weight", "3", "--delay", "500"});
     TServicoCli servico({"--model", "balToledo", "--port", sim.Porta()});
     ASSERT_TRUE(
         RodarEventos(5000, [&] { return servico.Erros().contains(QStringLiteral("scale1 online")); }));

@@ -1,8 +1,10 @@
 // What the service answers when it cannot or must not serve: a scale that is offline or
 // has not been read yet, a WebSocket upgrade under a name an attacker made resolve to
-// loopback, and a listener beyond loopback, where the token alone decides.
+// loopback, a Host that names no loopback address, and a listener beyond loopback,
+// where the token alone decides.
 #include "ApoioServico.h"
 #include "Arquivo.h"
+#include "ClienteTcp.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -111,6 +113,41 @@ TEST(ServicoRecusas, TheLiveUpgradeChecksTheHostToo) {
         EXPECT_EQ(quadros.size(), 2 + (quint8(quadros[1]) & 0x7f));
     } else {
         EXPECT_TRUE(recusado.startsWith("HTTP/1.1 403")) << recusado.toStdString();
+    }
+}
+
+// Without a token the Host must name loopback, by name or address: an address that is
+// not loopback is refused like any other name, on HTTP and on the WebSocket upgrade.
+// 0.0.0.0 is the way some browsers reach a local service, and a LAN address is what a
+// page resolving a name to this machine would send.  Raw sockets, since a browser-like
+// client keeps some of these Hosts to itself.
+TEST(ServicoRecusas, WithoutATokenOnlyLoopbackHostsAreServedOnHttpAndOnTheUpgrade) {
+    TSimuladorCli sim({"--model", "balToledo", "--weight", "1.25"});
+    TServicoCli servico({"--model", "balToledo", "--port", sim.Porta()});
+    ASSERT_FALSE(servico.Base().isEmpty()) << servico.Erros().toStdString();
+    const QByteArray porta = ":" + QByteArray::number(servico.Porta());
+    const struct Caso {
+        QByteArray host;
+        bool servido;
+    } casos[] = {
+        {"127.0.0.1", true}, {"localhost", true},     {"[::1]", true},     {"0.0.0.0", false},
+        {"[::]", false},     {"192.168.1.20", false}, {"10.0.0.7", false}, {"[fe80::1]", false},
+    };
+    for (const Caso& c : casos) {
+        const QByteArray host = c.host + porta;
+        SCOPED_TRACE(host.toStdString());
+        TClienteTcp cliente(servico.Porta());
+        ASSERT_TRUE(cliente.Enviar("GET /v1/scales HTTP/1.1\r\nHost: " + host + "\r\n\r\n"));
+        const auto r = cliente.LerResposta(5000);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->Status(), c.servido ? 200 : 403) << r->Corpo.toStdString();
+        EXPECT_EQ(r->Objeto().value("error").toString(),
+                  c.servido ? QString() : QStringLiteral("host not allowed"));
+
+        const QByteArray upgrade =
+            Upgrade(servico.Porta(), host, [](const QByteArray& lido) { return lido.contains("\r\n\r\n"); });
+        EXPECT_TRUE(upgrade.startsWith(c.servido ? "HTTP/1.1 101 " : "HTTP/1.1 403 "))
+            << upgrade.toStdString();
     }
 }
 
