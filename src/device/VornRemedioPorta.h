@@ -1,0 +1,12 @@
+#pragma once
+// What this system's codes say about a serial port that could not be used; one file
+// per system.
+#include <QString>
+
+// The code says that the port does not exist (now).
+bool PortaInexistente(int codigo);
+
+// The cause and remedy of any other failure at the system path `caminho`, in this
+// system's terms (a Unix group, the program holding the port); empty when the code
+// has none to say.
+QString RemedioPorta(int codigo, const QString& caminho);
