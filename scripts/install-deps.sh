@@ -10,12 +10,15 @@ PACKAGES=(build-essential cmake ninja-build pkg-config
           libboost-dev fonts-dejavu-core help2man)
 # The window's "..." button opens the log through xdg-open and asks xdg-mime first.
 PACKAGES+=(xdg-utils)
+# The C library's Java binding is built into vornbal.jar on the system's JNA.
+PACKAGES+=(default-jdk-headless libjna-java)
 if [ "${1:-}" != window ]; then
   PACKAGES+=(libgtest-dev libbenchmark-dev qt6-websockets-dev cups cups-client cups-daemon
              clang-14 libclang-rt-14-dev xvfb xauth
              mosquitto mosquitto-clients openssl
              chromium chromium-driver python3-selenium python3-jsonschema python3-websocket
-             dpkg-dev lintian systemd man-db bash-completion)
+             dpkg-dev lintian systemd man-db bash-completion
+             fp-compiler mono-mcs mono-runtime)  # the Pascal and C# bindings' tests
 fi
 missing=()
 for p in "${PACKAGES[@]}"; do
