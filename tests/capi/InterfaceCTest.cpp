@@ -13,7 +13,9 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <clocale>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -427,6 +429,14 @@ TEST(CInterface, ThePlainCProgramReadsAScale) {
     EXPECT_DOUBLE_EQ(peso, 1.25);
     EXPECT_EQ(LerToledoEmC("/dev/ttyVORNBAL-nenhuma", &peso, mensagem, sizeof mensagem), VORNBAL_ERRO_PORTA);
     EXPECT_EQ(std::strncmp(mensagem, "/dev/ttyVORNBAL-nenhuma: ", 25), 0) << mensagem;
+}
+
+TEST(CInterface, TheApplicationObjectTheLibraryMakesLeavesTheHostsLocale) {
+    // Qt's application object sets the C library's locale from the environment.
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    ASSERT_STREQ(std::setlocale(LC_ALL, "C"), "C");
+    THandle h;
+    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
 }
 
 TEST(CInterface, AQtHostIsCalledBackOnTheHandlesThreadWithoutRunningItsLoop) {
