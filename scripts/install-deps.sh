@@ -12,6 +12,8 @@ PACKAGES=(build-essential cmake ninja-build pkg-config
           libboost-dev fonts-dejavu-core help2man)
 # The window's "..." button opens the log through xdg-open and asks xdg-mime first.
 PACKAGES+=(xdg-utils)
+# The C library's Java binding is built into vornbal.jar on the system's JNA.
+PACKAGES+=(default-jdk-headless libjna-java)
 if [ "${1:-}" = mingw ]; then
   # dpkg-dev: apt-get source unpacks Qt's source with it.
   PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 nsis socat cmake ninja-build dpkg-dev
@@ -21,7 +23,8 @@ elif [ "${1:-}" != window ]; then
              clang-14 libclang-rt-14-dev xvfb xauth
              mosquitto mosquitto-clients openssl
              chromium chromium-driver python3-selenium python3-jsonschema python3-websocket
-             dpkg-dev lintian systemd man-db bash-completion)
+             dpkg-dev lintian systemd man-db bash-completion
+             fp-compiler mono-mcs mono-runtime)  # the Pascal and C# bindings' tests
 fi
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -21,6 +21,7 @@ arq=$(dpkg --print-architecture)
 deb=build/package/vornbal_${versao}_${arq}.deb
 dev=build/package/libvornbal-dev_${versao}_${arq}.deb
 gui=build/package/vornbal-gui_${versao}_${arq}.deb
+lib=build/package/libvornbal1_${versao}_${arq}.deb
 falhas=0
 falha() {
   echo "package: $*" >&2
@@ -60,7 +61,22 @@ contem "$dev" /usr/include/vornbal/VornBAL.h /usr/include/vornbal/VornDevice.h /
   "/usr/lib/$multiarch/libvornbal.a" "/usr/lib/$multiarch/libvornbal_device.a" "/usr/lib/$multiarch/libvornbal_util.a" \
   "/usr/lib/$multiarch/cmake/VornBAL/VornBALConfig.cmake" "/usr/lib/$multiarch/cmake/VornBAL/VornBALConfigVersion.cmake" \
   "/usr/lib/$multiarch/cmake/VornBAL/VornBALTargets.cmake" "/usr/lib/$multiarch/pkgconfig/vornbal.pc" \
-  /usr/share/doc/libvornbal-dev/changelog.gz /usr/share/doc/libvornbal-dev/copyright
+  /usr/share/doc/libvornbal-dev/changelog.gz /usr/share/doc/libvornbal-dev/copyright \
+  /usr/include/vornbalc.h "/usr/lib/$multiarch/libvornbalc.so" "/usr/lib/$multiarch/pkgconfig/vornbalc.pc" \
+  /usr/lib/python3/dist-packages/vornbal.py /usr/share/java/vornbal.jar /usr/share/vornbal/pascal/VornBAL.pas \
+  /usr/share/vornbal/csharp/VornBAL.cs
+# The C library alone in its package, under its SONAME, with what dpkg needs of a
+# shared library: shlibs, symbols and the ldconfig trigger.
+contem "$lib" "/usr/lib/$multiarch/libvornbalc.so.1" "/usr/lib/$multiarch/libvornbalc.so.$versao" \
+  /usr/share/doc/libvornbal1/changelog.gz /usr/share/doc/libvornbal1/copyright
+naocontem "$lib" "/usr/lib/$multiarch/libvornbalc.so" /usr/include/vornbalc.h
+controle_lib=$(mktemp -d)
+dpkg-deb -e "$lib" "$controle_lib"
+for arquivo in shlibs symbols triggers; do
+  [ -f "$controle_lib/$arquivo" ] || falha "libvornbal1 has no $arquivo"
+done
+cmp -s "$controle_lib/symbols" packaging/debian/libvornbal1.symbols || falha "libvornbal1's symbols file is not the one checked"
+rm -rf "$controle_lib"
 controle=$(mktemp -d)
 raiz=$(mktemp -d)
 trap 'rm -rf "$controle" "$raiz"' EXIT
@@ -82,17 +98,20 @@ for grafica in libqt6gui6 libqt6widgets6 libgl1 libx11-6 libxcb1 libegl1; do
 done
 grep -qx libqt6widgets6 <<<"$(depende "$gui")" || falha "vornbal-gui does not depend on libqt6widgets6"
 # Printer ports open libcups at run time: each package that can print names it itself.
-for pacote in "$deb" "$gui" "$dev"; do
+for pacote in "$deb" "$gui" "$dev" "$lib"; do
   grep -qx libcups2 <<<"$(depende "$pacote")" || falha "$(basename "$pacote") does not depend on libcups2"
 done
+grep -qx libqt6core6 <<<"$(depende "$lib")" || falha "libvornbal1 does not depend on libqt6core6"
+grep -qx libvornbal1 <<<"$(depende "$dev")" || falha "libvornbal-dev does not depend on libvornbal1"
 
 # ---- lintian --------------------------------------------------------------------
-lintian --fail-on error --tag-display-limit 0 "$deb" "$gui" "$dev" || falha "lintian reports errors"
+lintian --fail-on error --tag-display-limit 0 "$deb" "$gui" "$dev" "$lib" || falha "lintian reports errors"
 
 # ---- A scratch installation -----------------------------------------------------
 dpkg -x "$deb" "$raiz"
 dpkg -x "$gui" "$raiz"
 dpkg -x "$dev" "$raiz"
+dpkg -x "$lib" "$raiz"
 for programa in vornbal vornbal-gui; do
   saida=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$raiz/usr/bin/$programa" --version) ||
     falha "$programa --version failed"
@@ -113,6 +132,9 @@ pc="$raiz/usr/lib/$multiarch/pkgconfig"
 proprias=$(comm -23 <(PKG_CONFIG_PATH=$pc pkg-config --cflags vornbal | tr ' ' '\n' | sed '/^$/d' | sort -u) \
   <(pkg-config --cflags Qt6Core | tr ' ' '\n' | sed '/^$/d' | sort -u))
 [ "$proprias" = "-I/usr/include/vornbal" ] || falha "pkg-config --cflags vornbal adds '$proprias'"
+# The C library's: nothing but the library itself, which needs neither Qt's flags nor its own.
+[ "$(PKG_CONFIG_PATH=$pc pkg-config --cflags --libs vornbalc | xargs)" = "-lvornbalc" ] ||
+  falha "pkg-config --cflags --libs vornbalc is not just -lvornbalc"
 
 # The service as the unit starts it (`servir CONFIG`): its answer to GET /v1/scales,
 # its log in $controle/serve.err.
@@ -179,4 +201,4 @@ verificacao=$(MANPATH="$raiz/usr/share/man" systemd-analyze verify --root="$raiz
 [ -z "$verificacao" ] || { echo "$verificacao" >&2; falha "systemd-analyze verify has remarks"; }
 
 [ $falhas -eq 0 ] || exit 1
-echo "package: $(basename "$deb"), $(basename "$gui") and $(basename "$dev") checked"
+echo "package: $(basename "$deb"), $(basename "$gui"), $(basename "$lib") and $(basename "$dev") checked"
