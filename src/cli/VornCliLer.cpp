@@ -9,6 +9,7 @@
 #include "VornCodigos.h"
 #include "VornDevice.h"
 #include "VornErros.h"
+#include "VornFluxo.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -169,13 +170,14 @@ int ComandoRead(const QStringList& argumentos) {
 int ComandoMonitor(const QStringList& argumentos) {
     QCommandLineParser p;
     p.setApplicationDescription(
-        QStringLiteral("Monitors the scale: activates with MonitorarBalanca on and prints every reading the\n"
-                       "scale sends by itself (no request is sent), until --count readings, --duration\n"
-                       "seconds, SIGINT or SIGTERM.  elapsed_ms counts from the activation.  A port that\n"
-                       "fails (a hang-up, a peer that closed the connection) ends it with exit 1."));
+        QStringLiteral("Monitors the scale: prints every reading the scale sends by itself (no request\n"
+                       "is sent), one per frame, until --count readings, --duration seconds, SIGINT or\n"
+                       "SIGTERM.  Every --interval ms what has come is divided into the model's frames,\n"
+                       "each printed in turn.  elapsed_ms counts from the activation.  A port that fails\n"
+                       "(a hang-up, a peer that closed the connection) ends it with exit 1."));
     OpcoesDaBalanca(p);
     p.addOptions({
-        {QStringLiteral("interval"), QStringLiteral("Monitor interval in ms (default 200)."),
+        {QStringLiteral("interval"), QStringLiteral("How often in ms what has come is read (default 200)."),
          QStringLiteral("MS")},
         {QStringLiteral("count"), QStringLiteral("Stop after N readings."), QStringLiteral("N")},
         {QStringLiteral("duration"),
@@ -191,36 +193,43 @@ int ComandoMonitor(const QStringList& argumentos) {
 
     TVornBAL bal;
     Configurar(bal, p);
-    TSaida saidaLeituras(p, bal);
+    const bool json = p.isSet(QStringLiteral("json"));
     const auto parada = EncerrarLacoNosSinais();
 
+    // Every interval, what has come is divided into the model's frames, each printed
+    // as its own reading.
+    TVornFluxo fluxo(bal);
     QElapsedTimer relogio;
-    int lidas = 0;
+    quint64 seq = 0;
     bool algumaLida = false;
-    bal.OnLePeso = [&](double Peso, QByteArray Resposta) {
-        algumaLida = true;
-        if (quantas && lidas >= *quantas) return;
-        // A port that failed (a hang-up, a peer that closed) only ever reads -9 again:
-        // the monitor ends there and says so.
-        if (Peso == VornCodigo::Erro)
-            if (const std::optional<QString> falha = FalhaDaPorta(*bal.Device())) {
-                EscreverErro(
-                    QStringLiteral("port '%1' failed%2")
-                        .arg(bal.Porta(), falha->isEmpty() ? QString() : QStringLiteral(": ") + *falha));
-                bal.SetMonitorarBalanca(false);
-                QCoreApplication::exit(SaidaErro);
+    QTimer ritmo;
+    QObject::connect(&ritmo, &QTimer::timeout, [&] {
+        std::optional<QList<TVornLeitura>> leituras;
+        try {
+            leituras = fluxo.Ler(bal.Porta(), seq);
+        } catch (const std::exception& e) {
+            // A port that failed (a hang-up, a peer that closed) brings nothing again:
+            // the monitor ends there and says so.
+            EscreverErro(QStringLiteral("port '%1' failed: %2").arg(bal.Porta(), MensagemDe(e)));
+            ritmo.stop();
+            QCoreApplication::exit(SaidaErro);
+            return;
+        }
+        if (!leituras) return;
+        for (const TVornLeitura& leitura : *leituras) {
+            algumaLida = true;
+            EscreverLinha(json ? JsonDeLeitura(leitura, double(relogio.nsecsElapsed()) / 1e6)
+                               : LinhaDeLeitura(leitura.Codigo, leitura.Resposta));
+            if (quantas && qint64(leitura.Seq) >= *quantas) {
+                ritmo.stop();
+                QCoreApplication::exit(SaidaOk);
                 return;
             }
-        saidaLeituras.Mostrar(Peso, Resposta, double(relogio.nsecsElapsed()) / 1e6);
-        if (quantas && ++lidas >= *quantas) {
-            bal.SetMonitorarBalanca(false);
-            QCoreApplication::exit(SaidaOk);
         }
-    };
-    bal.SetIntervalo(intervalo);
-    bal.SetMonitorarBalanca(true);
+    });
     relogio.start();
     if (!Ativar(bal)) return SaidaPorta;
+    ritmo.start(intervalo);
     // A scale that only answers requests keeps a monitor silent for ever: after a
     // while without a reading the user hears why.
     QTimer silencio;

@@ -4,6 +4,7 @@
 #include "VornCodigos.h"
 #include "VornErros.h"
 #include "VornFalhaPorta.h"
+#include "VornFluxo.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -50,6 +51,7 @@ void TVornTrabalhadorBalanca::Interromper() {
 
 void TVornTrabalhadorBalanca::Iniciar() {
     fBal = std::make_unique<TVornBAL>();
+    fFluxo = std::make_unique<TVornFluxo>(*fBal);
     fBal->SetModelo(fConfig.Modelo);
     fBal->SetInterrupcao(fInterrupcao);
     if (!fConfig.Params.isEmpty()) fBal->SetParamsString(fConfig.Params);
@@ -77,6 +79,7 @@ void TVornTrabalhadorBalanca::Encerrar() {
         } catch (const std::exception&) {
         }
     }
+    fFluxo.reset();
     fBal.reset();
 }
 
@@ -98,7 +101,7 @@ void TVornTrabalhadorBalanca::Abrir() {
         FicarOffline(ExplicarFalhaPorta(fConfig.Porta, e, TVornQuemAbre::Servico));
         return;
     }
-    fRecebido.clear();
+    fFluxo->Reiniciar();
     fAviso = std::make_unique<QSocketNotifier>(fBal->DescritorPorta(), QSocketNotifier::Read);
     connect(fAviso.get(), &QSocketNotifier::activated, this, &TVornTrabalhadorBalanca::PortaLegivel);
     fEstado = TVornEstadoBalanca::Online;
@@ -156,11 +159,10 @@ void TVornTrabalhadorBalanca::PortaLegivel() {
 
 bool TVornTrabalhadorBalanca::LerQuadros() {
     // The descriptor is readable: what is there comes at once.
-    const QByteArray lidos = fBal->LerChegados();
-    if (lidos.isEmpty()) return false;
-    fRecebido += lidos;
-    for (const QByteArray& quadro : FichaModelo(fConfig.Modelo).SepararQuadros(fRecebido))
-        Registrar(fBal->LerQuadro(quadro), quadro);
+    const std::optional<QList<TVornLeitura>> leituras = fFluxo->Ler(fConfig.Id, fSeq);
+    if (!leituras) return false;
+    for (const TVornLeitura& leitura : *leituras)
+        Publicar(leitura);
     return true;
 }
 
