@@ -99,12 +99,13 @@ struct TSaida {
     quint64 seq = 0;
 
     TSaida(const QCommandLineParser& p, const TVornBAL& b) : json(p.isSet(QStringLiteral("json"))), bal(b) {}
-    void Mostrar(double peso, const QByteArray& resposta, double ms) {
-        if (!json) return EscreverLinha(LinhaDeLeitura(peso, resposta));
-        const auto agora = QDateTime::currentDateTimeUtc();
-        EscreverLinha(JsonDeLeitura(NovaLeitura(bal.Porta(), bal.Modelo(), peso, bal.RespostaDaLeitura(),
-                                                agora, ++seq, bal.PosIni(), bal.PosFim()),
-                                    ms));
+    // Prints the reading and gives its record.
+    TVornLeitura Mostrar(double peso, const QByteArray& resposta, double ms) {
+        TVornLeitura leitura =
+            NovaLeitura(bal.Porta(), bal.Modelo(), peso, bal.RespostaDaLeitura(),
+                        QDateTime::currentDateTimeUtc(), ++seq, bal.PosIni(), bal.PosFim());
+        EscreverLinha(json ? JsonDeLeitura(leitura, ms) : LinhaDeLeitura(peso, resposta));
+        return leitura;
     }
 };
 
@@ -114,8 +115,9 @@ int ComandoRead(const QStringList& argumentos) {
     QCommandLineParser p;
     p.setApplicationDescription(
         QStringLiteral("Reads the weight on demand: sets the model, the line settings and the port,\n"
-                       "activates, calls LePeso N times and deactivates.  A last reading of -9 (no\n"
-                       "answer, a read error) ends with exit 4; a request that could not be sent with 1.\n"
+                       "activates, calls LePeso N times and deactivates.  A last reading whose record is\n"
+                       "an error (-9: no answer, a read error; or a reply the model does not read) ends\n"
+                       "with exit 4 and a line on stderr; a request that could not be sent with 1.\n"
                        "SIGINT or SIGTERM ends a read at once and leaves the port free for the next user."));
     OpcoesDaBalanca(p);
     p.addOptions({
@@ -142,12 +144,13 @@ int ComandoRead(const QStringList& argumentos) {
     if (!Ativar(bal)) return SaidaPorta;
     SoltarPortaNosSinais(bal.Device());
     int saida = SaidaOk;
+    TVornLeitura ultima;
     for (int i = 0; i < vezes; ++i) {
         QElapsedTimer relogio;
         relogio.start();
         try {
             bal.LePeso(tempo);
-            saidaLeituras.Mostrar(peso, resposta, double(relogio.nsecsElapsed()) / 1e6);
+            ultima = saidaLeituras.Mostrar(peso, resposta, double(relogio.nsecsElapsed()) / 1e6);
         } catch (const std::exception& e) {
             EscreverErro(MensagemDe(e));
             saida = SaidaErro;
@@ -156,12 +159,15 @@ int ComandoRead(const QStringList& argumentos) {
     }
     bal.Desativar();
     SoltarPortaNosSinais(nullptr);
-    // A script that goes on with the weight must be able to tell that there was none.
-    if (saida == SaidaOk && peso == VornCodigo::Erro) {
-        EscreverErro(resposta.isEmpty()
-                         ? QStringLiteral("no answer from %1 within %2 ms").arg(bal.Porta()).arg(tempo)
-                         : QStringLiteral("the reply from %1 gives no weight for %2")
-                               .arg(bal.Porta(), NomeModelo(bal.Modelo())));
+    // A script that goes on with the weight must be able to tell that there was none:
+    // neither a failed read nor line noise (a wrong speed) is an empty scale.
+    if (saida == SaidaOk && ultima.Estado == TVornEstadoLeitura::Erro) {
+        const QString modelo = NomeModelo(bal.Modelo());
+        EscreverErro(
+            resposta.isEmpty() ? QStringLiteral("no answer from %1 within %2 ms").arg(bal.Porta()).arg(tempo)
+            : peso == VornCodigo::Erro
+                ? QStringLiteral("the reply from %1 gives no weight for %2").arg(bal.Porta(), modelo)
+                : QStringLiteral("the reply from %1 was not recognised as %2's").arg(bal.Porta(), modelo));
         saida = SaidaNadaEncontrado;
     }
     return saida;
