@@ -4,6 +4,7 @@
 #include "VornErros.h"
 #include "VornHook.h"
 #include "VornImpressora.h"
+#include "VornNomeTcp.h"
 #include "VornParamsString.h"
 #include "VornPortas.h"
 #include "VornSaidaArquivo.h"
@@ -278,18 +279,10 @@ void TVornDevice::AtivarSerial() {
 }
 
 void TVornDevice::AtivarTCP() {
-    // "TCP:host[:port]", or "TCP:[address][:port]" for an IPv6 address, whose colons
-    // would otherwise end the host: the port is at most five characters, 9100 when
-    // absent.
-    const QString resto = fsPorta.mid(4, 255);
-    const qsizetype fecha = resto.startsWith(QLatin1Char('[')) ? resto.indexOf(QLatin1Char(']')) : -1;
-    const bool colchetes =
-        fecha > 0 && (fecha + 1 == resto.size() || resto.at(fecha + 1) == QLatin1Char(':'));
-    const qsizetype doisPontos = colchetes ? fecha + 1 : resto.indexOf(QLatin1Char(':'));
-    const qsizetype fimHost = doisPontos < 0 ? resto.size() : doisPontos;
-    fTCPPort = resto.mid(fimHost + 1, 5);
-    if (fTCPPort.isEmpty()) fTCPPort = QStringLiteral("9100");
-    fTCPIP = colchetes ? resto.mid(1, fecha - 1) : resto.left(fimHost);
+    const TVornNomeTcp nome = LerNomeTcp(fsPorta);
+    if (nome.IPv6SemColchetes) throw EVornErro(RecusaIPv6SemColchetes(fsPorta));
+    fTCPPort = nome.Porta();
+    fTCPIP = nome.Host;
     // The resolver reads any number as a port and keeps its low 16 bits (99999 would
     // connect to 34463); a service name goes to it as it is.
     static const QRegularExpression numero(QStringLiteral("^\\s*[-+0-9]"));
