@@ -3,6 +3,7 @@
 #include "VornBALClass.h"
 #include "VornDevice.h"
 #include "VornErros.h"
+#include "VornVigia.h"
 
 #include <QTimer>
 
@@ -198,12 +199,12 @@ TVornDeviceType TVornBAL::TipoPorta() const {
     return fsDevice->DeviceType();
 }
 
-void TVornBAL::SetInterrupcao(int fd) {
-    fsDevice->SetInterrupcao(fd);
+void TVornBAL::SetInterrupcao(const TVornInterrupcao* interrupcao) {
+    fsDevice->SetInterrupcao(interrupcao);
 }
 
-int TVornBAL::DescritorPorta() const {
-    return fsDevice->Descritor();
+std::unique_ptr<TVornVigia> TVornBAL::VigiarPorta(std::function<void()> aviso) {
+    return fsDevice->Vigiar(std::move(aviso));
 }
 
 bool TVornBAL::PortaFalhou() const {

@@ -14,6 +14,8 @@
 class QTimer;
 class TVornDevice;
 class TVornBALClass;
+class TVornInterrupcao;
+class TVornVigia;
 
 using TVornBALLePeso = std::function<void(double Peso, QByteArray Resposta)>;
 
@@ -65,14 +67,15 @@ public:
     void SetParamsString(const QString& params);
     // The kind of port the name last set selects (dtSerial, dtTCP, a file ...).
     TVornDeviceType TipoPorta() const;
-    // Once `fd` is readable, every wait of a read on a serial or TCP port ends at once
-    // as a time-out, so a program that is stopping never waits out a silent scale; -1
-    // (the default) for none.  Never raises.
-    void SetInterrupcao(int fd);
-    // The descriptor of the open serial or TCP port, for an event loop to watch: it
-    // becomes readable when bytes arrive, and stays readable once the port has failed.
-    // -1 for the other kinds and while inactive.  Never raises.
-    int DescritorPorta() const;
+    // Once `interrupcao` is set, every wait of a read on a serial or TCP port ends at
+    // once as a time-out, so a program that is stopping never waits out a silent scale;
+    // null (the default) for none.  Never raises.
+    void SetInterrupcao(const TVornInterrupcao* interrupcao);
+    // A watch of the open serial or TCP port on the calling thread's event loop:
+    // `aviso` runs when bytes arrive, and on every turn once the port has failed (see
+    // TVornVigia; one thread may watch many ports).  Null for the other kinds and while
+    // inactive.  The watch ends before the port closes.  Never raises.
+    std::unique_ptr<TVornVigia> VigiarPorta(std::function<void()> aviso);
     // The open serial or TCP port has failed (hang-up, end of file, I/O error, TCP reset
     // or close) and can only be closed; false while it works or is closed.  Never raises.
     bool PortaFalhou() const;

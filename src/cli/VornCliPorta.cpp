@@ -11,29 +11,8 @@
 
 #include <QRegularExpression>
 
-#include <csignal>
-#include <sys/ioctl.h>
-
-namespace {
-volatile sig_atomic_t DescritorExclusivo = -1;
-
-void SoltarEEncerrar(int sinal) {
-    const int fd = DescritorExclusivo;
-    if (fd >= 0) ::ioctl(fd, TIOCNXCL);
-    // The default action is back (SA_RESETHAND); it ends the program once this
-    // handler returns and the signal is no longer blocked.
-    ::raise(sinal);
-}
-} // namespace
-
 void SoltarPortaNosSinais(const TVornDevice* device) {
-    DescritorExclusivo = device && device->IsSerialPort() ? device->Serial->Handle() : -1;
-    struct sigaction sa {};
-    sa.sa_handler = SoltarEEncerrar;
-    sa.sa_flags = SA_RESETHAND;
-    sigemptyset(&sa.sa_mask);
-    ::sigaction(SIGINT, &sa, nullptr);
-    ::sigaction(SIGTERM, &sa, nullptr);
+    TBlockSerial::SoltarNosSinais(device && device->IsSerialPort() ? device->Serial.get() : nullptr);
 }
 
 void RecusarPortaInutil(const TVornDevice& device) {

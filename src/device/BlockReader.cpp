@@ -1,8 +1,6 @@
 #include "BlockReader.h"
 
 #include <algorithm>
-#include <poll.h>
-#include <sys/ioctl.h>
 #include <thread>
 
 void TBlockReader::VerificarErro() const {
@@ -143,23 +141,4 @@ int TBlockReader::WaitingDataEx() {
     DefinirErro(BytesNoDriver(quantos));
     VerificarErro();
     return fLastError == 0 ? quantos : 0;
-}
-
-int TBlockReader::EsperarPorta(pollfd& p, int ms) const {
-    pollfd f[2] = {p, {fInterrupcao, POLLIN, 0}};
-    const int r = ::poll(f, fInterrupcao >= 0 ? 2 : 1, ms);
-    p.revents = f[0].revents;
-    return r > 0 && f[1].revents != 0 ? 0 : r;
-}
-
-bool TBlockReader::PortaFalhou() const {
-    const int fd = Handle();
-    if (fd < 0) return false;
-    pollfd p{fd, POLLIN | POLLRDHUP, 0};
-    if (::poll(&p, 1, 0) <= 0) return false;
-    if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
-    // A peer that closed leaves the port readable for ever; what it sent before
-    // closing is still read first.
-    int quantos = 0;
-    return ::ioctl(fd, FIONREAD, &quantos) == 0 && quantos == 0 && fLineBuffer.isEmpty();
 }

@@ -4,10 +4,14 @@
 // It owns `LineBuffer` (bytes received beyond what a counted, terminated or
 // single-byte read returned; the next read returns them first) and builds every
 // read on a few primitives that each layer supplies:
-//   - AguardarDados(ms):    wait up to ms for the first byte (poll, never a sleep);
+//   - AguardarDados(ms):    wait up to ms for the first byte, never a sleep, ending
+//                           at once as a time-out when the interruption is set;
 //   - LerDisponivel(bytes): read what the driver holds now, never waiting;
-//   - BytesNoDriver(n):     bytes waiting in the driver (FIONREAD);
+//   - BytesNoDriver(n):     bytes waiting in the driver;
 //   - InstanceActive():     connected?
+// and each says on its own whether the open port has failed (PortaFalhou) and watches
+// it for an event loop (Vigiar).  The reader knows no descriptor: the layers wait on
+// their port and the interruption (TVornInterrupcao) the way their system does.
 // Each primitive answers 0 or the error code to record; CodigoTempoEsgotado() is the
 // code of a wait that ended without data.  The layer owns its codes:
 // the serial layer answers 9997 for a wait that ends without data and 9994 when not
@@ -35,8 +39,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
-struct pollfd;
+class TVornInterrupcao;
+class TVornVigia;
 
 class TBlockReader {
 public:
@@ -77,18 +84,21 @@ public:
     int WaitingDataEx();
 
     virtual bool InstanceActive() const = 0;
-    // The open port's file descriptor, -1 when closed.
-    virtual int Handle() const = 0;
     // The open port has failed: hung up, closed or reset by the peer, in error, or at
-    // the end of its stream (readable with nothing to read).  Asks the system without
-    // waiting and without reading; false while the port works and when it is closed.
-    bool PortaFalhou() const;
+    // the end of its stream (readable with nothing to read, LineBuffer empty).  Asks the
+    // system without waiting and without reading; false while the port works and when
+    // it is closed.
+    virtual bool PortaFalhou() const = 0;
+    // A watch of the open port on the calling thread's event loop (TVornVigia); null
+    // when the port is closed.
+    virtual std::unique_ptr<TVornVigia> Vigiar(std::function<void()> aviso) = 0;
     // Discards pending input (LineBuffer included) the way the layer can.
     virtual void Purge() = 0;
 
-    // A descriptor that, once readable, ends every wait for data at once as a time-out:
-    // a program that is stopping does not wait out a silent device.  -1 (none) by default.
-    void SetInterrupcao(int fd) { fInterrupcao = fd; }
+    // Once `interrupcao` is set, every wait for data ends at once as a time-out: a
+    // program that is stopping does not wait out a silent device.  None (null) by
+    // default; the interruption outlives the reader's waits.
+    void SetInterrupcao(const TVornInterrupcao* interrupcao) { fInterrupcao = interrupcao; }
 
     void SetMaxBandwidth(int valor) {
         fMaxSendBandwidth = valor;
@@ -110,9 +120,7 @@ protected:
     // Called before a bandwidth pause of `ms` milliseconds (the layer's status hook).
     virtual void AvisarPausa(int ms) = 0;
 
-    // poll() on the port's `p` alone, except that the interruption, once readable, ends
-    // the wait as a time-out (0).
-    int EsperarPorta(pollfd& p, int ms) const;
+    const TVornInterrupcao* Interrupcao() const { return fInterrupcao; }
     // Records the code of the operation in progress (0 clears it).
     void DefinirErro(int codigo) { fLastError = codigo; }
     // End of a public operation: raises the recorded error when RaiseExcept is set.
@@ -130,7 +138,7 @@ private:
     QByteArray ReceberPacote(TRelogio::time_point limite);
 
     bool fRaiseExcept = false;
-    int fInterrupcao = -1;
+    const TVornInterrupcao* fInterrupcao = nullptr;
     int fLastError = 0;
     QByteArray fLineBuffer;
     int fMaxSendBandwidth = 0;

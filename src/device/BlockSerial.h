@@ -1,19 +1,24 @@
 #pragma once
-// TBlockSerial: the serial port layer on POSIX termios2 + poll().
+// TBlockSerial: the serial port layer.  One class on every system; its system calls
+// live in BlockSerialLinux.cpp (termios2 + poll) and BlockSerialWindows.cpp (the DCB
+// and overlapped reads), chosen by the build.
 //
-// Names: "COM" (any letter case) followed by a number n opens /dev/ttyS(n-1); the
-// device prefix "\\.\" before such a name is accepted and dropped; any other name
-// (a /dev/ path) is opened unchanged.
+// Names: on Linux "COM" (any letter case) followed by a number n opens /dev/ttyS(n-1);
+// the device prefix "\\.\" before such a name is accepted and dropped; any other name
+// (a /dev/ path) is opened unchanged.  On Windows "COMn" opens "\\.\COMn", for any n.
 //
-// Access is exclusive: TIOCEXCL keeps other openers out, and flock(LOCK_EX|LOCK_NB)
-// does so even for root, which TIOCEXCL does not stop.
+// Access is exclusive: on Linux TIOCEXCL keeps other openers out, and
+// flock(LOCK_EX|LOCK_NB) does so even for root, which TIOCEXCL does not stop; Windows
+// opens a port for one program only.
 //
 // Error codes (LastError, and ESynaSerError "Communication error %d: %s" when
 // RaiseExcept is set):
-//   system errno  open, settings, purge, modem-status queries, reads and writes, with
-//                 the system's text: 2 the port does not exist, 13 access denied,
-//                 16 the port is held by another program (also when the lock is held),
-//                 5 the line hung up (end of file on the port)
+//   system code   open, settings, purge, modem-status queries, reads and writes, with
+//                 the system's text.  Linux (errno): 2 the port does not exist, 13
+//                 access denied, 16 the port is held by another program (also when the
+//                 lock is held), 5 the line hung up (end of file on the port).  Windows
+//                 (GetLastError): 2 the port does not exist, 5 held or denied, 109 the
+//                 line hung up.
 //   9994  "Instance not yet connected"   any operation on a port that is not open
 //   9996  "Line too long"                a terminated read gathered 4096 bytes
 //                                        without the terminator
@@ -22,13 +27,14 @@
 //   9999  "Receive framing error"        line errors the driver counted during a
 //   10000 "Receive Overrun Error"        transfer (when several, the later in this
 //   10002 "Receive Parity Error"         list counts)
-// Writing RTS or DTR never fails (pseudo-terminals refuse them with ENOTTY); reading
-// CTS or DSR records the system's error.
+// Writing RTS or DTR never fails (pseudo-terminals refuse them: ENOTTY on Linux, 50
+// under Wine); reading CTS or DSR records the system's error.
 #include "BlockReader.h"
 
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 enum THookSerialReason { HR_SerialClose, HR_Connect, HR_CanRead, HR_ReadCount, HR_WriteCount, HR_Wait };
 
@@ -47,7 +53,7 @@ public:
     static constexpr int ErroSobrecarga = 10000;
     static constexpr int ErroParidade = 10002;
 
-    TBlockSerial() = default;
+    TBlockSerial();
     ~TBlockSerial() override;
 
     // The system path a port name opens.
@@ -55,7 +61,8 @@ public:
 
     int DeadlockTimeout() const { return fDeadlockTimeout; }
     void SetDeadlockTimeout(int ms) { fDeadlockTimeout = ms; }
-    int Handle() const override { return fHandle; }
+    // The system's handle of the open port (a descriptor, a HANDLE), -1 when closed.
+    qintptr Handle() const { return fHandle; }
     // The system path of the open port (or of the last attempt).
     QString Device() const { return fDevice; }
 
@@ -71,7 +78,9 @@ public:
     bool CTS();
     bool DSR();
 
-    bool InstanceActive() const override { return fHandle >= 0; }
+    bool InstanceActive() const override { return fHandle != -1; }
+    bool PortaFalhou() const override;
+    std::unique_ptr<TVornVigia> Vigiar(std::function<void()> aviso) override;
     // Discards the driver's input and output queues and LineBuffer.
     void Purge() override;
     // Writes all `length` bytes (after the bandwidth pause) and returns the count.
@@ -81,6 +90,13 @@ public:
     void CloseSocket();
 
     THookSerialStatus OnStatus;
+
+    // From now until the program ends, SIGINT and SIGTERM first release the exclusive
+    // claim of `porta` (when open) and then end the program as they would: on Linux the
+    // claim belongs to the terminal and would outlive the program while another program
+    // keeps the terminal open.  Null releases nothing.  Windows releases a port with
+    // the program that held it: nothing to do there.
+    static void SoltarNosSinais(const TBlockSerial* porta);
 
 protected:
     int AguardarDados(int ms) override;
@@ -96,11 +112,15 @@ private:
     bool LerLinha(int linha);
     // The line error counted by the driver since the last look, or 0.
     int ErroDeLinha();
-    void Avisar(THookSerialReason motivo, const QString& valor);
+    void Avisar(THookSerialReason motivo, const QString& valor) {
+        if (OnStatus) OnStatus(this, motivo, valor);
+    }
 
-    int fHandle = -1;
+    // What the system needs beyond the handle (line-error counts, an overlapped read).
+    struct TNativo;
+
+    qintptr fHandle = -1;
+    std::unique_ptr<TNativo> fNativo;
     int fDeadlockTimeout = 30000;
     QString fDevice;
-    bool fComContadores = false;                        // the driver counts line errors (ptys do not)
-    int fQuadros = 0, fSobrecargas = 0, fParidades = 0; // the driver's counts at the last look
 };

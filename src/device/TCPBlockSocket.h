@@ -1,6 +1,8 @@
 #pragma once
-// TTCPBlockSocket: the TCP client layer on POSIX sockets + poll(), sharing the buffered
-// reader (LineBuffer, counted/terminated/packet reads, bandwidth) with the serial layer.
+// TTCPBlockSocket: the TCP client layer, sharing the buffered reader (LineBuffer,
+// counted/terminated/packet reads, bandwidth) with the serial layer.  Its system calls
+// live in TCPBlockSocketPosix.cpp (sockets + poll) and TCPBlockSocketWindows.cpp
+// (Winsock, whose codes these are), chosen by the build.
 //
 // Error codes (LastError, and ESynapseError "Synapse TCP/IP Socket error %d: %s" when
 // RaiseExcept is set) follow the socket-layer numbering every caller knows:
@@ -21,7 +23,7 @@
 #include <QByteArray>
 #include <QString>
 
-struct addrinfo;
+#include <memory>
 
 class TTCPBlockSocket : public TBlockReader {
 public:
@@ -33,10 +35,11 @@ public:
     // How long a send waits for the peer to accept data.
     static constexpr int LimiteEnvioMs = 15000;
 
-    TTCPBlockSocket() = default;
+    TTCPBlockSocket();
     ~TTCPBlockSocket() override;
 
-    // The code of a failure: `erro` > 0 is an errno, < 0 a getaddrinfo result (EAI_*).
+    // The code of a failure of this system: on POSIX `erro` > 0 is an errno, < 0 a
+    // getaddrinfo result (EAI_*); on Windows it is the Winsock code itself.
     static int CodigoDoErro(int erro);
     static QString TextoDoCodigo(int codigo);
 
@@ -54,8 +57,11 @@ public:
     // Sends every byte, in chunks of at most 65536 after the bandwidth wait.
     void SendString(const QByteArray& dados);
 
-    bool InstanceActive() const override { return fHandle >= 0; }
-    int Handle() const override { return fHandle; }
+    bool InstanceActive() const override { return fHandle != -1; }
+    // The system's socket of the connection, -1 when not connected.
+    qintptr Handle() const { return fHandle; }
+    bool PortaFalhou() const override;
+    std::unique_ptr<TVornVigia> Vigiar(std::function<void()> aviso) override;
     // After a 1 ms pause, drops LineBuffer and whatever is readable, without waiting.
     // Never raises; clears LastError.
     void Purge() override;
@@ -70,8 +76,6 @@ protected:
     void AvisarPausa(int) override {}
 
 private:
-    // 0 when `fd` connected within the deadline, else the code.
-    int Conectar(int fd, const addrinfo& endereco, TRelogio::time_point prazo) const;
     // Reads and drops whatever is readable now.
     void Drenar();
     // A look at the connection without waiting or reading: 0 when bytes wait, the code
@@ -79,6 +83,10 @@ private:
     // connection holds nothing.
     int Espiar() const;
 
-    int fHandle = -1;
+    // What the system needs beyond the socket (on Windows the event it signals).
+    struct TNativo;
+
+    qintptr fHandle = -1;
+    std::unique_ptr<TNativo> fNativo;
     int fConnectionTimeout = 0;
 };

@@ -2,23 +2,28 @@
 
 #include "AcharPortasSeriais.h"
 #include "VornErros.h"
-#include "VornHook.h"
-#include "VornImpressora.h"
-#include "VornNomeTcp.h"
 #include "VornParamsString.h"
+#include "VornPorta.h"
+#include "VornPortaArquivo.h"
+#include "VornPortaHook.h"
+#include "VornPortaImpressora.h"
+#include "VornPortaSerial.h"
+#include "VornPortaTCP.h"
 #include "VornPortas.h"
-#include "VornSaidaArquivo.h"
-
-#include <QCoreApplication>
-#include <QRegularExpression>
-#include <QThread>
+#include "VornVigia.h"
 
 #include <algorithm>
-#include <chrono>
 #include <limits>
 
 TVornDevice::TVornDevice(QObject* AOwner)
     : QObject(AOwner), Serial(std::make_unique<TBlockSerial>()), Socket(std::make_unique<TTCPBlockSocket>()) {
+    // One object per kind, in the order of TVornDeviceType.
+    fPortas[dtFile] = std::make_unique<TPortaArquivo>(*this, false);
+    fPortas[dtSerial] = std::make_unique<TPortaSerial>(*this);
+    fPortas[dtParallel] = std::make_unique<TPortaArquivo>(*this, true);
+    fPortas[dtTCP] = std::make_unique<TPortaTCP>(*this);
+    fPortas[dtRawPrinter] = std::make_unique<TPortaImpressora>(*this);
+    fPortas[dtHook] = std::make_unique<TPortaHook>(*this);
     Serial->SetRaiseExcept(true);
     Socket->SetRaiseExcept(true);
     SetDefaultValues();
@@ -149,12 +154,12 @@ void TVornDevice::SetSoftFlow(bool valor) {
 }
 
 int TVornDevice::MaxBandwidth() const {
-    const TBlockReader* camada = Leitor();
+    const TBlockReader* camada = PortaAtual().Leitor();
     return (camada ? camada : Serial.get())->MaxSendBandwidth();
 }
 
 void TVornDevice::SetMaxBandwidth(int valor) {
-    TBlockReader* camada = Leitor();
+    TBlockReader* camada = PortaAtual().Leitor();
     (camada ? camada : Serial.get())->SetMaxBandwidth(valor);
 }
 
@@ -191,9 +196,9 @@ void TVornDevice::SetDeviceType(TVornDeviceType valor) {
     fsDeviceType = valor;
 }
 
-void TVornDevice::SetInterrupcao(int fd) {
-    Serial->SetInterrupcao(fd);
-    Socket->SetInterrupcao(fd);
+void TVornDevice::SetInterrupcao(const TVornInterrupcao* interrupcao) {
+    Serial->SetInterrupcao(interrupcao);
+    Socket->SetInterrupcao(interrupcao);
 }
 
 void TVornDevice::SetParamsString(const QString& valor) {
@@ -231,10 +236,8 @@ int TVornDevice::TimeOutMs() const {
     return int(std::min<qint64>(qint64(fsTimeOut) * 1000, std::numeric_limits<int>::max()));
 }
 
-TBlockReader* TVornDevice::Leitor() const {
-    return fsDeviceType == dtSerial ? static_cast<TBlockReader*>(Serial.get())
-           : fsDeviceType == dtTCP  ? Socket.get()
-                                    : nullptr;
+TVornPorta& TVornDevice::PortaAtual() const {
+    return *fPortas[fsDeviceType];
 }
 
 // ---- activation --------------------------------------------------------------------
@@ -242,152 +245,34 @@ TBlockReader* TVornDevice::Leitor() const {
 void TVornDevice::Ativar() {
     if (fsAtivo) return;
     if (fsPorta.isEmpty()) throw EVornErro(QStringLiteral("Porta não definida"));
-    switch (fsDeviceType) {
-    case dtSerial:
-        AtivarSerial();
-        break;
-    case dtTCP:
-        AtivarTCP();
-        break;
-    case dtRawPrinter:
-        VerificarImpressora(fsPorta);
-        break;
-    case dtFile:
-    case dtParallel:
-        IniciarSaida(fsPorta, fsDeviceType == dtParallel);
-        break;
-    case dtHook:
-        break;
-    }
+    PortaAtual().Ativar();
     fsAtivo = true;
-}
-
-void TVornDevice::AtivarSerial() {
-    try {
-        Serial->CloseSocket();
-        Serial->SetDeadlockTimeout(TimeOutMs());
-        Serial->Connect(fsPorta);
-        AplicarConfiguracao();
-        Serial->Purge();
-    } catch (const ESynaSerError&) {
-        // A half-opened port must not stay held; the caller sees the original error.
-        Serial->SetRaiseExcept(false);
-        Serial->CloseSocket();
-        Serial->SetRaiseExcept(true);
-        throw;
-    }
-}
-
-void TVornDevice::AtivarTCP() {
-    const TVornNomeTcp nome = LerNomeTcp(fsPorta);
-    if (nome.IPv6SemColchetes) throw EVornErro(RecusaIPv6SemColchetes(fsPorta));
-    fTCPPort = nome.Porta();
-    fTCPIP = nome.Host;
-    // The resolver reads any number as a port and keeps its low 16 bits (99999 would
-    // connect to 34463); a service name goes to it as it is.
-    static const QRegularExpression numero(QStringLiteral("^\\s*[-+0-9]"));
-    static const QRegularExpression valido(QStringLiteral("^[0-9]{1,5}$"));
-    if (numero.match(fTCPPort).hasMatch() &&
-        (!valido.match(fTCPPort).hasMatch() || fTCPPort.toInt() < 1 || fTCPPort.toInt() > 65535))
-        throw EVornErro(QStringLiteral("Porta TCP deve estar na faixa de 1 a 65535: %1").arg(fsPorta));
-    Socket->CloseSocket();
-    Socket->SetConnectionTimeout(TimeOutMs());
-    Socket->Connect(fTCPIP, fTCPPort);
-    Socket->Purge();
 }
 
 void TVornDevice::Desativar() {
     if (!fsAtivo) return;
-    if (fsDeviceType == dtSerial) {
-        if (Serial->InstanceActive()) {
-            // Let the peer finish while its handshake line is down, up to about six
-            // seconds.  A line that cannot be read will not come up: close at once.
-            try {
-                for (int vez = 0; vez < 6 && !EmLinha(1); ++vez) {
-                }
-            } catch (const ESynaSerError&) {
-            }
-        }
-        Serial->SetRaiseExcept(false);
-        Serial->CloseSocket();
-        Serial->SetRaiseExcept(true);
-    }
-    if (fsDeviceType == dtTCP) Socket->CloseSocket();
+    PortaAtual().Desativar();
     fsAtivo = false;
 }
 
 bool TVornDevice::EmLinha(int lTimeOut) {
-    if (fsDeviceType != dtSerial) return true;
-    lTimeOut = std::max(lTimeOut, 1);
-    if (!Serial->InstanceActive()) return false;
-    using namespace std::chrono;
-    const auto limite = steady_clock::now() + seconds(lTimeOut);
-    bool emLinha = false;
-    while (!emLinha && steady_clock::now() < limite) {
-        emLinha = fsHandShake == hsRTS_CTS ? Serial->CTS() : fsHandShake == hsDTR_DSR ? Serial->DSR() : true;
-        if (!emLinha) {
-            if (fProcessMessages) QCoreApplication::processEvents();
-            QThread::msleep(10);
-        }
-    }
-    return emLinha;
+    return PortaAtual().EmLinha(lTimeOut);
 }
 
-int TVornDevice::Descritor() const {
-    const TBlockReader* camada = fsAtivo ? Leitor() : nullptr;
-    return camada ? camada->Handle() : -1;
+std::unique_ptr<TVornVigia> TVornDevice::Vigiar(std::function<void()> aviso) {
+    TBlockReader* camada = fsAtivo ? PortaAtual().Leitor() : nullptr;
+    return camada ? camada->Vigiar(std::move(aviso)) : nullptr;
 }
 
 bool TVornDevice::PortaFalhou() const {
-    const TBlockReader* camada = fsAtivo ? Leitor() : nullptr;
+    const TBlockReader* camada = fsAtivo ? PortaAtual().Leitor() : nullptr;
     return camada && camada->PortaFalhou();
 }
 
 // ---- transfer ----------------------------------------------------------------------
 
 void TVornDevice::EnviaString(const QByteArray& AString) {
-    if (AString.isEmpty()) return;
-    switch (fsDeviceType) {
-    case dtSerial:
-        EnviarSerial(AString);
-        break;
-    case dtTCP:
-        EnviarTCP(AString);
-        break;
-    case dtRawPrinter:
-        ImprimirRaw(fsPorta, AString);
-        break;
-    case dtFile:
-    case dtParallel:
-        GravarSaida(fsPorta, AString, fsDeviceType == dtParallel, fsSendBytesCount, fsSendBytesInterval);
-        break;
-    case dtHook:
-        EnviarPorHook(HookEnviaString, AString);
-        break;
-    }
-}
-
-void TVornDevice::EnviarSerial(const QByteArray& AString) {
-    const qsizetype tamanho = AString.size();
-    const qsizetype pedaco = fsSendBytesCount > 0 ? fsSendBytesCount : tamanho;
-    qsizetype posicao = 0;
-    int falhas = 0;
-    while (posicao < tamanho && falhas < 10) {
-        const QByteArray parte = AString.mid(posicao, pedaco);
-        const int enviados = Serial->SendBuffer(parte.constData(), int(parte.size()));
-        falhas = enviados > 0 ? 0 : falhas + 1;
-        if (fsSendBytesInterval > 0) QThread::msleep(fsSendBytesInterval);
-        posicao += enviados;
-    }
-    if (falhas >= 10) throw EVornErro(QStringLiteral("Erro ao enviar dados para a porta: %1").arg(fsPorta));
-}
-
-void TVornDevice::EnviarTCP(const QByteArray& AString) {
-    const qsizetype pedaco = fsSendBytesCount > 0 ? fsSendBytesCount : AString.size();
-    for (qsizetype posicao = 0; posicao < AString.size(); posicao += pedaco) {
-        Socket->SendString(AString.mid(posicao, pedaco));
-        if (fsSendBytesInterval > 0) QThread::msleep(fsSendBytesInterval);
-    }
+    if (!AString.isEmpty()) PortaAtual().Enviar(AString);
 }
 
 void TVornDevice::EnviaByte(uint8_t AByte) {
@@ -395,34 +280,23 @@ void TVornDevice::EnviaByte(uint8_t AByte) {
 }
 
 QByteArray TVornDevice::LeString(int ATimeOut, int NumBytes, const QByteArray& Terminador) {
-    const int tempo = TempoDeLeitura(ATimeOut);
-    if (fsDeviceType == dtHook) return LerPorHook(HookLeString, tempo, NumBytes);
-    TBlockReader* camada = Leitor();
-    if (!camada) return QByteArray();
-    if (NumBytes > 0) return camada->RecvBufferStr(NumBytes, tempo);
-    if (!Terminador.isEmpty()) return camada->RecvTerminated(tempo, Terminador);
-    return camada->RecvPacket(tempo);
+    return PortaAtual().Ler(TempoDeLeitura(ATimeOut), NumBytes, Terminador);
 }
 
 uint8_t TVornDevice::LeByte(int ATimeOut) {
-    if (fsDeviceType == dtHook) return LerBytePorHook(HookLeString, TempoDeLeitura(ATimeOut));
-    TBlockReader* camada = Leitor();
-    return camada ? camada->RecvByte(TempoDeLeitura(ATimeOut)) : 0;
+    return PortaAtual().LerByte(TempoDeLeitura(ATimeOut));
 }
 
 QByteArray TVornDevice::Receber(int ms) {
-    const int tempo = std::max(ms, 0);
-    if (fsDeviceType == dtHook) return LerPorHook(HookLeString, tempo, 0);
-    TBlockReader* camada = Leitor();
-    return camada ? camada->Receber(tempo) : QByteArray();
+    return PortaAtual().Receber(std::max(ms, 0));
 }
 
 void TVornDevice::Limpar() {
-    if (TBlockReader* camada = Leitor()) camada->Purge();
+    if (TBlockReader* camada = PortaAtual().Leitor()) camada->Purge();
 }
 
 int TVornDevice::BytesParaLer() {
-    TBlockReader* camada = Leitor();
+    TBlockReader* camada = PortaAtual().Leitor();
     return camada ? camada->WaitingDataEx() : 0;
 }
 

@@ -11,7 +11,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+
+class TVornInterrupcao;
+class TVornPorta;
+class TVornVigia;
 
 class TVornDevice : public QObject {
     Q_OBJECT
@@ -59,9 +64,12 @@ public:
     void SetAtivo(bool valor) { valor ? Ativar() : Desativar(); }
     QString ParamsString() const { return DeviceToString(true); }
     void SetParamsString(const QString& valor);
-    // Once `fd` is readable, every serial and TCP wait for data ends at once as a
-    // time-out (TBlockReader::SetInterrupcao); -1 for none, the default.
-    void SetInterrupcao(int fd);
+    // Once `interrupcao` is set, every serial and TCP wait for data ends at once as a
+    // time-out (TBlockReader::SetInterrupcao); null for none, the default.
+    void SetInterrupcao(const TVornInterrupcao* interrupcao);
+
+    // TimeOut in milliseconds (capped, so a huge TimeOut cannot overflow).
+    int TimeOutMs() const;
 
     // ---- hooks ----
     // The status hook of the serial layer.
@@ -101,10 +109,10 @@ public:
     int BytesParaLer();
     // lTimeOut seconds (at least 1): the port is open and its handshake line is up.
     bool EmLinha(int lTimeOut);
-    // The descriptor of the open serial or TCP port, for an event loop to watch (it
-    // becomes readable when bytes arrive, and for good once the port has failed); -1
-    // for the other kinds and while inactive.
-    int Descritor() const;
+    // A watch of the open serial or TCP port on the calling thread's event loop: `aviso`
+    // runs when bytes arrive, and on every turn once the port has failed (TVornVigia).
+    // Null for the other kinds and while inactive.  The watch ends before Desativar.
+    std::unique_ptr<TVornVigia> Vigiar(std::function<void()> aviso);
     // The open serial or TCP port has failed (hang-up, end of file, I/O error, TCP
     // reset or close) and can only be closed; false while it works or is closed.
     bool PortaFalhou() const;
@@ -129,15 +137,11 @@ public:
     QPoint PosImp; // x = line, y = column
 
 private:
+    // The serial port opens with the line settings applied.
+    friend class TPortaSerial;
     void AplicarConfiguracao();
-    void AtivarSerial();
-    void EnviarSerial(const QByteArray& AString);
-    void AtivarTCP();
-    void EnviarTCP(const QByteArray& AString);
-    // The port layer that reads for the current kind; null for kinds that read nothing.
-    TBlockReader* Leitor() const;
-    // TimeOut in milliseconds (capped, so a huge TimeOut cannot overflow).
-    int TimeOutMs() const;
+    // The object of the current kind.
+    TVornPorta& PortaAtual() const;
     // A read time-out of 0 means TimeOut seconds.
     int TempoDeLeitura(int ATimeOut) const { return ATimeOut == 0 ? TimeOutMs() : ATimeOut; }
 
@@ -155,7 +159,6 @@ private:
     int fsSendBytesCount = 0;
     int fsSendBytesInterval = 0;
     bool fProcessMessages = true;
-    // Host and port text of a TCP name, filled at each activation.
-    QString fTCPIP;
-    QString fTCPPort;
+    // One object per kind of port, indexed by TVornDeviceType.
+    std::unique_ptr<TVornPorta> fPortas[dtHook + 1];
 };

@@ -1,58 +1,24 @@
 #include "VornFalhaPorta.h"
 
-#include "BlockSerial.h"
 #include "VornErros.h"
-
-#include <QFile>
-
-#include <cerrno>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
+#include "VornRemedioPorta.h"
 
 namespace {
-
-QString UsuarioEfetivo() {
-    const passwd* pw = ::getpwuid(::geteuid());
-    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(::geteuid());
-}
-
 QString Remedio(int codigo, const QString& porta, const QString& caminho, TVornQuemAbre quem) {
-    switch (codigo) {
-    case ENOENT:
-    case ENODEV:
-    case ENXIO:
-        if (quem == TVornQuemAbre::Servico) return AguardandoPorta(caminho);
-        return caminho == porta
-                   ? QStringLiteral("%1 does not exist; `vornbal ports` lists the serial ports present")
-                         .arg(caminho)
-                   : QStringLiteral(
-                         "%1 means %2 here, which does not exist; `vornbal ports` lists the serial "
-                         "ports present")
-                         .arg(porta, caminho);
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("user %1 needs group dialout to open it (the vornbal package's udev rule "
-                              "gives serial adapters that group): sudo usermod -aG dialout %1")
-            .arg(UsuarioEfetivo());
-    case EBUSY: {
-        const QString dono = QuemSeguraPorta(caminho);
-        if (!dono.isEmpty()) return QStringLiteral("held by %1").arg(dono);
-        return QStringLiteral("held by another program; `sudo fuser -v %1` shows which").arg(caminho);
-    }
-    case ENOTTY:
-        return QStringLiteral("%1 is not a serial port").arg(caminho);
-    default:
-        return QString();
-    }
+    if (!PortaInexistente(codigo)) return RemedioPorta(codigo, caminho);
+    if (quem == TVornQuemAbre::Servico) return AguardandoPorta(caminho);
+    return caminho == porta
+               ? QStringLiteral("%1 does not exist; `vornbal ports` lists the serial ports present")
+                     .arg(caminho)
+               : QStringLiteral("%1 means %2 here, which does not exist; `vornbal ports` lists the serial "
+                                "ports present")
+                     .arg(porta, caminho);
 }
-
 } // namespace
 
 QString ExplicarFalhaPorta(const QString& porta, const std::exception& falha, TVornQuemAbre quem) {
     const auto* erroPorta = dynamic_cast<const ESynaSerError*>(&falha);
-    const QString caminho = erroPorta ? TBlockSerial::CaminhoDaPorta(porta) : porta;
+    const QString caminho = erroPorta ? CaminhoMostrado(porta) : porta;
     QString frase = porta + QStringLiteral(": ") + MensagemDe(falha);
     const QString remedio = erroPorta ? Remedio(erroPorta->ErrorCode, porta, caminho, quem) : QString();
     if (!remedio.isEmpty()) frase += QStringLiteral("; ") + remedio;
@@ -61,32 +27,4 @@ QString ExplicarFalhaPorta(const QString& porta, const std::exception& falha, TV
 
 QString AguardandoPorta(const QString& porta) {
     return QStringLiteral("waiting for %1 to appear").arg(porta);
-}
-
-QString QuemSeguraPorta(const QString& caminho, const QString& locks) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(caminho).constData(), &st) != 0) return QString();
-    // A line: "1: FLOCK  ADVISORY  WRITE 1234 00:05:567 0 EOF"; the file is named by
-    // the device its file system lives on (major:minor in hex) and its inode.
-    const QByteArray arquivo = QStringLiteral("%1:%2:%3")
-                                   .arg(major(st.st_dev), 2, 16, QLatin1Char('0'))
-                                   .arg(minor(st.st_dev), 2, 16, QLatin1Char('0'))
-                                   .arg(quint64(st.st_ino))
-                                   .toLatin1();
-    QFile tabela(locks);
-    if (!tabela.open(QIODevice::ReadOnly)) return QString();
-    for (const QByteArray& linha : tabela.readAll().split('\n')) {
-        const QList<QByteArray> campos = linha.simplified().split(' ');
-        // An entry waiting for the lock ("1: -> FLOCK ...") is not its holder.
-        if (campos.size() < 6 || campos[1] == "->" || campos[5] != arquivo) continue;
-        bool ok = false;
-        const qint64 pid = campos[4].toLongLong(&ok);
-        if (!ok || pid <= 0) continue;
-        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-        const QByteArray nome = comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
-        return QStringLiteral("%1 (pid %2)")
-            .arg(nome.isEmpty() ? QStringLiteral("process") : QString::fromLocal8Bit(nome))
-            .arg(pid);
-    }
-    return QString();
 }

@@ -5,15 +5,12 @@
 #include "VornErros.h"
 #include "VornFalhaPorta.h"
 #include "VornFluxo.h"
+#include "VornVigia.h"
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QSocketNotifier>
 
 #include <algorithm>
-
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 namespace {
 using Relogio = std::chrono::steady_clock;
@@ -31,8 +28,7 @@ QString DescreverPorta(const QString& porta, TVornDeviceType tipo) {
 } // namespace
 
 TVornTrabalhadorBalanca::TVornTrabalhadorBalanca(TVornConfigBalanca config)
-    : fConfig(std::move(config)), fReabrir(new QTimer(this)), fSondagem(new QTimer(this)),
-      fInterrupcao(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    : fConfig(std::move(config)), fReabrir(new QTimer(this)), fSondagem(new QTimer(this)) {
     fReabrir->setSingleShot(true);
     fSondagem->setSingleShot(true);
     connect(fReabrir, &QTimer::timeout, this, &TVornTrabalhadorBalanca::Abrir);
@@ -40,20 +36,18 @@ TVornTrabalhadorBalanca::TVornTrabalhadorBalanca(TVornConfigBalanca config)
     fUltima.Balanca = fConfig.Id;
 }
 
-TVornTrabalhadorBalanca::~TVornTrabalhadorBalanca() {
-    if (fInterrupcao >= 0) ::close(fInterrupcao);
-}
+TVornTrabalhadorBalanca::~TVornTrabalhadorBalanca() = default;
 
 void TVornTrabalhadorBalanca::Interromper() {
     fInterrompido.store(true);
-    if (fInterrupcao >= 0) ::eventfd_write(fInterrupcao, 1);
+    fInterrupcao.Sinalizar();
 }
 
 void TVornTrabalhadorBalanca::Iniciar() {
     fBal = std::make_unique<TVornBAL>();
     fFluxo = std::make_unique<TVornFluxo>(*fBal);
     fBal->SetModelo(fConfig.Modelo);
-    fBal->SetInterrupcao(fInterrupcao);
+    fBal->SetInterrupcao(&fInterrupcao);
     if (!fConfig.Params.isEmpty()) fBal->SetParamsString(fConfig.Params);
     if (!fConfig.ArqLOG.isEmpty()) fBal->SetArqLOG(fConfig.ArqLOG);
     if (fConfig.PosIni) fBal->SetPosIni(*fConfig.PosIni);
@@ -102,8 +96,7 @@ void TVornTrabalhadorBalanca::Abrir() {
         return;
     }
     fFluxo->Reiniciar();
-    fAviso = std::make_unique<QSocketNotifier>(fBal->DescritorPorta(), QSocketNotifier::Read);
-    connect(fAviso.get(), &QSocketNotifier::activated, this, &TVornTrabalhadorBalanca::PortaLegivel);
+    fAviso = fBal->VigiarPorta([this] { PortaLegivel(); });
     fEstado = TVornEstadoBalanca::Online;
     fMotivo.clear();
     fRecuo.Reiniciar();
@@ -158,7 +151,7 @@ void TVornTrabalhadorBalanca::PortaLegivel() {
 }
 
 bool TVornTrabalhadorBalanca::LerQuadros() {
-    // The descriptor is readable: what is there comes at once.
+    // The port woke the watch: what is there comes at once.
     const std::optional<QList<TVornLeitura>> leituras = fFluxo->Ler(fConfig.Id, fSeq);
     if (!leituras) return false;
     for (const TVornLeitura& leitura : *leituras)

@@ -3,18 +3,19 @@
 // with its own event loop and owns one TVornBAL, so that a slow or silent scale never
 // delays another scale or the HTTP side.
 //
-// While the port is open the worker watches its descriptor: in monitor mode what
+// While the port is open the worker watches it (TVornVigia): in monitor mode what
 // arrives is read at once and divided into the model's frames, each its own reading in
 // the order they came (bytes after the last complete frame wait for the rest); in the
 // other modes unasked bytes are dropped, so the next request reads a fresh answer.  A port that
 // fails (hang-up, end of file, I/O error, TCP reset or close) makes the scale offline
-// at once, the watch is switched off (a hung-up descriptor is readable for ever), the
+// at once, the watch is switched off (a hung-up port wakes it for ever), the
 // port is closed, and it is reopened after 0.5 s, 1 s, 2 s ... up to 10 s between
 // attempts until the scale answers again.  A serial path that is missing for the
 // moment is simply not open yet: nothing is ever created in its place, and only a
 // character device is ever opened.
 #include "VornConfigBalanca.h"
 #include "VornEstadoBalanca.h"
+#include "VornInterrupcao.h"
 #include "VornLeitura.h"
 #include "VornRecuo.h"
 
@@ -26,9 +27,9 @@
 #include <memory>
 #include <optional>
 
-class QSocketNotifier;
 class TVornBAL;
 class TVornFluxo;
+class TVornVigia;
 
 class TVornTrabalhadorBalanca : public QObject {
     Q_OBJECT
@@ -84,7 +85,7 @@ private:
     TVornConfigBalanca fConfig;
     std::unique_ptr<TVornBAL> fBal;
     std::unique_ptr<TVornFluxo> fFluxo; // monitor mode: the stream of fBal's frames
-    std::unique_ptr<QSocketNotifier> fAviso;
+    std::unique_ptr<TVornVigia> fAviso;
     QTimer* fReabrir = nullptr;  // child: moves to the worker's thread with it
     QTimer* fSondagem = nullptr; // child
     TVornRecuo fRecuo;           // the pause before the next reopen
@@ -96,5 +97,5 @@ private:
     TVornLeitura fUltima;
     std::atomic<quint64> fCancelado{0};
     std::atomic<bool> fInterrompido{false};
-    int fInterrupcao; // an eventfd, readable once interrupted: the port's waits watch it
+    TVornInterrupcao fInterrupcao; // set once interrupted: the port's waits watch it
 };

@@ -1,10 +1,12 @@
 // The scale component with a real event loop: on-demand reads, the monitor timer,
 // model changes and the state that every path restores.
 #include "VornBAL.h"
+#include "VornVigia.h"
 
 #include "ComponentePty.h"
 #include "VornBALClass.h"
 #include "VornErros.h"
+#include "Wine.h"
 
 #include <QStringList>
 #include <QTimer>
@@ -514,6 +516,7 @@ TEST(ComponentModels, AnUnknownModelIsRefusedWithTheNameItMayMean) {
 }
 
 TEST_F(Componente, DestroyingAnActiveComponentClosesItsPort) {
+    PULAR_SOB_WINE("a port held exclusively");
     auto* outro = new TVornBAL;
     outro->SetPorta(balanca.Caminho());
     outro->SetMonitorarBalanca(true);
@@ -533,17 +536,19 @@ TEST_F(Componente, PassThroughOperations) {
 }
 
 // What a program that watches the port itself (the service) asks of the component:
-// the descriptor only while open, bytes that came unasked dropped or taken at once,
+// a watch only while open, bytes that came unasked dropped or taken at once,
 // a quiet port's read empty, and a hang-up seen as a failed port.
 TEST_F(Componente, ThePortAsAProgramThatWatchesItSeesIt) {
     EXPECT_EQ(bal.TipoPorta(), dtSerial);
-    EXPECT_EQ(bal.DescritorPorta(), -1);
+    EXPECT_EQ(bal.VigiarPorta([] {}), nullptr);
     EXPECT_FALSE(bal.PortaFalhou());
     bal.Ativar();
-    EXPECT_GE(bal.DescritorPorta(), 0);
+    int avisos = 0;
+    auto vigia = bal.VigiarPorta([&] { ++avisos; });
+    ASSERT_NE(vigia, nullptr);
 
     balanca.Enviar("unasked");
-    ASSERT_TRUE(Aguardando(7));
+    ASSERT_TRUE(RodarEventos(2000, [&] { return avisos > 0; }));
     bal.DescartarPendentes();
     EXPECT_EQ(bal.Device()->BytesParaLer(), 0);
 
@@ -558,7 +563,8 @@ TEST_F(Componente, ThePortAsAProgramThatWatchesItSeesIt) {
     balanca.Desligar();
     EXPECT_TRUE(RodarEventos(3000, [&] { return bal.PortaFalhou(); }));
     EXPECT_THROW(bal.LerChegados(), ESynaSerError); // a hung-up port is a failure, never silence
+    vigia.reset();
     bal.Desativar();
     EXPECT_FALSE(bal.PortaFalhou());
-    EXPECT_EQ(bal.DescritorPorta(), -1);
+    EXPECT_EQ(bal.VigiarPorta([] {}), nullptr);
 }

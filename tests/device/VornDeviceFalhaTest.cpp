@@ -1,10 +1,13 @@
-// The device's open descriptor and its "port failed" answer, on a real pseudo-terminal
-// and real loopback connections: a watcher of the descriptor must be able to tell a
+// The device's watch of an open port and its "port failed" answer, on a real
+// pseudo-terminal and real loopback connections: a watcher must be able to tell a
 // scale that sent something from a line that is gone.
 #include "BalancaPty.h"
 #include "ServidorTcp.h"
 #include "VornDevice.h"
+#include "VornInterrupcao.h"
+#include "VornVigia.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -12,26 +15,25 @@
 #include <chrono>
 #include <functional>
 #include <future>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 namespace {
 using S = TServidorTcp;
 
-// Waits up to three seconds for `condicao`.
-bool Esperar(const std::function<bool()>& condicao) {
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+// Waits up to `ms` for `condicao`, running the thread's events meanwhile (the watches).
+bool Esperar(const std::function<bool()>& condicao, int ms = 3000) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!condicao()) {
         if (std::chrono::steady_clock::now() > limite) return false;
+        QCoreApplication::processEvents();
         QThread::msleep(2);
     }
     return true;
 }
 
-bool Legivel(int fd) {
-    pollfd p{fd, POLLIN, 0};
-    return ::poll(&p, 1, 0) == 1;
+// Whether the watch woke within `ms`, counting from zero.
+bool Acordou(int& avisos, int ms) {
+    avisos = 0;
+    return Esperar([&] { return avisos > 0; }, ms);
 }
 
 QString PortaTcp(const S& servidor) {
@@ -39,44 +41,63 @@ QString PortaTcp(const S& servidor) {
 }
 } // namespace
 
-TEST(VornDeviceFalha, NoDescriptorForInactiveOrNonStreamPorts) {
+TEST(VornDeviceFalha, NoWatchForInactiveOrNonStreamPorts) {
     QTemporaryDir dir;
     TVornDevice d;
     d.SetPorta(dir.filePath(QStringLiteral("saida.txt")));
-    EXPECT_EQ(d.Descritor(), -1);
+    EXPECT_EQ(d.Vigiar([] {}), nullptr);
     d.Ativar();
-    EXPECT_EQ(d.Descritor(), -1);
+    EXPECT_EQ(d.Vigiar([] {}), nullptr);
     EXPECT_FALSE(d.PortaFalhou());
     d.Desativar();
 
     TBalancaPty balanca;
     d.SetPorta(balanca.Caminho());
-    EXPECT_EQ(d.Descritor(), -1);
+    EXPECT_EQ(d.Vigiar([] {}), nullptr);
     EXPECT_FALSE(d.PortaFalhou());
 }
 
-TEST(VornDeviceFalha, SerialDescriptorWakesOnDataAndAHangUpIsAFailure) {
+TEST(VornDeviceFalha, SerialWatchWakesOnDataAndAHangUpIsAFailure) {
     TBalancaPty balanca;
     TVornDevice d;
     d.SetPorta(balanca.Caminho());
     d.Ativar();
-    const int fd = d.Descritor();
-    ASSERT_GE(fd, 0);
-    EXPECT_FALSE(Legivel(fd));
+    int avisos = 0;
+    auto vigia = d.Vigiar([&] { ++avisos; });
+    ASSERT_NE(vigia, nullptr);
+    EXPECT_FALSE(Acordou(avisos, 50));
     EXPECT_FALSE(d.PortaFalhou());
 
     balanca.Enviar("00750\r");
-    ASSERT_TRUE(Esperar([&] { return Legivel(fd); }));
+    ASSERT_TRUE(Acordou(avisos, 3000));
     EXPECT_FALSE(d.PortaFalhou()); // bytes waiting are not a failure
     EXPECT_EQ(d.LeString(1000, 0, QByteArray()), QByteArray("00750\r"));
     EXPECT_FALSE(d.PortaFalhou());
 
     balanca.Desligar();
     ASSERT_TRUE(Esperar([&] { return d.PortaFalhou(); }));
-    EXPECT_TRUE(Legivel(fd)); // the reason a watcher must ask: it stays readable
+    EXPECT_TRUE(Acordou(avisos, 1000)); // the reason a watcher must ask: it keeps waking
+    vigia.reset();
     d.Desativar();
-    EXPECT_EQ(d.Descritor(), -1);
+    EXPECT_EQ(d.Vigiar([] {}), nullptr);
     EXPECT_FALSE(d.PortaFalhou());
+}
+
+// One thread's loop watches many ports, each waking its own watch alone.
+TEST(VornDeviceFalha, OneLoopWatchesManyPorts) {
+    TBalancaPty balancas[3];
+    TVornDevice d[3];
+    int avisos[3] = {};
+    std::unique_ptr<TVornVigia> vigias[3];
+    for (int i = 0; i < 3; ++i) {
+        d[i].SetPorta(balancas[i].Caminho());
+        d[i].Ativar();
+        vigias[i] = d[i].Vigiar([&avisos, i] { ++avisos[i]; });
+    }
+    balancas[1].Enviar("x");
+    ASSERT_TRUE(Acordou(avisos[1], 3000));
+    EXPECT_EQ(avisos[0] + avisos[2], 0);
+    EXPECT_EQ(d[1].Receber(100), QByteArray("x"));
 }
 
 TEST(VornDeviceFalha, TcpPeerCloseAndResetAreFailuresOnceWhatCameBeforeIsRead) {
@@ -98,7 +119,7 @@ TEST(VornDeviceFalha, TcpPeerCloseAndResetAreFailuresOnceWhatCameBeforeIsRead) {
         TVornDevice d;
         d.SetPorta(PortaTcp(servidor));
         d.Ativar();
-        ASSERT_GE(d.Descritor(), 0);
+        ASSERT_NE(d.Vigiar([] {}), nullptr);
         if (!c.antes.isEmpty()) {
             d.EnviaByte(5);
             ASSERT_TRUE(Esperar([&] { return d.BytesParaLer() > 0; }));
@@ -130,22 +151,22 @@ TEST(VornDeviceFalha, AnIdleTcpConnectionHasNotFailed) {
     TVornDevice d;
     d.SetPorta(PortaTcp(servidor));
     d.Ativar();
-    QThread::msleep(50);
-    EXPECT_FALSE(Legivel(d.Descritor()));
+    int avisos = 0;
+    auto vigia = d.Vigiar([&] { ++avisos; });
+    EXPECT_FALSE(Acordou(avisos, 50));
     EXPECT_FALSE(d.PortaFalhou());
 }
 
 // A program that stops does not wait out a silent scale: once the interruption is
-// readable, a read with a minute to go ends at once, on a serial and a TCP port alike.
+// set, a read with a minute to go ends at once, on a serial and a TCP port alike.
 TEST(VornDeviceFalha, AnInterruptionEndsAWaitForDataAtOnce) {
     TBalancaPty balanca;
     S servidor;
     for (const QString& porta : {balanca.Caminho(), PortaTcp(servidor)}) {
         SCOPED_TRACE(porta.toStdString());
-        const int interrupcao = ::eventfd(0, EFD_CLOEXEC);
-        ASSERT_GE(interrupcao, 0);
+        TVornInterrupcao interrupcao;
         TVornDevice d;
-        d.SetInterrupcao(interrupcao);
+        d.SetInterrupcao(&interrupcao);
         d.SetPorta(porta);
         d.Ativar();
         auto leitura = std::async(std::launch::async, [&d] {
@@ -156,10 +177,9 @@ TEST(VornDeviceFalha, AnInterruptionEndsAWaitForDataAtOnce) {
             }
         });
         EXPECT_EQ(leitura.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
-        ::eventfd_write(interrupcao, 1);
+        interrupcao.Sinalizar();
         ASSERT_EQ(leitura.wait_for(std::chrono::seconds(5)), std::future_status::ready);
         EXPECT_TRUE(leitura.get().isEmpty());
         d.Desativar();
-        ::close(interrupcao);
     }
 }

@@ -1,17 +1,15 @@
 #include "VornCliEntrega.h"
 
 #include "VornCliApoio.h"
+#include "VornPrograma.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <system_error>
 #include <unistd.h>
 
 int EntregarAoServico(char** argv) {
-    // The running executable as the kernel knows it: neither argv[0] nor PATH decides.
-    std::error_code erro;
-    const std::filesystem::path pasta = std::filesystem::read_symlink("/proc/self/exe", erro).parent_path();
+    const std::filesystem::path pasta = PastaDoPrograma();
     const std::filesystem::path instalado = (pasta / VORNBAL_SERVE_RELATIVO).lexically_normal();
     const std::filesystem::path construcao = pasta / "vornbal-serve";
     for (const std::filesystem::path& programa : {instalado, construcao}) {

@@ -1,0 +1,19 @@
+#pragma once
+// The hook kind: the application's functions (TVornDevice::HookEnviaString and
+// HookLeString) send and read (VornHook.h).
+#include "VornPorta.h"
+
+class TVornDevice;
+
+class TPortaHook : public TVornPorta {
+public:
+    explicit TPortaHook(const TVornDevice& device) : fDevice(device) {}
+    void Ativar() override {}
+    void Enviar(const QByteArray& dados) override;
+    QByteArray Ler(int tempo, int NumBytes, const QByteArray& Terminador) override;
+    uint8_t LerByte(int tempo) override;
+    QByteArray Receber(int tempo) override;
+
+private:
+    const TVornDevice& fDevice;
+};
