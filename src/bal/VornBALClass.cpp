@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <thread>
+#include <utility>
 
 namespace {
 const QString Generica = QStringLiteral("Generica");
@@ -100,7 +101,8 @@ double TVornBALClass::LerPeso(int MillisecTimeOut) {
 }
 
 const QByteArray& TVornBALClass::LerResposta(int MillisecTimeOut, const QByteArray& terminador) {
-    fpUltimaResposta = fpDevice->LeString(MillisecTimeOut, 0, terminador);
+    fpUltimaResposta =
+        fpQuadro ? TirarDoQuadro(terminador) : fpDevice->LeString(MillisecTimeOut, 0, terminador);
     if (fpLinhaResposta != TLinhaResposta::Nenhuma)
         RegistrarResposta(fpUltimaResposta, fpLinhaResposta == TLinhaResposta::SemEspacoInicial);
     return fpUltimaResposta;
@@ -147,14 +149,27 @@ double TVornBALClass::EsperarPesoEstavel(int MillisecTimeOut, bool ReenviarSolic
 }
 
 double TVornBALClass::LerQuadro(const QByteArray& quadro) {
-    fpUltimaResposta = quadro;
-    fpLinhasLidas = quadro;
-    if (fpLinhaResposta != TLinhaResposta::Nenhuma)
-        RegistrarResposta(quadro, fpLinhaResposta == TLinhaResposta::SemEspacoInicial);
-    fpUltimoPesoLido = VornTexto::ValorOuCodigoErro(
-        fpFicha.LerLeitura(quadro, fpPosIni, fpPosFim, SeparadorDecimal(), fpEstado));
-    RegistrarResultado(fpUltimaResposta, fpSeparadorResultado);
+    // The model's own read, with the frame where the port's bytes would be: the same
+    // interpretation and the same log lines, overrides included.
+    fpQuadro = quadro;
+    try {
+        LeSerial(0);
+    } catch (...) {
+        fpQuadro.reset();
+        throw;
+    }
+    fpQuadro.reset();
     return fpUltimoPesoLido;
+}
+
+QByteArray TVornBALClass::TirarDoQuadro(const QByteArray& terminador) {
+    if (terminador.isEmpty()) return std::exchange(*fpQuadro, QByteArray());
+    const qsizetype fim = fpQuadro->indexOf(terminador);
+    // As a terminated read that runs out of bytes: no reply.
+    if (fim < 0) throw EVornErro(QStringLiteral("Timeout during operation"));
+    const QByteArray linha = fpQuadro->first(fim);
+    fpQuadro->remove(0, fim + terminador.size());
+    return linha;
 }
 
 double TVornBALClass::InterpretarRepostaPeso(const QByteArray& aResposta) {

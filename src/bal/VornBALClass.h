@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class TVornDevice;
 
 // The generic interpretation as a pure function (bytes in, weight out): the field
@@ -49,9 +51,9 @@ public:
     // The model's interpretation; raises EVornErro where it fails.
     virtual double InterpretarRepostaPeso(const QByteArray& aResposta);
     // A reading of bytes that came by other means (a stream already divided into
-    // frames, or the lines of one reading): read as the model's row reads them, with
-    // this object's positions and state, leaving UltimaResposta and UltimoPesoLido
-    // and the reply and result lines in the log as a read does; a failure reads -9.
+    // frames, or the lines of one reading): the model's own LeSerial with `quadro`
+    // in place of the port, so it leaves UltimaResposta, UltimoPesoLido and the log
+    // lines exactly as a read of the same bytes does; a failure reads -9.
     double LerQuadro(const QByteArray& quadro);
 
 protected:
@@ -89,6 +91,10 @@ protected:
     // else -1.
     double LerLinhas(int MillisecTimeOut);
 
+    // The next reply of LerQuadro's frame: up to `terminador` (dropped), or all of
+    // it without one.
+    QByteArray TirarDoQuadro(const QByteArray& terminador);
+
     // Request line, purge, then the request bytes: the generic request with another byte.
     void EnviarSolicitacao(const QByteArray& pedido, bool limparAntes = true);
 
@@ -111,7 +117,8 @@ protected:
     QString fpModeloStr;
     double fpUltimoPesoLido = 0;
     QByteArray fpUltimaResposta;
-    QByteArray fpLinhasLidas; // the lines of the last reading of several
+    QByteArray fpLinhasLidas;           // the lines of the last reading of several
+    std::optional<QByteArray> fpQuadro; // during LerQuadro: what is left of its frame
     QString fpArqLOG;
     int fpPosIni = 0;
     int fpPosFim = 0;

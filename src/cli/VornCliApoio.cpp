@@ -19,8 +19,9 @@ const char* const TabelaDeSaidas =
     "  1  error while running: a port that failed, a write error\n"
     "  2  usage error, also a configuration the tool refuses\n"
     "  3  the port could not be opened (simulate: created)\n"
-    "  4  nothing found: read whose last reading is -9 (no answer, a read error), detect\n"
-    "     without a candidate; the weight codes 0, -1, -2 and -10 are readings taken\n";
+    "  4  nothing found: read whose last reading is an error record (-9: no answer, a read\n"
+    "     error; or a reply the model does not read), detect without a candidate; the codes\n"
+    "     0, -1, -2 and -10 of a recognised reply are readings taken\n";
 
 bool AnalisarComando(QCommandLineParser& parser, const QString& comando, const QStringList& argumentos,
                      const QString& detalhes) {

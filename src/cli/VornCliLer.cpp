@@ -9,6 +9,7 @@
 #include "VornCodigos.h"
 #include "VornDevice.h"
 #include "VornErros.h"
+#include "VornFluxo.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -98,12 +99,13 @@ struct TSaida {
     quint64 seq = 0;
 
     TSaida(const QCommandLineParser& p, const TVornBAL& b) : json(p.isSet(QStringLiteral("json"))), bal(b) {}
-    void Mostrar(double peso, const QByteArray& resposta, double ms) {
-        if (!json) return EscreverLinha(LinhaDeLeitura(peso, resposta));
-        const auto agora = QDateTime::currentDateTimeUtc();
-        EscreverLinha(JsonDeLeitura(NovaLeitura(bal.Porta(), bal.Modelo(), peso, bal.RespostaDaLeitura(),
-                                                agora, ++seq, bal.PosIni(), bal.PosFim()),
-                                    ms));
+    // Prints the reading and gives its record.
+    TVornLeitura Mostrar(double peso, const QByteArray& resposta, double ms) {
+        TVornLeitura leitura =
+            NovaLeitura(bal.Porta(), bal.Modelo(), peso, bal.RespostaDaLeitura(),
+                        QDateTime::currentDateTimeUtc(), ++seq, bal.PosIni(), bal.PosFim());
+        EscreverLinha(json ? JsonDeLeitura(leitura, ms) : LinhaDeLeitura(peso, resposta));
+        return leitura;
     }
 };
 
@@ -113,8 +115,9 @@ int ComandoRead(const QStringList& argumentos) {
     QCommandLineParser p;
     p.setApplicationDescription(
         QStringLiteral("Reads the weight on demand: sets the model, the line settings and the port,\n"
-                       "activates, calls LePeso N times and deactivates.  A last reading of -9 (no\n"
-                       "answer, a read error) ends with exit 4; a request that could not be sent with 1.\n"
+                       "activates, calls LePeso N times and deactivates.  A last reading whose record is\n"
+                       "an error (-9: no answer, a read error; or a reply the model does not read) ends\n"
+                       "with exit 4 and a line on stderr; a request that could not be sent with 1.\n"
                        "SIGINT or SIGTERM ends a read at once and leaves the port free for the next user."));
     OpcoesDaBalanca(p);
     p.addOptions({
@@ -141,12 +144,13 @@ int ComandoRead(const QStringList& argumentos) {
     if (!Ativar(bal)) return SaidaPorta;
     SoltarPortaNosSinais(bal.Device());
     int saida = SaidaOk;
+    TVornLeitura ultima;
     for (int i = 0; i < vezes; ++i) {
         QElapsedTimer relogio;
         relogio.start();
         try {
             bal.LePeso(tempo);
-            saidaLeituras.Mostrar(peso, resposta, double(relogio.nsecsElapsed()) / 1e6);
+            ultima = saidaLeituras.Mostrar(peso, resposta, double(relogio.nsecsElapsed()) / 1e6);
         } catch (const std::exception& e) {
             EscreverErro(MensagemDe(e));
             saida = SaidaErro;
@@ -155,12 +159,15 @@ int ComandoRead(const QStringList& argumentos) {
     }
     bal.Desativar();
     SoltarPortaNosSinais(nullptr);
-    // A script that goes on with the weight must be able to tell that there was none.
-    if (saida == SaidaOk && peso == VornCodigo::Erro) {
-        EscreverErro(resposta.isEmpty()
-                         ? QStringLiteral("no answer from %1 within %2 ms").arg(bal.Porta()).arg(tempo)
-                         : QStringLiteral("the reply from %1 gives no weight for %2")
-                               .arg(bal.Porta(), NomeModelo(bal.Modelo())));
+    // A script that goes on with the weight must be able to tell that there was none:
+    // neither a failed read nor line noise (a wrong speed) is an empty scale.
+    if (saida == SaidaOk && ultima.Estado == TVornEstadoLeitura::Erro) {
+        const QString modelo = NomeModelo(bal.Modelo());
+        EscreverErro(
+            resposta.isEmpty() ? QStringLiteral("no answer from %1 within %2 ms").arg(bal.Porta()).arg(tempo)
+            : peso == VornCodigo::Erro
+                ? QStringLiteral("the reply from %1 gives no weight for %2").arg(bal.Porta(), modelo)
+                : QStringLiteral("the reply from %1 was not recognised as %2's").arg(bal.Porta(), modelo));
         saida = SaidaNadaEncontrado;
     }
     return saida;
@@ -169,13 +176,14 @@ int ComandoRead(const QStringList& argumentos) {
 int ComandoMonitor(const QStringList& argumentos) {
     QCommandLineParser p;
     p.setApplicationDescription(
-        QStringLiteral("Monitors the scale: activates with MonitorarBalanca on and prints every reading the\n"
-                       "scale sends by itself (no request is sent), until --count readings, --duration\n"
-                       "seconds, SIGINT or SIGTERM.  elapsed_ms counts from the activation.  A port that\n"
-                       "fails (a hang-up, a peer that closed the connection) ends it with exit 1."));
+        QStringLiteral("Monitors the scale: prints every reading the scale sends by itself (no request\n"
+                       "is sent), one per frame, until --count readings, --duration seconds, SIGINT or\n"
+                       "SIGTERM.  Every --interval ms what has come is divided into the model's frames,\n"
+                       "each printed in turn.  elapsed_ms counts from the activation.  A port that fails\n"
+                       "(a hang-up, a peer that closed the connection) ends it with exit 1."));
     OpcoesDaBalanca(p);
     p.addOptions({
-        {QStringLiteral("interval"), QStringLiteral("Monitor interval in ms (default 200)."),
+        {QStringLiteral("interval"), QStringLiteral("How often in ms what has come is read (default 200)."),
          QStringLiteral("MS")},
         {QStringLiteral("count"), QStringLiteral("Stop after N readings."), QStringLiteral("N")},
         {QStringLiteral("duration"),
@@ -191,36 +199,43 @@ int ComandoMonitor(const QStringList& argumentos) {
 
     TVornBAL bal;
     Configurar(bal, p);
-    TSaida saidaLeituras(p, bal);
+    const bool json = p.isSet(QStringLiteral("json"));
     const auto parada = EncerrarLacoNosSinais();
 
+    // Every interval, what has come is divided into the model's frames, each printed
+    // as its own reading.
+    TVornFluxo fluxo(bal);
     QElapsedTimer relogio;
-    int lidas = 0;
+    quint64 seq = 0;
     bool algumaLida = false;
-    bal.OnLePeso = [&](double Peso, QByteArray Resposta) {
-        algumaLida = true;
-        if (quantas && lidas >= *quantas) return;
-        // A port that failed (a hang-up, a peer that closed) only ever reads -9 again:
-        // the monitor ends there and says so.
-        if (Peso == VornCodigo::Erro)
-            if (const std::optional<QString> falha = FalhaDaPorta(*bal.Device())) {
-                EscreverErro(
-                    QStringLiteral("port '%1' failed%2")
-                        .arg(bal.Porta(), falha->isEmpty() ? QString() : QStringLiteral(": ") + *falha));
-                bal.SetMonitorarBalanca(false);
-                QCoreApplication::exit(SaidaErro);
+    QTimer ritmo;
+    QObject::connect(&ritmo, &QTimer::timeout, [&] {
+        std::optional<QList<TVornLeitura>> leituras;
+        try {
+            leituras = fluxo.Ler(bal.Porta(), seq);
+        } catch (const std::exception& e) {
+            // A port that failed (a hang-up, a peer that closed) brings nothing again:
+            // the monitor ends there and says so.
+            EscreverErro(QStringLiteral("port '%1' failed: %2").arg(bal.Porta(), MensagemDe(e)));
+            ritmo.stop();
+            QCoreApplication::exit(SaidaErro);
+            return;
+        }
+        if (!leituras) return;
+        for (const TVornLeitura& leitura : *leituras) {
+            algumaLida = true;
+            EscreverLinha(json ? JsonDeLeitura(leitura, double(relogio.nsecsElapsed()) / 1e6)
+                               : LinhaDeLeitura(leitura.Codigo, leitura.Resposta));
+            if (quantas && qint64(leitura.Seq) >= *quantas) {
+                ritmo.stop();
+                QCoreApplication::exit(SaidaOk);
                 return;
             }
-        saidaLeituras.Mostrar(Peso, Resposta, double(relogio.nsecsElapsed()) / 1e6);
-        if (quantas && ++lidas >= *quantas) {
-            bal.SetMonitorarBalanca(false);
-            QCoreApplication::exit(SaidaOk);
         }
-    };
-    bal.SetIntervalo(intervalo);
-    bal.SetMonitorarBalanca(true);
+    });
     relogio.start();
     if (!Ativar(bal)) return SaidaPorta;
+    ritmo.start(intervalo);
     // A scale that only answers requests keeps a monitor silent for ever: after a
     // while without a reading the user hears why.
     QTimer silencio;

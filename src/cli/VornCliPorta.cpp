@@ -5,6 +5,7 @@
 #include "VornDevice.h"
 #include "VornErros.h"
 #include "VornFalhaPorta.h"
+#include "VornNomeTcp.h"
 #include "VornPortas.h"
 #include "VornSaidaArquivo.h"
 
@@ -20,6 +21,7 @@ void RecusarPortaInutil(const TVornDevice& device) {
     if (device.IsDLLPort())
         throw EUso(QStringLiteral("port '%1' names an application hook, which vornbal cannot read%2")
                        .arg(porta, SugestaoDeDispositivo(porta)));
+    if (device.IsTCPPort() && LerNomeTcp(porta).IPv6SemColchetes) throw EUso(RecusaIPv6SemColchetes(porta));
 }
 
 void RecusarArquivoExistente(const TVornDevice& device) {

@@ -7,8 +7,9 @@
 
 class TVornDevice;
 
-// Raises EUso for a port the tool cannot read: an empty name, or a name of the
-// application-hook kind, which only a program that sets up the hooks can use.
+// Raises EUso for a port the tool cannot read: an empty name, a name of the
+// application-hook kind, which only a program that sets up the hooks can use, or a
+// TCP name whose IPv6 address lacks its brackets.
 void RecusarPortaInutil(const TVornDevice& device);
 
 // Raises EUso when activating the port would replace an existing non-empty regular

@@ -4,6 +4,8 @@
 
 #include "VornDevice.h"
 #include "VornErros.h"
+#include "VornNomeTcp.h"
+#include "VornPortas.h"
 #include "VornSimBalanca.h"
 #include "VornSimQuadros.h"
 #include "VornUtil.h"
@@ -30,8 +32,8 @@ void PararSimulador() {
     if (Simulador) Simulador->Parar();
 }
 
-// "pty", or "TCP:HOST:PORT" (the port follows the last colon; an IPv6 host may be
-// written in brackets, TCP:[::1]:4001, as readers write it).
+// "pty", or "TCP:HOST:PORT" with the port to bind (0 picks a free one); an IPv6 host
+// in brackets, TCP:[::1]:4001, as readers write it.
 struct TPontoCli {
     bool pty = true;
     QString host;
@@ -40,18 +42,13 @@ struct TPontoCli {
 TPontoCli LerPonto(const QString& texto) {
     TPontoCli ponto;
     if (texto.compare(QStringLiteral("pty"), Qt::CaseInsensitive) == 0) return ponto;
-    const qsizetype dois = texto.lastIndexOf(QLatin1Char(':'));
-    bool ok = false;
-    ponto.pty = false;
-    ponto.host = texto.mid(4, dois - 4);
-    ponto.porta = texto.mid(dois + 1).toInt(&ok);
-    if (ponto.host.size() > 2 && ponto.host.startsWith(QLatin1Char('[')) &&
-        ponto.host.endsWith(QLatin1Char(']')))
-        ponto.host = ponto.host.mid(1, ponto.host.size() - 2);
-    if (!texto.startsWith(QStringLiteral("TCP:"), Qt::CaseInsensitive) || dois < 4 || ponto.host.isEmpty() ||
-        !ok || ponto.porta < 0 || ponto.porta > 65535)
-        throw EUso(QStringLiteral("--port takes pty or TCP:HOST:PORT, not '%1'").arg(texto));
-    return ponto;
+    if (TipoDaPorta(texto) == dtTCP) {
+        const TVornNomeTcp nome = LerNomeTcp(texto);
+        if (nome.IPv6SemColchetes) throw EUso(RecusaIPv6SemColchetes(texto));
+        const std::optional<int> porta = nome.NumeroDaPorta(0);
+        if (!nome.Host.isEmpty() && porta) return {false, nome.Host, *porta};
+    }
+    throw EUso(QStringLiteral("--port takes pty or TCP:HOST:PORT, not '%1'").arg(texto));
 }
 
 // A link at `caminho` to `alvo`, replacing an old link (never anything else) in one step,

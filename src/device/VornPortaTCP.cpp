@@ -2,22 +2,17 @@
 
 #include "VornDevice.h"
 #include "VornErros.h"
+#include "VornNomeTcp.h"
 
 #include <QRegularExpression>
 #include <QThread>
 
 void TPortaTCP::Ativar() {
-    // The colons of an IPv6 address in brackets would otherwise end the host.
     const QString porta = fDevice.Porta();
-    const QString resto = porta.mid(4, 255);
-    const qsizetype fecha = resto.startsWith(QLatin1Char('[')) ? resto.indexOf(QLatin1Char(']')) : -1;
-    const bool colchetes =
-        fecha > 0 && (fecha + 1 == resto.size() || resto.at(fecha + 1) == QLatin1Char(':'));
-    const qsizetype doisPontos = colchetes ? fecha + 1 : resto.indexOf(QLatin1Char(':'));
-    const qsizetype fimHost = doisPontos < 0 ? resto.size() : doisPontos;
-    QString numero = resto.mid(fimHost + 1, 5);
-    if (numero.isEmpty()) numero = QStringLiteral("9100");
-    const QString host = colchetes ? resto.mid(1, fecha - 1) : resto.left(fimHost);
+    const TVornNomeTcp nome = LerNomeTcp(porta);
+    if (nome.IPv6SemColchetes) throw EVornErro(RecusaIPv6SemColchetes(porta));
+    const QString numero = nome.Porta();
+    const QString& host = nome.Host;
     // The resolver reads any number as a port and keeps its low 16 bits (99999 would
     // connect to 34463); a service name goes to it as it is.
     static const QRegularExpression pareceNumero(QStringLiteral("^\\s*[-+0-9]"));

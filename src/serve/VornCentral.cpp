@@ -183,7 +183,8 @@ void TVornCentral::Avancar(TBalanca& b) {
         vencidos.push_back(std::move(*it));
         it = b.Fila.erase(it);
     }
-    if (!b.EmCurso && !b.Fila.empty() && !fEncerrado) {
+    // A scale that sends by itself is never asked: its next frames answer the queue.
+    if (!b.EmCurso && !b.Fila.empty() && !fEncerrado && !SoEscuta(b)) {
         b.EmCurso = std::move(b.Fila.front());
         b.Fila.pop_front();
         TVornTrabalhadorBalanca* t = b.Trabalhador;
@@ -217,6 +218,31 @@ void TVornCentral::AoLerNovo(TBalanca& b, const TVornLeitura& leitura) {
     if (leitura.Estado != TVornEstadoLeitura::Offline) ++e.Leituras;
     if (leitura.Estado == TVornEstadoLeitura::Erro) ++e.Erros;
     if (mudou) Q_EMIT LeituraMudou(leitura);
+    if (SoEscuta(b)) Responder(b, leitura);
+}
+
+bool TVornCentral::SoEscuta(const TBalanca& b) {
+    return b.Estado.Config.Modo == TVornModoLeitura::Monitor;
+}
+
+void TVornCentral::Responder(TBalanca& b, const TVornLeitura& leitura) {
+    // Every request waiting then shares the frame (one with `estavel` only a stable
+    // one); the scale lost answers them all.
+    const bool offline = leitura.Estado == TVornEstadoLeitura::Offline;
+    std::vector<TPedidoLeitura> respondidos;
+    for (auto it = b.Fila.begin(); it != b.Fila.end();) {
+        if (!offline && it->Estavel && leitura.Estado != TVornEstadoLeitura::Estavel) {
+            ++it;
+            continue;
+        }
+        fPedidos.remove(it->Numero);
+        respondidos.push_back(std::move(*it));
+        it = b.Fila.erase(it);
+    }
+    if (respondidos.empty()) return;
+    Avancar(b);
+    for (TPedidoLeitura& pedido : respondidos)
+        if (pedido.AoLer) pedido.AoLer(offline ? TFim::Offline : TFim::Lida, leitura);
 }
 
 void TVornCentral::AoMudarEstado(TBalanca& b, TVornEstadoBalanca estado, const QString& detalhe) {

@@ -6,7 +6,10 @@
 // Requests wait their turn here, not in the worker's queue, so that one whose client
 // has gone can be taken out before it reaches the scale, and one whose time-out runs
 // out while it waits is answered then and there.  A request's time-out counts from its
-// arrival: the worker gets what is left of it.
+// arrival: the worker gets what is left of it.  A scale in monitor mode sends by
+// itself and is never asked: every request waiting on it is answered by the first
+// frame read after its arrival (with `estavel`, the first stable one), all of them
+// sharing that record, or at its time-out.
 //
 // Front ends (HTTP, WebSocket, MQTT) plug in here: LeituraMudou for every reading whose
 // status or weight differs from the scale's previous one, EstadoMudou for every
@@ -74,10 +77,10 @@ public:
     QList<TVornLeitura> Leituras() const;
 
     // A fresh reading of scale `id` within `tempoMs` from now (see
-    // TVornTrabalhadorBalanca::Ler).  `aoLer` runs once on this thread with how it
-    // ended and the reading taken (for Lida; otherwise the scale's last record, or an
-    // empty one): before this returns when the request is refused.  The request's
-    // number, for Cancelar, when it is accepted.
+    // TVornTrabalhadorBalanca::Ler; in monitor mode, the next frame).  `aoLer` runs once on this thread with
+    // how it ended and the reading taken (for Lida; otherwise the scale's last record, or an empty one):
+    // before this returns when the request is refused.  The request's number, for Cancelar, when it is
+    // accepted.
     std::optional<quint64> PedirLeitura(const QString& id, int tempoMs, bool estavel, TAoLer aoLer);
     // Drops request `numero` unanswered (its client has gone): a queued one never
     // reaches the scale, one at the scale ends at its next exchange.  A request already
@@ -94,6 +97,10 @@ private:
     // Why a request for scale `b` (null: no such id) is refused; nothing to accept it.
     std::optional<TFim> Recusa(const TBalanca* b) const;
     void AoLerNovo(TBalanca& b, const TVornLeitura& leitura);
+    // A scale in monitor mode: never asked, its requests wait for its frames.
+    static bool SoEscuta(const TBalanca& b);
+    // Answers the requests waiting on such a scale that `leitura`, just made, answers.
+    void Responder(TBalanca& b, const TVornLeitura& leitura);
     void AoMudarEstado(TBalanca& b, TVornEstadoBalanca estado, const QString& detalhe);
     void AoConcluir(TBalanca& b, quint64 numero, const TVornLeitura& leitura);
     // Answers the queued requests whose time-out has run out, hands the next one to

@@ -4,6 +4,7 @@
 #include "VornCodigos.h"
 #include "VornErros.h"
 #include "VornFalhaPorta.h"
+#include "VornFluxo.h"
 #include "VornVigia.h"
 
 #include <QDateTime>
@@ -44,6 +45,7 @@ void TVornTrabalhadorBalanca::Interromper() {
 
 void TVornTrabalhadorBalanca::Iniciar() {
     fBal = std::make_unique<TVornBAL>();
+    fFluxo = std::make_unique<TVornFluxo>(*fBal);
     fBal->SetModelo(fConfig.Modelo);
     fBal->SetInterrupcao(&fInterrupcao);
     if (!fConfig.Params.isEmpty()) fBal->SetParamsString(fConfig.Params);
@@ -71,6 +73,7 @@ void TVornTrabalhadorBalanca::Encerrar() {
         } catch (const std::exception&) {
         }
     }
+    fFluxo.reset();
     fBal.reset();
 }
 
@@ -92,7 +95,7 @@ void TVornTrabalhadorBalanca::Abrir() {
         FicarOffline(ExplicarFalhaPorta(fConfig.Porta, e, TVornQuemAbre::Servico));
         return;
     }
-    fRecebido.clear();
+    fFluxo->Reiniciar();
     fAviso = fBal->VigiarPorta([this] { PortaLegivel(); });
     fEstado = TVornEstadoBalanca::Online;
     fMotivo.clear();
@@ -149,11 +152,10 @@ void TVornTrabalhadorBalanca::PortaLegivel() {
 
 bool TVornTrabalhadorBalanca::LerQuadros() {
     // The port woke the watch: what is there comes at once.
-    const QByteArray lidos = fBal->LerChegados();
-    if (lidos.isEmpty()) return false;
-    fRecebido += lidos;
-    for (const QByteArray& quadro : FichaModelo(fConfig.Modelo).SepararQuadros(fRecebido))
-        Registrar(fBal->LerQuadro(quadro), quadro);
+    const std::optional<QList<TVornLeitura>> leituras = fFluxo->Ler(fConfig.Id, fSeq);
+    if (!leituras) return false;
+    for (const TVornLeitura& leitura : *leituras)
+        Publicar(leitura);
     return true;
 }
 

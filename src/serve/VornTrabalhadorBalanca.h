@@ -28,6 +28,7 @@
 #include <optional>
 
 class TVornBAL;
+class TVornFluxo;
 class TVornVigia;
 
 class TVornTrabalhadorBalanca : public QObject {
@@ -83,6 +84,7 @@ private:
 
     TVornConfigBalanca fConfig;
     std::unique_ptr<TVornBAL> fBal;
+    std::unique_ptr<TVornFluxo> fFluxo; // monitor mode: the stream of fBal's frames
     std::unique_ptr<TVornVigia> fAviso;
     QTimer* fReabrir = nullptr;  // child: moves to the worker's thread with it
     QTimer* fSondagem = nullptr; // child
@@ -92,7 +94,6 @@ private:
     bool fEncerrado = false;
     quint64 fSeq = 0;
     std::optional<TVornLeitura> fLida; // the reading the last LePeso produced
-    QByteArray fRecebido;              // monitor mode: bytes that complete no frame yet
     TVornLeitura fUltima;
     std::atomic<quint64> fCancelado{0};
     std::atomic<bool> fInterrompido{false};

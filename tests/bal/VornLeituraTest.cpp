@@ -193,6 +193,8 @@ const Modelo Modelos[] = {
      H("02 30303030303030 03"),
      {{H("02 20202020202049 03"), E::Instavel},
       {H("02 2020202020204e 03"), E::AbaixoDeZero},
+      {QByteArray("=00.1000-\r\n"), E::AbaixoDeZero},
+      {QByteArray("=00.10000\r\n"), E::Estavel},
       {H("02 20202020202053 03"), E::Sobrepeso}},
      LibratekZero},
     {balGenerica,

@@ -89,9 +89,12 @@ TEST(VornbalHelp, EveryCommandShowsTheOneTableOfExitCodes) {
                                           "  1  error while running: a port that failed, a write error\n"
                                           "  2  usage error, also a configuration the tool refuses\n"
                                           "  3  the port could not be opened (simulate: created)\n"
-                                          "  4  nothing found: read whose last reading is -9 (no "
-                                          "answer, a read error), detect\n"
-                                          "     without a candidate;");
+                                          "  4  nothing found: read whose last reading is an error "
+                                          "record (-9: no answer, a read\n"
+                                          "     error; or a reply the model does not read), detect "
+                                          "without a candidate; the codes\n"
+                                          "     0, -1, -2 and -10 of a recognised reply are readings "
+                                          "taken\n");
     for (const char* comando :
          {"models", "ports", "interpret", "read", "monitor", "simulate", "sniff", "detect", "serve"}) {
         const TResultadoCli r = Vornbal({comando, "--help"});
@@ -201,7 +204,8 @@ TEST(VornbalPort, AnExistingNonEmptyFileIsOnlyReplacedWhenTheUserSaysSo) {
 
             const TResultadoCli aceito =
                 Vornbal(base + QStringList{"--overwrite-file"}, QByteArray(), 20000, pasta.path());
-            EXPECT_EQ(aceito.saida, 0) << aceito.err.toStdString();
+            // Nothing answers on a file port: a read's record is one of no reply.
+            EXPECT_EQ(aceito.saida, QByteArray(comando) == "read" ? 4 : 0) << aceito.err.toStdString();
             // The port starts empty; a read then sends its request, a monitor of 0 s nothing.
             EXPECT_EQ(LerArquivo(arquivo), QByteArray(comando) == "read" ? QByteArray("\x05") : QByteArray());
         }
@@ -210,7 +214,7 @@ TEST(VornbalPort, AnExistingNonEmptyFileIsOnlyReplacedWhenTheUserSaysSo) {
         if (QByteArray(nome) == "vazio.txt") Gravar(pasta.filePath(nome), QByteArray());
         const TResultadoCli r = Vornbal({"read", "--model", "balToledo", "--port", nome, "--timeout", "100"},
                                         QByteArray(), 20000, pasta.path());
-        EXPECT_EQ(r.saida, 0) << nome << r.err.toStdString();
+        EXPECT_EQ(r.saida, 4) << nome << r.err.toStdString();                    // no reply
         EXPECT_EQ(LerArquivo(pasta.filePath(nome)), QByteArray("\x05")) << nome; // the request
     }
 }

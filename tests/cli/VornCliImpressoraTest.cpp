@@ -29,10 +29,10 @@ TEST(VornbalImpressora, APrinterPortSendsTheRequestAsARawJobAndOnlyItLoadsCups) 
     ASSERT_EQ(cups.CriarFila(QStringLiteral("Balcao"), balcao.Porta()), QString());
 
     // A Toledo asks with ENQ; a printer never answers, which a Toledo reads as its
-    // time-out (code 0, a reading taken: exit 0).
+    // time-out (code 0), a record of no reply: nothing found, exit 4.
     const TResultadoCli r = VornbalComCarregador(
         {"read", "--model", "balToledo", "--port", "RAW:balcao", "--timeout", "100", "--json"});
-    EXPECT_EQ(r.saida, 0) << r.out.toStdString();
+    EXPECT_EQ(r.saida, 4) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("\"detail\":\"no reply\""))) << r.out.toStdString();
     ASSERT_TRUE(balcao.EsperarFechamento(30000));
     EXPECT_EQ(balcao.Recebido(), QByteArray("\x05"));

@@ -118,13 +118,36 @@ TEST(VornbalRead, JsonCarriesTheWholeReadingAndNoiseIsAnError) {
         TSimuladorCli sim({"--model", c.modelo, "--reply-hex", QString::fromLatin1(c.resposta.toHex())});
         const TResultadoCli r =
             Vornbal({"read", "--model", c.modelo, "--port", sim.Porta(), "--timeout", "500", "--json"});
-        ASSERT_EQ(r.saida, 0) << c.modelo << r.err.toStdString();
+        ASSERT_EQ(r.saida, c.detalhe ? 4 : 0) << c.modelo << r.err.toStdString();
         const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
         EXPECT_EQ(o.value("status").toString(), QLatin1String(c.status)) << c.modelo;
         EXPECT_EQ(o.value("code").toDouble(), c.codigo) << c.modelo;
         EXPECT_EQ(o.value("reply_hex").toString(), QString::fromLatin1(c.resposta.toHex())) << c.modelo;
         EXPECT_EQ(o.value("detail").toString(), c.detalhe ? QLatin1String(c.detalhe) : QLatin1String())
             << c.modelo;
+    }
+}
+
+// Line noise (a wrong speed) is no empty scale: the reading is printed as it is and
+// the run ends as a failed reading does, saying why.
+TEST(VornbalRead, NoiseEndsWithExit4AndSaysTheReplyWasNotRecognised) {
+    // Not a weight to any model: Toledo 2180 reads a line without its backquote as
+    // unstable, so the noise has one, with no number after it.
+    const QByteArray ruido("X`ABCDEF\r");
+    struct {
+        const char* modelo;
+        QByteArray resposta;
+    } casos[] = {{"balToledo", ruido}, {"balFilizola", ruido}, {"balToledo2180", ruido.repeated(5)}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.modelo);
+        TSimuladorCli sim({"--model", c.modelo, "--reply-hex", QString::fromLatin1(c.resposta.toHex())});
+        const TResultadoCli r =
+            Vornbal({"read", "--model", c.modelo, "--port", sim.Porta(), "--timeout", "500"});
+        EXPECT_EQ(r.saida, 4);
+        ASSERT_EQ(r.Linhas().size(), 1) << r.out.toStdString();
+        EXPECT_TRUE(r.Linhas()[0].startsWith(QLatin1String("0.000\t"))) << r.out.toStdString();
+        EXPECT_EQ(r.err, QStringLiteral("vornbal: the reply from %1 was not recognised as %2's\n")
+                             .arg(sim.Porta(), QLatin1String(c.modelo)));
     }
 }
 

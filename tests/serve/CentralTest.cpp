@@ -156,4 +156,66 @@ TEST_F(Central, StoppingAnswersEveryWaitingRequestAndRefusesNewOnes) {
     EXPECT_EQ(naFila->Vezes, 1);
 }
 
+// A scale in monitor mode sends by itself: a request never writes to it.  Every request
+// waiting is answered by the first frame read after its arrival (with `estavel`, the
+// first stable one), all sharing that record; at most eight wait; one that no frame
+// answers ends at its time-out.
+TEST(CentralMonitor, RequestsWaitForTheScalesOwnFramesAndShareThem) {
+    TBalancaPty balanca;
+    TVornConfigBalanca config = Balanca(QStringLiteral("fluxo"), balanca.Caminho());
+    config.Modo = TVornModoLeitura::Monitor;
+    TVornCentral central({config});
+    central.Iniciar();
+    ASSERT_TRUE(RodarEventos(LimiteMs, [&] { return central.Estado(config.Id)->Online(); }));
+    const auto pedir = [&](int tempoMs, bool estavel, std::optional<quint64>* numero = nullptr) {
+        auto r = std::make_shared<TResposta>();
+        const auto n =
+            central.PedirLeitura(config.Id, tempoMs, estavel, [r](TFim fim, const TVornLeitura& l) {
+                r->Fim = fim;
+                r->Leitura = l;
+                ++r->Vezes;
+            });
+        if (numero) *numero = n;
+        return r;
+    };
+    QList<std::shared_ptr<TResposta>> quaisquer, estaveis;
+    for (int i = 0; i < TVornCentral::MaximoEsperando; ++i)
+        (i % 2 ? estaveis : quaisquer) << pedir(LimiteMs, i % 2 == 1);
+    std::optional<quint64> numero;
+    EXPECT_EQ(pedir(LimiteMs, false, &numero)->Fim, TFim::Ocupada);
+    EXPECT_FALSE(numero);
+    RodarEventos(300);
+    for (const auto& r : quaisquer + estaveis)
+        EXPECT_FALSE(r->Fim) << "answered before any frame came";
+
+    balanca.Enviar(QByteArray::fromHex("024949494949") + '\x03'); // unstable
+    ASSERT_TRUE(RodarEventos(LimiteMs, [&] { return quaisquer.last()->Fim.has_value(); }));
+    const quint64 seq = quaisquer.first()->Leitura.Seq;
+    for (const auto& r : quaisquer) {
+        EXPECT_EQ(r->Fim, TFim::Lida);
+        EXPECT_EQ(r->Leitura.Estado, TVornEstadoLeitura::Instavel);
+        EXPECT_EQ(r->Leitura.Seq, seq);
+    }
+    RodarEventos(100);
+    for (const auto& r : estaveis)
+        EXPECT_FALSE(r->Fim) << "a stable request answered by an unstable frame";
+
+    balanca.Enviar(Doze5 + Doze5);
+    ASSERT_TRUE(RodarEventos(LimiteMs, [&] { return estaveis.last()->Fim.has_value(); }));
+    for (const auto& r : estaveis) {
+        EXPECT_EQ(r->Fim, TFim::Lida);
+        EXPECT_DOUBLE_EQ(r->Leitura.Codigo, 12.5);
+        EXPECT_EQ(r->Leitura.Seq, seq + 1); // the first stable frame, not the one after it
+    }
+    for (const auto& r : quaisquer + estaveis)
+        EXPECT_EQ(r->Vezes, 1);
+
+    const auto semQuadro = pedir(300, false);
+    ASSERT_TRUE(RodarEventos(LimiteMs, [&] { return semQuadro->Fim.has_value(); }));
+    EXPECT_EQ(semQuadro->Fim, TFim::Prazo);
+    EXPECT_EQ(central.Estado(config.Id)->Leituras, 3u);
+    EXPECT_EQ(balanca.Recebido(), QByteArray());
+    central.Encerrar();
+}
+
 } // namespace

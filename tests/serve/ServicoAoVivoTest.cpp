@@ -6,6 +6,7 @@
 #include "BalancaPty.h"
 #include "ClienteTcp.h"
 #include "ServidorTcp.h"
+#include "TransmissaoContinua.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -139,6 +140,48 @@ TEST(ServicoAoVivo, FramesThatArriveTogetherAreEachTheirOwnReading) {
     l = leituras();
     EXPECT_EQ(l.size(), 3);
     EXPECT_EQ(l[2].value("weight").toDouble(), 3.0);
+}
+
+// Requests for the weight of a scale that streams are answered by its frames: none
+// writes to the scale, none costs a frame, and every frame stays a live reading.
+TEST(ServicoAoVivo, WeightRequestsOnAStreamingScaleNeitherWriteToItNorLoseFrames) {
+    TBalancaPty balanca;
+    TServicoCli servico({"--model", "balFilizola", "--port", balanca.Caminho(), "--mode", "monitor"});
+    ASSERT_FALSE(servico.Base().isEmpty()) << servico.Erros().toStdString();
+    ASSERT_TRUE(
+        RodarEventos(ProntoMs, [&] { return servico.Erros().contains(QStringLiteral("scale1 online")); }));
+    TClienteWs ws(servico.UrlWs("/v1/scales/scale1/live"));
+    ASSERT_TRUE(ws.Conectar());
+    constexpr int Quadros = 150;
+    QList<QByteArray> quadros;
+    for (int g = 1001; g < 1001 + Quadros; ++g)
+        quadros << QByteArray::fromHex(QuadroFilizola(g).toLatin1());
+    QList<std::shared_ptr<TRespostaHttp>> respostas;
+    TClienteHttp http;
+    {
+        TTransmissaoContinua fluxo(balanca, quadros, 20);
+        // A plain request and a stable one every 100 ms while the frames come.
+        for (int i = 0; i < 25; ++i) {
+            respostas << http.Iniciar(servico.Url("/v1/scales/scale1/weight"))
+                      << http.Iniciar(servico.Url("/v1/scales/scale1/weight?stable=1"));
+            RodarEventos(100);
+        }
+        const auto leituras = [&] {
+            return std::count_if(ws.Mensagens.begin(), ws.Mensagens.end(), EhLeitura);
+        };
+        ASSERT_TRUE(RodarEventos(ProntoMs, [&] { return leituras() >= Quadros; }));
+    }
+    EsperarLeiturasSeguidas(ws, 0, Quadros);
+    ASSERT_TRUE(RodarEventos(ProntoMs, [&] {
+        return std::all_of(respostas.begin(), respostas.end(), [](const auto& r) { return r->Status != 0; });
+    }));
+    for (const auto& r : respostas) {
+        ASSERT_EQ(r->Status, 200) << r->Corpo.toStdString();
+        const double gramas = r->Objeto().value("weight").toDouble() * 1000;
+        EXPECT_GE(gramas, 1001 - 1e-6);
+        EXPECT_LE(gramas, 1000 + Quadros + 1e-6);
+    }
+    EXPECT_EQ(balanca.Recebido(), QByteArray()) << "a request wrote to a scale that sends by itself";
 }
 
 // Clients that keep the main thread busy without a pause (each asks again as soon as it

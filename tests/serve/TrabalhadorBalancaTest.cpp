@@ -4,6 +4,7 @@
 // announced again at each reopen.
 #include "BalancaPty.h"
 #include "Eventos.h"
+#include "FluxoDosModelos.h"
 #include "VornFalhaPorta.h"
 #include "VornTrabalhadorBalanca.h"
 
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <utility>
 
 namespace {
@@ -70,6 +72,52 @@ TEST(TrabalhadorBalanca, EachChangeOfThePortIsOneStateSignalWithItsDetail) {
     EXPECT_EQ(mudancas.size(), 4);
     trabalhador.Encerrar();
     EXPECT_EQ(mudancas.size(), 4) << "closing at the end is no change of state anyone is told";
+}
+
+// In monitor mode every complete frame that arrives is one reading, in order, whatever
+// the writes that brought it, and nothing is ever written to the scale.
+TEST(TrabalhadorBalanca, InMonitorModeEveryCompleteFrameOfEachModelIsOneReading) {
+    for (const TQuadroDoModelo& m : QuadrosDosModelos()) {
+        SCOPED_TRACE(NomeModelo(m.modelo).toStdString());
+        TBalancaPty balanca;
+        TVornConfigBalanca config;
+        config.Modelo = m.modelo;
+        config.Porta = balanca.Caminho();
+        config.Modo = TVornModoLeitura::Monitor;
+        if (m.posIni) config.PosIni = m.posIni;
+        if (m.posFim) config.PosFim = m.posFim;
+        TVornTrabalhadorBalanca trabalhador(config);
+        QList<TVornLeitura> leituras;
+        QObject::connect(&trabalhador, &TVornTrabalhadorBalanca::LeituraFeita,
+                         [&](const TVornLeitura& l) { leituras << l; });
+        trabalhador.Iniciar(); // opens the port at once
+        QList<std::optional<double>> esperadas;
+        for (const TChegadas& c : ChegadasDoModelo(m)) {
+            for (const QByteArray& escrita : c.escritas) {
+                // A model whose frames nothing ends reads each arrival as one.
+                const qsizetype antes = leituras.size();
+                balanca.Enviar(escrita);
+                if (!FichaModelo(m.modelo).Fins)
+                    RodarEventos(3000, [&] { return leituras.size() > antes; });
+                else
+                    RodarEventos(20);
+            }
+            esperadas += c.leituras;
+        }
+        RodarEventos(3000, [&] { return leituras.size() >= esperadas.size(); });
+        trabalhador.Encerrar();
+        ASSERT_EQ(leituras.size(), esperadas.size());
+        for (qsizetype i = 0; i < leituras.size(); ++i) {
+            EXPECT_EQ(leituras[i].Seq, quint64(i + 1));
+            if (const std::optional<double> peso = esperadas[i]) {
+                EXPECT_EQ(leituras[i].Estado, TVornEstadoLeitura::Estavel) << i;
+                EXPECT_DOUBLE_EQ(leituras[i].Codigo, *peso) << i;
+            } else {
+                EXPECT_EQ(leituras[i].Estado, TVornEstadoLeitura::Erro) << i;
+            }
+        }
+        EXPECT_EQ(balanca.Recebido(), QByteArray());
+    }
 }
 
 } // namespace
