@@ -2,6 +2,8 @@
 // TVornMqttConfig: where and how the service publishes its scales to an MQTT broker.
 // The same settings come from the command line (--mqtt, --mqtt-ca, ...) and from the
 // [mqtt] section of the configuration file (url, ca, ...); one table names both.
+#include "VornOpcao.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -34,28 +36,24 @@ struct TVornMqttConfig {
     QString TopicoAnuncio(const QString& balanca) const;
 };
 
-struct TOpcaoMqtt {
-    const char* Opcao; // on the command line, without "--"
-    const char* Chave; // in the [mqtt] section
-    const char* Valor; // the value's name in --help; nullptr: a switch, the key's "true"
-    const char* Descricao;
-};
+using TOpcaoMqtt = TOpcaoConfig<TVornMqttConfig>;
 extern const std::array<TOpcaoMqtt, 9> OpcoesMqtt;
 
 // A configuration with the defaults: the host name as the service id.
 TVornMqttConfig ConfigMqttPadrao();
 
-// Applies one setting by its key in the [mqtt] section ("url", "qos", ...).  A bad
-// value or an unknown key raises EVornErro naming the key.
+// Applies one setting through its row, by its key in the [mqtt] section ("url", "qos",
+// ...), a refusal naming it "mqtt KEY"; an unknown key is refused too.
 void DefinirOpcaoMqtt(TVornMqttConfig& config, const QString& chave, const QString& valor);
 
-// Checks what single settings cannot (a CA file needs mqtts://, a user needs a
-// password file, the prefix and the service id together fit in a topic) and reads
-// the password file (see LerSegredo).  Raises EVornErro naming the key.
+// Checks what single settings cannot (a CA file needs mqtts:// and must be readable, a
+// user needs a password file, the prefix and the service id together fit in a topic)
+// and reads the password file (see LerSegredo).  Raises through RecusarOpcao, naming
+// "mqtt KEY".
 void ValidarConfigMqtt(TVornMqttConfig& config);
 
 // With discovery, scales whose ids differ only where NivelDeDescoberta replaces
-// characters ("front.1", "front_1") would be one sensor: raises EVornErro naming both.
+// characters ("front.1", "front_1") would be one sensor: refused naming both.
 void ValidarDescoberta(const TVornMqttConfig& config, const QStringList& balancas);
 
 // An id as a level of a discovery topic, which takes only A-Z a-z 0-9 _ and -: every

@@ -167,7 +167,8 @@ TEST(VornbalSilentOutcomes, SayWhatHappened) {
              "vornbal: unknown model 'Filizola' (did you mean balFilizola?) (see: vornbal read --help)\n")},
         {{"serve"},
          2,
-         QStringLiteral("vornbal: give --model and --port, or --config (see: vornbal serve --help)\n")},
+         QStringLiteral("vornbal: give --model and --port, or --config (see: vornbal serve --help; check "
+                        "changes with: vornbal serve --check)\n")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.argumentos.join(' ').toStdString());

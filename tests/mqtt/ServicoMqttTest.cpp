@@ -240,10 +240,10 @@ TEST(ServicoMqttUso, SettingsThatCannotWorkAreUsageErrors) {
         {"a prefix but no broker", {"--mqtt-prefix", "store"}, "no broker"},
         {"a wildcard in the service id",
          {"--mqtt", "mqtt://127.0.0.1", "--service-id", "lane+"},
-         "service_id"},
+         "--service-id"},
         {"a wildcard in the discovery prefix",
          {"--mqtt", "mqtt://127.0.0.1", "--mqtt-discovery", "--mqtt-discovery-prefix", "ha/+"},
-         "discovery_prefix"},
+         "--mqtt-discovery-prefix"},
     };
     for (const TCasoUso& c : casos) {
         const TResultadoCli r = Vornbal(balanca + c.argumentos);

@@ -2,13 +2,13 @@
 // and the combinations that cannot work.
 #include "VornMqttConfig.h"
 #include "Arquivo.h"
-#include "VornErros.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <ostream>
+#include <stdexcept>
 
 namespace {
 
@@ -29,7 +29,8 @@ TEST_P(UrlMqtt, GivesHostPortAndTlsOrIsRefused) {
     const TCasoUrl& c = GetParam();
     TVornMqttConfig config = ConfigMqttPadrao();
     if (!c.servidor) {
-        EXPECT_THROW(DefinirOpcaoMqtt(config, QStringLiteral("url"), QString::fromUtf8(c.url)), EVornErro);
+        EXPECT_THROW(DefinirOpcaoMqtt(config, QStringLiteral("url"), QString::fromUtf8(c.url)),
+                     std::invalid_argument);
         return;
     }
     DefinirOpcaoMqtt(config, QStringLiteral("url"), QString::fromUtf8(c.url));
@@ -82,7 +83,7 @@ TEST_P(ChaveMqtt, AcceptsOnlyValuesThatMakeValidTopicsAndQos) {
     if (c.aceito)
         EXPECT_NO_THROW(aplicar());
     else
-        EXPECT_THROW(aplicar(), EVornErro);
+        EXPECT_THROW(aplicar(), std::invalid_argument);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -159,9 +160,8 @@ TEST(ConfigMqtt, ScalesThatWouldBeOneSensorAreRefusedOnlyWithDiscovery) {
     try {
         ValidarDescoberta(config, balancas);
         ADD_FAILURE() << "accepted";
-    } catch (const EVornErro& e) {
-        EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("front.1 and front_1")))
-            << e.Mensagem().toStdString();
+    } catch (const std::invalid_argument& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("front.1 and front_1"))) << e.what();
     }
 }
 
@@ -183,7 +183,7 @@ TEST_F(ValidarMqtt, ReadsThePasswordFromTheFirstLineOfItsFile) {
 }
 
 TEST_F(ValidarMqtt, RefusesWhatCannotWork) {
-    const auto recusa = [](TVornMqttConfig c) { EXPECT_THROW(ValidarConfigMqtt(c), EVornErro); };
+    const auto recusa = [](TVornMqttConfig c) { EXPECT_THROW(ValidarConfigMqtt(c), std::invalid_argument); };
     TVornMqttConfig semServidor = ConfigMqttPadrao();
     recusa(semServidor);
     TVornMqttConfig caSemTls = config;
