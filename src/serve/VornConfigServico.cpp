@@ -34,6 +34,10 @@ void DefinirOrigens(TVornConfigServico& config, const QString& texto, const QStr
     QStringList origens;
     for (const QString& origem : texto.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QUrl url(origem, QUrl::StrictMode);
+        // The form an address bar shows, with its path: the origin is what comes before.
+        if (url.isValid() && url.path() == QLatin1String("/") && !url.hasQuery() && !url.hasFragment())
+            RecusarOpcao(nome, QStringLiteral("an origin has no path, not '%1' (did you mean %2?)")
+                                   .arg(origem, origem.chopped(1)));
         const bool ok = url.isValid() &&
                         (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
                         !url.host().isEmpty() && url.path().isEmpty() && !url.hasQuery() &&
@@ -95,12 +99,13 @@ void ValidarMqtt(TVornMqttConfig& mqtt, const QList<TVornConfigBalanca>& balanca
 } // namespace
 
 const std::array<TOpcaoServico, 3> OpcoesServico{{
-    {"listen", nullptr, "ADDR",
+    {"listen", "listen", "ADDR",
      "ADDRESS[:PORT] to listen on (default 127.0.0.1:8765); localhost is 127.0.0.1 and ::1.", false,
      DefinirEscuta},
-    {"allow-origin", nullptr, "ORIGIN", "A web origin whose pages may call the service (repeatable).", false,
-     DefinirOrigens},
-    {"token-file", nullptr, "FILE",
+    {"allow-origin", "allow_origin", "ORIGIN",
+     "A web origin whose pages may call the service (repeatable; in the file, several separated by blanks).",
+     false, DefinirOrigens},
+    {"token-file", "token_file", "FILE",
      "File whose first line is the token every request must carry (required to listen on anything but "
      "loopback).",
      false, DefinirToken},

@@ -3,7 +3,8 @@
 another origin (a second loopback port), as a web point of sale would: with the page's
 origin allowed (--allow-origin) it reads a weight, gets the service's errors as objects
 with their status and message, follows the scale live and reconnects by itself when the
-service comes back; without --allow-origin the module is refused.
+service comes back; without --allow-origin the module is refused.  A service with a token
+serves the module without it, and the page gives the token to its calls.
 
     cliente_navegador.py VORNBAL_EXE
 """
@@ -48,6 +49,30 @@ async function run() {
   });
   window.follow = client.live("scale1", () => {}, (state) => window.states.push(state),
                               (open) => window.connections.push(open));
+  return out;
+}
+run().then((out) => { window.result = out; }, (e) => { window.result = {error: String(e), ...failure(e)}; });
+</script>"""
+
+# The same page on a service with a token, which it has from its own configuration.
+PAGE_TOKEN = """<!doctype html><title>point of sale</title><script type="module">
+const query = new URLSearchParams(location.search);
+const service = query.get("service");
+const token = query.get("token");
+const failure = (e) => ({name: e.name, status: e.status, message: e.message});
+async function run() {
+  const client = await import(service + "v1/client.js");
+  const out = {};
+  out.without = await client.readWeight({scale: "scale1"}).then(() => null, failure);
+  out.reading = await client.readWeight({scale: "scale1", token});
+  out.live = await new Promise((resolve) => {
+    const follow = client.live("scale1", (reading) => {
+      follow.close();
+      resolve(reading);
+    }, () => {}, (open) => {
+      if (open) client.readWeight({scale: "scale1", token});
+    }, {token});
+  });
   return out;
 }
 run().then((out) => { window.result = out; }, (e) => { window.result = {error: String(e), ...failure(e)}; });
@@ -100,9 +125,24 @@ def main():
             service, _ = start_service(VORNBAL, scale, listen)
             driver.get(f"{pagina.url}?service={base}&again")
             assert result(driver) == {"imported": False}
+            service.terminate()
+            service.wait(10)
+
+        with PaginaLocal(PAGE_TOKEN) as pagina:
+            origin = pagina.url.rstrip("/")
+            token_file = os.path.join(profile, "token")
+            token = "s3cret-token-for-tests-0123456789"
+            with open(os.open(token_file, os.O_WRONLY | os.O_CREAT, 0o600), "w") as f:
+                f.write(token + "\n")
+            service, base = start_service(VORNBAL, [*scale, "--allow-origin", origin, "--token-file", token_file])
+            driver.get(f"{pagina.url}?service={base}&token={token}")
+            out = result(driver)
+            assert out.get("without", {}).get("status") == 401, out
+            assert out["reading"]["weight"] == 1.25, out
+            assert out["live"]["scale"] == "scale1" and out["live"]["weight"] == 1.25, out
     finally:
         tidy(driver, (service, sim), profile)
-    print("3 passed, 0 failed")
+    print("4 passed, 0 failed")
 
 
 if __name__ == "__main__":
