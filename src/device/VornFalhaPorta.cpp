@@ -1,6 +1,7 @@
 #include "VornFalhaPorta.h"
 
 #include "BlockSerial.h"
+#include "VornApresentacao.h"
 #include "VornErros.h"
 
 #include <QFile>
@@ -83,9 +84,11 @@ QString QuemSeguraPorta(const QString& caminho, const QString& locks) {
         const qint64 pid = campos[4].toLongLong(&ok);
         if (!ok || pid <= 0) continue;
         QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-        const QByteArray nome = comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
+        QByteArray nome = comm.open(QIODevice::ReadOnly) ? comm.readAll() : QByteArray();
+        if (nome.endsWith('\n')) nome.chop(1);
+        // The holder chose its name: its control characters are shown as codes.
         return QStringLiteral("%1 (pid %2)")
-            .arg(nome.isEmpty() ? QStringLiteral("process") : QString::fromLocal8Bit(nome))
+            .arg(nome.isEmpty() ? QStringLiteral("process") : EscaparControles(QString::fromLocal8Bit(nome)))
             .arg(pid);
     }
     return QString();

@@ -1,5 +1,7 @@
 #include "VornCentral.h"
 
+#include "VornApresentacao.h"
+
 #include "VornTrabalhadorBalanca.h"
 
 #include <QThread>
@@ -32,7 +34,10 @@ struct TVornCentral::TBalanca {
 };
 
 void RegistrarServico(const QString& linha) {
-    const QByteArray bytes = (QStringLiteral("vornbal serve: ") + linha + QLatin1Char('\n')).toUtf8();
+    // The line carries texts from outside (process names, replies, origins): none may
+    // break it.
+    const QByteArray bytes =
+        (QStringLiteral("vornbal serve: ") + EscaparControles(linha) + QLatin1Char('\n')).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
 }
