@@ -116,7 +116,8 @@ std::optional<TVornModoLeitura> LerModo(const QString& texto) {
 }
 
 bool IdValido(const QString& id) {
-    if (id.isEmpty() || id.size() > 64) return false;
+    // "." and ".." are path segments that URLs resolve away: /v1/scales/../live is /v1/live.
+    if (id.isEmpty() || id.size() > 64 || id == QLatin1String(".") || id == QLatin1String("..")) return false;
     for (QChar c : id) {
         const char16_t u = c.unicode();
         const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||

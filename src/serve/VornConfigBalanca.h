@@ -39,8 +39,8 @@ void ValidarPorta(const QString& porta, const QString& nome);
 // key once and none inside another word.
 void ValidarParams(const QString& params, const QString& nome);
 
-// A scale id: letters, digits, '-', '_' and '.', 1 to 64 of them (it is a path segment
-// of the API and a topic level).
+// A scale id: letters, digits, '-', '_' and '.', 1 to 64 of them, and neither "." nor
+// ".." (it is a path segment of the API and a topic level).
 bool IdValido(const QString& id);
 
 // A mode by its name; nothing for an unknown one.

@@ -3,6 +3,8 @@
 #include "VornErros.h"
 #include "VornSegredo.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSysInfo>
 #include <QUrl>
@@ -17,8 +19,9 @@ constexpr qsizetype MaiorTopico = 65535;
 }
 
 const QString FormaUrl = QStringLiteral("expected mqtt://HOST[:PORT] or mqtts://HOST[:PORT]");
-const QString FormaPrefixo =
-    QStringLiteral("topic levels separated by '/', none empty, without + # or a leading $");
+const QString FormaPrefixo = QStringLiteral(
+    "topic levels separated by '/', none empty, without + # or a leading $, control characters or "
+    "non-characters");
 
 void DefinirUrl(TVornMqttConfig& config, const QString& texto, const QString& nome) {
     const QUrl url(texto, QUrl::StrictMode);
@@ -45,7 +48,13 @@ bool PrefixoValido(const QString& prefixo) {
     return true;
 }
 
-void DefinirCa(TVornMqttConfig& config, const QString& valor, const QString&) {
+// A file the TLS library would only fail to read once the service had started.
+void DefinirCa(TVornMqttConfig& config, const QString& valor, const QString& nome) {
+    QFile ca(valor);
+    if (!QFileInfo(valor).isFile() || !ca.open(QIODevice::ReadOnly))
+        RecusarOpcao(nome, QStringLiteral("cannot read '%1'%2")
+                               .arg(valor, ca.exists() ? QStringLiteral(": ") + ca.errorString()
+                                                       : QStringLiteral(": no such file")));
     config.ArquivoCa = valor;
 }
 
@@ -56,7 +65,8 @@ void DefinirPrefixo(TVornMqttConfig& config, const QString& valor, const QString
 
 void DefinirIdServico(TVornMqttConfig& config, const QString& valor, const QString& nome) {
     if (!NivelDeTopicoValido(valor))
-        RecusarOpcao(nome, QStringLiteral("one topic level: not empty, without / + # or a leading $"));
+        RecusarOpcao(nome, QStringLiteral("one topic level: not empty, without / + # or a leading $, control "
+                                          "characters or non-characters"));
     config.IdServico = valor;
 }
 
@@ -66,7 +76,11 @@ void DefinirQos(TVornMqttConfig& config, const QString& valor, const QString& no
     config.Qos = valor.toInt();
 }
 
-void DefinirUsuario(TVornMqttConfig& config, const QString& valor, const QString&) {
+void DefinirUsuario(TVornMqttConfig& config, const QString& valor, const QString& nome) {
+    if (!TextoMqttValido(valor))
+        RecusarOpcao(nome,
+                     QStringLiteral("no control characters or non-characters, at most %1 bytes of UTF-8")
+                         .arg(MaiorTopico));
     config.Usuario = valor;
 }
 
@@ -152,11 +166,21 @@ void ValidarConfigMqtt(TVornMqttConfig& config) {
     }
 }
 
+bool TextoMqttValido(const QString& texto) {
+    const QList<uint> pontos = texto.toUcs4();
+    for (const uint c : pontos) {
+        const bool controle = c <= 0x1F || (c >= 0x7F && c <= 0x9F);
+        const bool naoCaractere = (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
+        const bool substituto = c >= 0xD800 && c <= 0xDFFF; // a lone half of a pair
+        if (controle || naoCaractere || substituto) return false;
+    }
+    return texto.toUtf8().size() <= MaiorTopico;
+}
+
 bool NivelDeTopicoValido(const QString& nivel) {
-    if (nivel.isEmpty() || nivel.startsWith(QLatin1Char('$'))) return false;
+    if (nivel.isEmpty() || nivel.startsWith(QLatin1Char('$')) || !TextoMqttValido(nivel)) return false;
     for (const QChar c : nivel)
-        if (c == QLatin1Char('/') || c == QLatin1Char('+') || c == QLatin1Char('#') || c.isNull())
-            return false;
+        if (c == QLatin1Char('/') || c == QLatin1Char('+') || c == QLatin1Char('#')) return false;
     return true;
 }
 

@@ -60,6 +60,12 @@ void ValidarDescoberta(const TVornMqttConfig& config, const QStringList& balanca
 // other character becomes '_'.
 QString NivelDeDescoberta(const QString& id);
 
-// A topic level the service may publish under: not empty, no '/', no wildcard, no
-// NUL, not starting with '$' (the broker's own topics).
+// A text MQTT carries as a string (a topic, the client id, the user): no control
+// character (C0, DEL, C1), no non-character (U+FDD0-U+FDEF, U+xFFFE, U+xFFFF), no lone
+// surrogate, at most 65535 bytes of UTF-8.  The client library refuses the others only
+// once the service runs.
+bool TextoMqttValido(const QString& texto);
+
+// A topic level the service may publish under: a TextoMqttValido, not empty, no '/',
+// no wildcard, not starting with '$' (the broker's own topics).
 bool NivelDeTopicoValido(const QString& nivel);

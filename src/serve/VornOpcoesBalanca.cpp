@@ -38,7 +38,9 @@ void DefinirIntervalo(TVornConfigBalanca& c, const QString& valor, const QString
 
 void DefinirId(TVornConfigBalanca& c, const QString& valor, const QString& nome) {
     if (!IdValido(valor))
-        RecusarOpcao(nome, QStringLiteral("a scale id takes letters, digits, '-', '_' and '.' (at most 64)"));
+        RecusarOpcao(
+            nome, QStringLiteral(
+                      "a scale id takes letters, digits, '-', '_' and '.' (at most 64), and is not . or .."));
     c.Id = valor;
 }
 

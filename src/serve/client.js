@@ -30,9 +30,16 @@ export class VornError extends Error {
   }
 }
 
+// The service's rule for a scale id.  "." and ".." are refused here, before any request:
+// a URL resolves them away (encoding cannot help, "%2e" is a dot again), so ".." would
+// reach another path, /v1/live among them.
+const SCALE_ID = /^[A-Za-z0-9._-]{1,64}$/;
+
 function scalePath(scale) {
-  if (typeof scale !== "string" || scale === "") throw new TypeError("a scale id is needed");
-  return "v1/scales/" + encodeURIComponent(scale) + "/";
+  if (typeof scale !== "string" || !SCALE_ID.test(scale) || scale === "." || scale === "..")
+    throw new TypeError("not a scale id: " + JSON.stringify(scale) +
+                        " (letters, digits, - _ and ., at most 64, not . or ..)");
+  return "v1/scales/" + scale + "/";
 }
 
 // A fresh reading of `scale`: a promise of the reading record.  `stable` reads until the weight

@@ -233,7 +233,7 @@ TEST(ServicoMqttUso, SettingsThatCannotWorkAreUsageErrors) {
     const TCasoUso casos[] = {
         {"password in the URL", {"--mqtt", "mqtt://lane:secret@127.0.0.1"}, "password"},
         {"QoS 2", {"--mqtt", "mqtt://127.0.0.1", "--mqtt-qos", "2"}, "qos"},
-        {"a CA without TLS", {"--mqtt", "mqtt://127.0.0.1", "--mqtt-ca", "/etc/ssl/ca.pem"}, "mqtts"},
+        {"a CA without TLS", {"--mqtt", "mqtt://127.0.0.1", "--mqtt-ca", VORNBAL_EXE}, "mqtts"},
         {"a password file without a user",
          {"--mqtt", "mqtt://127.0.0.1", "--mqtt-password-file", "/dev/null"},
          "user"},

@@ -88,29 +88,32 @@ TEST_P(ChaveMqtt, AcceptsOnlyValuesThatMakeValidTopicsAndQos) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, ChaveMqtt,
-    ::testing::Values(TCasoChave{"qos", "0", true}, TCasoChave{"qos", "1", true},
-                      TCasoChave{"qos", "2", false}, TCasoChave{"qos", "", false},
-                      TCasoChave{"qos", " 1", false}, TCasoChave{"service_id", "lane-07", true},
-                      TCasoChave{"service_id", "", false}, TCasoChave{"service_id", "a/b", false},
-                      TCasoChave{"service_id", "lane+", false}, TCasoChave{"service_id", "#", false},
-                      TCasoChave{"service_id", "$SYS", false}, TCasoChave{"prefix", "chain/store12", true},
-                      TCasoChave{"prefix", "/store", false}, TCasoChave{"prefix", "store/", false},
-                      TCasoChave{"prefix", "a//b", false}, TCasoChave{"prefix", "store/+", false},
-                      TCasoChave{"discovery", "true", true}, TCasoChave{"discovery", "false", true},
-                      TCasoChave{"discovery", "yes", false}, TCasoChave{"discovery", "", false},
-                      TCasoChave{"discovery_prefix", "ha/store12", true},
-                      TCasoChave{"discovery_prefix", "ha/#", false}, TCasoChave{"password", "secret", false},
-                      TCasoChave{"host", "broker", false}));
+    ::testing::Values(
+        TCasoChave{"qos", "0", true}, TCasoChave{"qos", "1", true}, TCasoChave{"qos", "2", false},
+        TCasoChave{"qos", "", false}, TCasoChave{"qos", " 1", false},
+        TCasoChave{"service_id", "lane-07", true}, TCasoChave{"service_id", "", false},
+        TCasoChave{"service_id", "a/b", false}, TCasoChave{"service_id", "lane+", false},
+        TCasoChave{"service_id", "#", false}, TCasoChave{"service_id", "$SYS", false},
+        TCasoChave{"service_id", "caixa-\xc3\xa7", true}, TCasoChave{"service_id", "lane\xef\xbf\xbf", false},
+        TCasoChave{"prefix", "store\x01", false}, TCasoChave{"prefix", "store\xc2\x85", false},
+        TCasoChave{"prefix", "store\x7f", false}, TCasoChave{"prefix", "a/\xef\xb7\x90", false},
+        TCasoChave{"user", "lane\x1b[2J", false}, TCasoChave{"prefix", "chain/store12", true},
+        TCasoChave{"prefix", "/store", false}, TCasoChave{"prefix", "store/", false},
+        TCasoChave{"prefix", "a//b", false}, TCasoChave{"prefix", "store/+", false},
+        TCasoChave{"discovery", "true", true}, TCasoChave{"discovery", "false", true},
+        TCasoChave{"discovery", "yes", false}, TCasoChave{"discovery", "", false},
+        TCasoChave{"discovery_prefix", "ha/store12", true}, TCasoChave{"discovery_prefix", "ha/#", false},
+        TCasoChave{"password", "secret", false}, TCasoChave{"host", "broker", false}));
 
 TEST(ConfigMqtt, ValuesLandInTheirFields) {
     TVornMqttConfig config = ConfigMqttPadrao();
     DefinirOpcaoMqtt(config, QStringLiteral("url"), QStringLiteral("mqtts://hq:8884"));
-    DefinirOpcaoMqtt(config, QStringLiteral("ca"), QStringLiteral("/etc/hq-ca.pem"));
+    DefinirOpcaoMqtt(config, QStringLiteral("ca"), QStringLiteral(VORNBAL_EXE));
     DefinirOpcaoMqtt(config, QStringLiteral("prefix"), QStringLiteral("chain/store12"));
     DefinirOpcaoMqtt(config, QStringLiteral("service_id"), QStringLiteral("lane3"));
     DefinirOpcaoMqtt(config, QStringLiteral("qos"), QStringLiteral("0"));
     DefinirOpcaoMqtt(config, QStringLiteral("user"), QStringLiteral("store12"));
-    EXPECT_EQ(config.ArquivoCa, QStringLiteral("/etc/hq-ca.pem"));
+    EXPECT_EQ(config.ArquivoCa, QStringLiteral(VORNBAL_EXE));
     EXPECT_EQ(config.TopicoServico(), QStringLiteral("chain/store12/lane3"));
     EXPECT_EQ(config.IdCliente(), QStringLiteral("vornbal-lane3"));
     EXPECT_EQ(config.Qos, 0);
@@ -121,10 +124,12 @@ TEST(ConfigMqtt, EveryOptionNamesAKeyTheSectionAccepts) {
     for (const TOpcaoMqtt& o : OpcoesMqtt) {
         TVornMqttConfig config = ConfigMqttPadrao();
         // A switch on the command line sets its key to true.
-        const QString valor = !o.Valor                                         ? QStringLiteral("true")
-                              : QLatin1String(o.Chave) == QLatin1String("url") ? QStringLiteral("mqtt://h")
-                                                                               : QStringLiteral("1");
-        EXPECT_NO_THROW(DefinirOpcaoMqtt(config, QLatin1String(o.Chave), valor)) << o.Opcao;
+        const QString chave = QLatin1String(o.Chave);
+        const QString valor = !o.Valor                        ? QStringLiteral("true")
+                              : chave == QLatin1String("url") ? QStringLiteral("mqtt://h")
+                              : chave == QLatin1String("ca")  ? QStringLiteral(VORNBAL_EXE)
+                                                              : QStringLiteral("1");
+        EXPECT_NO_THROW(DefinirOpcaoMqtt(config, chave, valor)) << o.Opcao;
     }
 }
 

@@ -10,6 +10,10 @@
 
 namespace {
 
+const QString PrefixoRuim = QStringLiteral(
+    "--mqtt-prefix: topic levels separated by '/', none empty, without + # or a leading $, control "
+    "characters or non-characters");
+
 struct TCasoPartida {
     const char* nome;
     QStringList argumentos;
@@ -49,6 +53,9 @@ TEST(ServicoPartida, WhatCannotBeServedIsRefusedNamingTheKey) {
                               1,
                           QLatin1Char('x'));
 
+    const QString caAusente = dir.filePath(QStringLiteral("missing-ca.pem"));
+    const QString caDoArquivo = ini(
+        "[a]\n" + balanca + "[mqtt]\nurl = mqtts://127.0.0.1\nca = " + QFile::encodeName(caAusente) + '\n');
     const QStringList linha = {"--model", "balToledo"};
     const QStringList serial = linha + QStringList{"--port", "/dev/ttyS0"};
     const QStringList mqtt = serial + QStringList{"--mqtt", "mqtt://127.0.0.1"};
@@ -77,6 +84,21 @@ TEST(ServicoPartida, WhatCannotBeServedIsRefusedNamingTheKey) {
          "mqtt prefix: longer than a topic of 65535 bytes allows"},
         {"a service id no topic holds", mqtt + QStringList{"--service-id", idLongo},
          "mqtt service_id: with the prefix, longer than a topic of 65535 bytes allows"},
+        // What the MQTT client would refuse only once the service runs, after binding.
+        {"a CA file that does not exist", mqtt + QStringList{"--mqtt-ca", caAusente},
+         QStringLiteral("--mqtt-ca: cannot read '%1': no such file").arg(caAusente)},
+        {"a CA file named in the file",
+         {"--config", caDoArquivo},
+         QStringLiteral("%1:6 [mqtt] ca: cannot read '%2': no such file").arg(caDoArquivo, caAusente)},
+        {"a control character in the prefix", mqtt + QStringList{"--mqtt-prefix", "store\x01"}, PrefixoRuim},
+        {"a C1 control in the prefix", mqtt + QStringList{"--mqtt-prefix", QStringLiteral("store\u0085")},
+         PrefixoRuim},
+        {"a non-character as the service id",
+         mqtt + QStringList{"--service-id", QStringLiteral("lane\uFFFF")},
+         "--service-id: one topic level: not empty, without / + # or a leading $, control characters or "
+         "non-characters"},
+        {"a user no MQTT string holds", mqtt + QStringList{"--mqtt-user", QString(70000, QLatin1Char('u'))},
+         "--mqtt-user: no control characters or non-characters, at most 65535 bytes of UTF-8"},
         {"a token file others can read", serial + QStringList{"--token-file", tokenAberto},
          QStringLiteral("--token-file: '%1' can be read by every user; run: chmod o-r '%1'")
              .arg(tokenAberto)},
@@ -96,6 +118,7 @@ TEST(ServicoPartida, WhatCannotBeServedIsRefusedNamingTheKey) {
     for (const TCasoPartida& c : casos) {
         const TResultadoCli r =
             Vornbal(QStringList{"serve", "--listen", "127.0.0.1:0"} + c.argumentos, QByteArray(), 10000);
+        // Exit 2 and the one line: nothing was bound ("serving ..." never came).
         EXPECT_EQ(r.saida, 2) << c.nome << ": " << r.err.toStdString();
         EXPECT_EQ(r.err, QStringLiteral("vornbal: ") + c.mensagem + FimDaRecusa) << c.nome;
     }
@@ -144,9 +167,14 @@ TEST(ServicoPartida, EachScaleSettingIsRefusedAlikeAsAnOptionAndAsAKey) {
         {"interval", "interval", "99999999999", "a whole number of at least 1, not '99999999999'"},
         {"pos-ini", "pos_ini", "-1", "a whole number of at least 0, not '-1'"},
         {"pos-fim", "pos_fim", "7x", "a whole number of at least 0, not '7x'"},
-        {"id", nullptr, "front desk", "a scale id takes letters, digits, '-', '_' and '.' (at most 64)"},
+        {"id", nullptr, "front desk",
+         "a scale id takes letters, digits, '-', '_' and '.' (at most 64), and is not . or .."},
+        {"id", nullptr, ".",
+         "a scale id takes letters, digits, '-', '_' and '.' (at most 64), and is not . or .."},
+        {"id", nullptr, "..",
+         "a scale id takes letters, digits, '-', '_' and '.' (at most 64), and is not . or .."},
         {"id", nullptr, QString(65, QLatin1Char('x')),
-         "a scale id takes letters, digits, '-', '_' and '.' (at most 64)"},
+         "a scale id takes letters, digits, '-', '_' and '.' (at most 64), and is not . or .."},
     };
     int arquivos = 0;
     for (const TCasoOpcao& c : casos) {

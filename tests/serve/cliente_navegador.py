@@ -35,6 +35,21 @@ async function run() {
     return {imported: false};
   }
   const out = {imported: true};
+  // Ids the service would never have, refused before any request: "." and ".." would
+  // resolve to other paths (/v1/live follows every scale).
+  out.badIds = [];
+  for (const id of [".", "..", "a/b", "%2e%2e", "x".repeat(65), ""]) {
+    out.badIds.push(await client.readWeight({scale: id}).then(() => "read", (e) => e.name));
+    if (id === "") continue; // live("") follows every scale
+    try {
+      client.live(id, () => {}).close();
+      out.badIds.push("opened");
+    } catch (e) {
+      out.badIds.push(e.name);
+    }
+  }
+  out.requested = performance.getEntriesByType("resource").map((e) => new URL(e.name).pathname)
+    .filter((path) => path !== "/v1/client.js");
   out.reading = await client.readWeight({scale: "scale1", stable: true, timeout: 5000});
   out.unknown = await client.readWeight({scale: "none"}).then(() => null, failure);
   out.badTimeout = await client.readWeight({scale: "scale1", timeout: 0}).then(() => null, failure);
@@ -98,6 +113,8 @@ def main():
             driver.get(f"{pagina.url}?service={base}")
             out = result(driver)
             assert out.get("imported"), out
+            assert out["badIds"] == ["TypeError"] * 11, out
+            assert out["requested"] == [], out
             reading = out["reading"]
             assert (reading["scale"], reading["status"], reading["weight"]) == ("scale1", "stable", 1.25), out
             assert out["unknown"] == {"name": "VornError", "status": 404, "message": "unknown scale 'none'"}, out
@@ -142,7 +159,7 @@ def main():
             assert out["live"]["scale"] == "scale1" and out["live"]["weight"] == 1.25, out
     finally:
         tidy(driver, (service, sim), profile)
-    print("4 passed, 0 failed")
+    print("5 passed, 0 failed")
 
 
 if __name__ == "__main__":
