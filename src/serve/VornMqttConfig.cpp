@@ -3,6 +3,7 @@
 #include "VornErros.h"
 #include "VornSegredo.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -149,9 +150,10 @@ void ValidarConfigMqtt(TVornMqttConfig& config) {
     if (prefixo + config.IdServico.toUtf8().size() > resto)
         Recusar(QStringLiteral("service_id"),
                 QStringLiteral("with the prefix, longer than a topic of %1 bytes allows").arg(MaiorTopico));
-    // The announcements' longest topic: DISCOVERY_PREFIX/sensor/ID/<scale id of 64>/config.
+    // The announcements' longest topic: DISCOVERY_PREFIX/sensor/NODE/<scale id of 64>/config.
     const qsizetype restoAnuncio = MaiorTopico - QByteArrayLiteral("/sensor//").size() - 64 -
-                                   QByteArrayLiteral("/config").size() - config.IdServico.toUtf8().size();
+                                   QByteArrayLiteral("/config").size() -
+                                   config.NoDeDescoberta().toUtf8().size();
     if (config.Descoberta && config.PrefixoDescoberta.toUtf8().size() > restoAnuncio)
         Recusar(
             QStringLiteral("discovery_prefix"),
@@ -184,8 +186,13 @@ bool NivelDeTopicoValido(const QString& nivel) {
     return true;
 }
 
+QString TVornMqttConfig::NoDeDescoberta() const {
+    const QByteArray resumo = QCryptographicHash::hash(IdServico.toUtf8(), QCryptographicHash::Sha1);
+    return NivelDeDescoberta(IdServico) + QLatin1Char('_') + QString::fromLatin1(resumo.left(4).toHex());
+}
+
 QString TVornMqttConfig::TopicoAnuncios() const {
-    return PrefixoDescoberta + QStringLiteral("/sensor/") + NivelDeDescoberta(IdServico);
+    return PrefixoDescoberta + QStringLiteral("/sensor/") + NoDeDescoberta();
 }
 
 QString TVornMqttConfig::TopicoAnuncio(const QString& balanca) const {

@@ -29,8 +29,13 @@ struct TVornMqttConfig {
     // session on the broker.
     QString IdCliente() const { return QStringLiteral("vornbal-") + IdServico; }
     QString TopicoServico() const { return Prefixo + QLatin1Char('/') + IdServico; }
-    // DISCOVERY_PREFIX/sensor/<service id>, the id as a discovery level (see
-    // NivelDeDescoberta): this service's announcements are the levels below.
+    // The discovery level of this service: the service id as NivelDeDescoberta makes
+    // it, "_" and the first 8 hex digits of the SHA-1 of the id as given, so that two
+    // services whose ids clean to the same ("lane.1", "lane_1") never share it (and
+    // never clear each other's announcements).
+    QString NoDeDescoberta() const;
+    // DISCOVERY_PREFIX/sensor/NoDeDescoberta(): this service's announcements are the
+    // levels below.
     QString TopicoAnuncios() const;
     // TopicoAnuncios()/<scale id as a discovery level>/config.
     QString TopicoAnuncio(const QString& balanca) const;

@@ -142,11 +142,14 @@ struct TCasoAnuncio {
 // Discovery takes only A-Z a-z 0-9 _ - in its node and object levels.
 TEST(ConfigMqtt, AnnouncementTopicsHaveOnlyTheCharactersDiscoveryTakes) {
     const TCasoAnuncio casos[] = {
-        {"lane3", "scale1", "homeassistant/sensor/lane3/scale1/config"},
-        {"store12-lane_3", "front.1", "homeassistant/sensor/store12-lane_3/front_1/config"},
-        {"caixa 2.loja", "a.b.c", "homeassistant/sensor/caixa_2_loja/a_b_c/config"},
-        {"balança", "x", "homeassistant/sensor/balan_a/x/config"},
-        {"\xF0\x9F\x8D\x8E", "x", "homeassistant/sensor/_/x/config"},
+        {"lane3", "scale1", "homeassistant/sensor/lane3_dade5dbe/scale1/config"},
+        {"store12-lane_3", "front.1", "homeassistant/sensor/store12-lane_3_efc9e275/front_1/config"},
+        {"caixa 2.loja", "a.b.c", "homeassistant/sensor/caixa_2_loja_f2a7c571/a_b_c/config"},
+        {"balança", "x", "homeassistant/sensor/balan_a_1b41b097/x/config"},
+        {"\xF0\x9F\x8D\x8E", "x", "homeassistant/sensor/__28cdb360/x/config"},
+        // Ids that clean to the same node keep nodes of their own.
+        {"lane.1", "x", "homeassistant/sensor/lane_1_731b8fa4/x/config"},
+        {"lane_1", "x", "homeassistant/sensor/lane_1_f13d571f/x/config"},
     };
     for (const TCasoAnuncio& c : casos) {
         TVornMqttConfig config = ConfigMqttPadrao();
