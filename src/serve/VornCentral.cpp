@@ -226,13 +226,20 @@ void TVornCentral::AoLerNovo(TBalanca& b, const TVornLeitura& leitura) {
 
 void TVornCentral::AoMudarEstado(TBalanca& b, TVornEstadoBalanca estado, const QString& detalhe) {
     TEstado& e = b.Estado;
+    // Back from offline, whatever kept it there (a port unplugged, its rights changed,
+    // not there at start): a recovery, said as one and counted.
+    const bool recuperada = estado == TVornEstadoBalanca::Online && e.Estado == TVornEstadoBalanca::Offline;
+    const QString antes = e.Detalhe;
     e.Estado = estado;
     e.Detalhe = detalhe;
     const bool online = e.Online();
-    if (online && e.JaEsteveOnline) ++e.Reconexoes;
-    e.JaEsteveOnline = e.JaEsteveOnline || online;
-    RegistrarServico(
-        QStringLiteral("%1 %2: %3")
-            .arg(e.Config.Id, online ? QStringLiteral("online") : QStringLiteral("offline"), detalhe));
+    if (recuperada) ++e.Reconexoes;
+    if (recuperada)
+        RegistrarServico(
+            QStringLiteral("%1 online again: %2 (it was offline: %3)").arg(e.Config.Id, detalhe, antes));
+    else
+        RegistrarServico(
+            QStringLiteral("%1 %2: %3")
+                .arg(e.Config.Id, online ? QStringLiteral("online") : QStringLiteral("offline"), detalhe));
     Q_EMIT EstadoMudou(e.Config.Id, estado);
 }

@@ -44,9 +44,8 @@ public:
         QString Detalhe; // the port when online, the reason when offline
         quint64 Leituras = 0;
         quint64 Erros = 0;      // readings with status error
-        quint64 Reconexoes = 0; // back online after having been online
+        quint64 Reconexoes = 0; // back online after having been offline
         int Esperando = 0;      // requests queued or at the scale
-        bool JaEsteveOnline = false;
 
         bool Online() const { return Estado == TVornEstadoBalanca::Online; }
     };

@@ -23,6 +23,10 @@ namespace {
 // dies with its machine is seen as gone after that.
 constexpr int KeepAliveS = 30;
 constexpr auto PrazoConexao = std::chrono::seconds(10);
+// A connection lost this soon after the broker accepted it, this many times in a row,
+// is taken by another client of the same id.
+constexpr auto SessaoCurta = std::chrono::seconds(5);
+constexpr int SessoesAteDica = 3;
 // How long the service's goodbye may take on the way out.
 constexpr auto PrazoDespedida = std::chrono::seconds(1);
 
@@ -68,6 +72,8 @@ struct TVornMqtt::TConexao {
     // The thread's own.
     bool FalhaRegistrada = false;
     TVornRecuo Recuo;
+    std::chrono::steady_clock::time_point Aceita; // when the broker said yes
+    int SessoesCurtas = 0;                        // lost soon after, one after the other
 
     // Runs `f` on the object's thread, unless the object is gone.
     void Avisar(std::function<void(TVornMqtt&)> f) {
@@ -133,10 +139,19 @@ struct TVornMqtt::TConexao {
             if (m) mosquitto_destroy(m);
             m = nullptr;
             if (c->Parar) break;
-            if (estavaConectado)
+            if (estavaConectado) {
                 c->Registrar(QStringLiteral("mqtt: connection to %1 lost (%2); reconnecting")
                                  .arg(c->Servidor(), motivo));
-            else if (!c->FalhaRegistrada)
+                c->SessoesCurtas =
+                    std::chrono::steady_clock::now() - c->Aceita < SessaoCurta ? c->SessoesCurtas + 1 : 0;
+                // A broker hands a client id's session to the newest client that gives it: two
+                // services with one id take it from each other, again and again.
+                if (c->SessoesCurtas == SessoesAteDica)
+                    c->Registrar(QStringLiteral("mqtt: the broker keeps closing the connection right after "
+                                                "accepting it; another client may be using the client id %1 "
+                                                "(each service needs a service id of its own)")
+                                     .arg(c->Config.IdCliente()));
+            } else if (!c->FalhaRegistrada)
                 c->Registrar(
                     QStringLiteral("mqtt: cannot connect to %1 (%2); retrying").arg(c->Servidor(), motivo));
             c->FalhaRegistrada = true;
@@ -186,6 +201,7 @@ struct TVornMqtt::TConexao {
             return;
         }
         c->Conectado = true;
+        c->Aceita = std::chrono::steady_clock::now();
         c->Recuo.Reiniciar();
         c->FalhaRegistrada = false;
         c->Avisar([](TVornMqtt& mqtt) { mqtt.Conectou(); });

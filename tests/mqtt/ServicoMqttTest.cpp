@@ -349,6 +349,24 @@ TEST_F(ServicoMqtt, AScaleNoLongerConfiguredHasItsRetainedTopicsCleared) {
     EXPECT_EQ(Retido(broker.Porta(), fantasma + "/online"), std::optional(QByteArray("true")));
 }
 
+// Two services given the same id take the broker's session from each other again and
+// again: the log says who may be the cause instead of only "connection lost".
+TEST_F(ServicoMqtt, ASessionTakenAgainAndAgainNamesTheClientIdThatMayBeShared) {
+    TBalancaPty outra;
+    outra.Responder(Enq, {Vinte5});
+    auto primeiro = Servir();
+    auto segundo = std::make_unique<TServicoCli>(QStringList{
+        "--model", "balToledo", "--port", outra.Caminho(), "--mqtt", broker.Url(), "--service-id", "lane1"});
+    const QString dica = QStringLiteral(
+        "mqtt: the broker keeps closing the connection right after accepting it; another client may be using "
+        "the client id vornbal-lane1 (each service needs a service id of its own)");
+    EXPECT_TRUE(RodarEventos(
+        30000, [&] { return primeiro->Erros().contains(dica) || segundo->Erros().contains(dica); }))
+        << primeiro->Erros().toStdString() << segundo->Erros().toStdString();
+    // Said once per run of short sessions, not at every one.
+    EXPECT_LE(primeiro->Erros().count(dica) + segundo->Erros().count(dica), 2);
+}
+
 // The broker goes away while the weight changes: the scale is read all along, and the
 // weight it has now is there once the broker is back.
 TEST_F(ServicoMqtt, AfterTheBrokerRestartsTheLatestWeightArrives) {
