@@ -59,7 +59,8 @@ struct TCasoArquivo {
 TEST_F(ConfigArquivo, EachFormAnotherReaderWouldTakeOtherwiseIsRefusedWithItsLine) {
     const TCasoArquivo casos[] = {
         {"a percent escape is a name of its own, and no id", "[scale%31]\n" + Balanca,
-         ":1 [scale%31]: a scale id takes letters, digits, '-', '_' and '.' (at most 64)"},
+         ":1 [scale%31]: a scale id takes letters, digits, '-', '_' and '.' (at most 64), and is not . or "
+         ".."},
         {"a key with a slash", "[a]\n" + Balanca + "a/b = 1\n", ":4 [a]: unknown key 'a/b'"},
         {"an escaped key", "[a]\n" + Balanca + "mod%65 = poll\n", ":4 [a]: unknown key 'mod%65'"},
         {"a key given twice", "[a]\nmode = poll\n" + Balanca + "mode = demand\n",
@@ -140,7 +141,7 @@ TEST_F(ConfigArquivo, CheckBindsAndOpensNothing) {
                               "listen: " + escuta,
                               "token: none",
                               "mqtt: mqtt://127.0.0.1:9 as vornbal/store-7, announced under "
-                              "homeassistant/sensor/store-7",
+                              "homeassistant/sensor/store-7_384b2868",
                           }));
     const TResultadoCli ruim = Verificar(Gravar("[a]\n" + Balanca + "mode = stream\n"));
     EXPECT_EQ(ruim.saida, 2);
