@@ -190,7 +190,7 @@ private:
 // The answer to a request for a fresh reading, however it ended (see
 // TVornCentral::TFim); a path naming an unknown scale is answered here too.
 void ResponderFim(const TResponder& responder, const QString& id, TVornCentral::TFim fim,
-                  const TVornLeitura& leitura) {
+                  const TVornLeitura& leitura, int segundosAteVaga = 1) {
     using TFim = TVornCentral::TFim;
     switch (fim) {
     case TFim::Lida:
@@ -201,7 +201,7 @@ void ResponderFim(const TResponder& responder, const QString& id, TVornCentral::
         return responder.Erro(503, QStringLiteral("scale offline"));
     case TFim::Ocupada:
         return responder.Erro(503, QStringLiteral("too many requests waiting for this scale"),
-                              {{"Retry-After", "1"}});
+                              {{"Retry-After", QByteArray::number(segundosAteVaga)}});
     case TFim::Prazo:
         return responder.Erro(503, QStringLiteral("no reading within the timeout"));
     case TFim::Parada:
@@ -280,11 +280,12 @@ void TVornApi::Atender(const TVornPedidoHttp& p, const std::shared_ptr<TVornResp
         if (!ok) return responder.Erro(400, QStringLiteral("timeout takes 1 to %1 ms").arg(TempoMaximoMs));
         const std::optional<int> estavel = Inteiro(p.Consulta, QStringLiteral("stable"), 0, 1, ok);
         if (!ok) return responder.Erro(400, QStringLiteral("stable takes 0 or 1"));
-        const std::optional<quint64> numero =
-            fCentral.PedirLeitura(rota.Id, tempo, estavel.value_or(0) == 1,
-                                  [responder, id = rota.Id](TVornCentral::TFim fim, const TVornLeitura& l) {
-                                      ResponderFim(responder, id, fim, l);
-                                  });
+        const std::optional<quint64> numero = fCentral.PedirLeitura(
+            rota.Id, tempo, estavel.value_or(0) == 1,
+            [this, responder, id = rota.Id](TVornCentral::TFim fim, const TVornLeitura& l) {
+                ResponderFim(responder, id, fim, l,
+                             fim == TVornCentral::TFim::Ocupada ? fCentral.SegundosAteVaga(id) : 1);
+            });
         if (numero) {
             TVornCentral* central = &fCentral;
             r->AoDesligar([central, n = *numero] { central->Cancelar(n); });

@@ -30,6 +30,7 @@ struct TVornCentral::TBalanca {
     TVornTrabalhadorBalanca* Trabalhador = nullptr; // lives in Thread; deleted when it ends
     std::deque<TPedidoLeitura> Fila;                // waiting their turn, in arrival order
     std::optional<TPedidoLeitura> EmCurso;          // at the scale now
+    Relogio::time_point InicioDaTroca;              // when EmCurso went to the scale
     QTimer* Prazo = nullptr;                        // child: the next queued time-out
 };
 
@@ -166,10 +167,21 @@ void TVornCentral::Cancelar(quint64 numero) {
     Avancar(*b);
 }
 
+int TVornCentral::SegundosAteVaga(const QString& id) const {
+    const TBalanca* b = fPorId.value(id);
+    if (!b) return 1;
+    std::chrono::milliseconds troca = b->Estado.TempoDaTroca;
+    if (troca.count() == 0 && b->EmCurso)
+        troca = std::chrono::ceil<std::chrono::milliseconds>(Relogio::now() - b->InicioDaTroca);
+    const qint64 ms = (b->Estado.Esperando + 1) * troca.count();
+    return int(std::max<qint64>(1, (ms + 999) / 1000));
+}
+
 void TVornCentral::AoConcluir(TBalanca& b, quint64 numero, const TVornLeitura& leitura) {
     if (!b.EmCurso || b.EmCurso->Numero != numero) return; // answered at shutdown already
     TAoLer aoLer = std::move(b.EmCurso->AoLer);
     b.EmCurso.reset();
+    b.Estado.TempoDaTroca = std::chrono::ceil<std::chrono::milliseconds>(Relogio::now() - b.InicioDaTroca);
     fPedidos.remove(numero);
     Avancar(b);
     // A scale lost during the exchange answers with its offline record.
@@ -191,6 +203,7 @@ void TVornCentral::Avancar(TBalanca& b) {
     if (!b.EmCurso && !b.Fila.empty() && !fEncerrado) {
         b.EmCurso = std::move(b.Fila.front());
         b.Fila.pop_front();
+        b.InicioDaTroca = agora;
         TVornTrabalhadorBalanca* t = b.Trabalhador;
         const quint64 numero = b.EmCurso->Numero;
         const bool estavel = b.EmCurso->Estavel;
