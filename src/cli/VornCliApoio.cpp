@@ -1,6 +1,8 @@
 #include "VornCliApoio.h"
 #include "VornCliApoioPlataforma.h"
 
+#include "VornApresentacao.h"
+
 #include "VornParamsString.h"
 #include "VornUtil.h"
 
@@ -189,10 +191,12 @@ void ConcluirSaida() {
 }
 
 void EscreverErro(const QString& mensagem) {
-    // One line: a system message spanning lines is joined.
+    // One line: a system message spanning lines is joined; any other control character
+    // (from a process name, a reply, a port's description) is shown as its code.
     QString linha = mensagem;
     linha.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QByteArray bytes = (QStringLiteral("vornbal: ") + linha + QLatin1Char('\n')).toUtf8();
+    const QByteArray bytes =
+        (QStringLiteral("vornbal: ") + EscaparControles(linha) + QLatin1Char('\n')).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
 }

@@ -3,6 +3,7 @@
 #include "VornCliComandos.h"
 
 #include "PortasSeriais.h"
+#include "VornApresentacao.h"
 
 int ComandoPorts(const QStringList& argumentos) {
     QCommandLineParser p;
@@ -13,6 +14,7 @@ int ComandoPorts(const QStringList& argumentos) {
     if (!AnalisarComando(p, QStringLiteral("ports"), argumentos, QString())) return SaidaOk;
     SemArgumentos(p);
     for (const TPortaEncontrada& porta : ListarPortasSeriais())
-        EscreverLinha(porta.Caminho + QLatin1Char('\t') + porta.Descricao);
+        EscreverLinha(EscaparControles(porta.Caminho) + QLatin1Char('\t') +
+                      EscaparControles(porta.Descricao));
     return SaidaOk;
 }

@@ -39,7 +39,7 @@ void AvisarFalhaLog(const QString& arquivo, const QString& motivo) {
 
 } // namespace
 
-int ExecutarComando(int argc, char** argv, const QString& nome, TComandoCli comando) {
+int ExecutarComando(int argc, char** argv, const QString& nome, TComandoCli comando, const QString& dica) {
     SobreviverAoLeitorQueSai();
     TAplicacaoCli app(argc, argv);
     DefinirAvisoFalhaLog(AvisarFalhaLog);
@@ -51,7 +51,8 @@ int ExecutarComando(int argc, char** argv, const QString& nome, TComandoCli coma
         ConcluirSaida();
         return saida;
     } catch (const EUso& e) {
-        EscreverErro(QString::fromUtf8(e.what()) + QStringLiteral(" (see: vornbal %1 --help)").arg(nome));
+        EscreverErro(QString::fromUtf8(e.what()) + QStringLiteral(" (see: vornbal %1 --help").arg(nome) +
+                     (dica.isEmpty() ? QString() : QStringLiteral("; ") + dica) + QLatin1Char(')'));
         return SaidaUso;
     } catch (const std::exception& e) {
         EscreverErro(MensagemDe(e));

@@ -9,6 +9,7 @@ using TComandoCli = int (*)(const QStringList& argumentos);
 // Runs `comando` with the words after argv[1] (the command's name, `nome`): SIGPIPE
 // ignored, the Qt application built, numbers in the C form for the C library, log
 // failures warned of once.  A usage error ends with exit 2 and its message followed by
-// "(see: vornbal NOME --help)", any other error with exit 1 and its message; a command
-// that succeeds must have written everything.
-int ExecutarComando(int argc, char** argv, const QString& nome, TComandoCli comando);
+// "(see: vornbal NOME --help)" (and `dica` after a "; " when given), any other error
+// with exit 1 and its message; a command that succeeds must have written everything.
+int ExecutarComando(int argc, char** argv, const QString& nome, TComandoCli comando,
+                    const QString& dica = QString());

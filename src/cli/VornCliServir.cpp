@@ -2,13 +2,9 @@
 #include "VornCliApoio.h"
 #include "VornCliComandos.h"
 
-#include "VornConfigArquivo.h"
-#include "VornConfigBalanca.h"
-#include "VornErros.h"
-#include "VornMqttConfig.h"
+#include "VornConfigServico.h"
 #include "VornOpcoesBalanca.h"
 #include "VornParamsString.h"
-#include "VornSegredo.h"
 #include "VornServico.h"
 
 #include <QCoreApplication>
@@ -16,24 +12,9 @@
 #include <QNetworkInterface>
 #include <QUrl>
 
-namespace {
+#include <stdexcept>
 
-// "HOST:PORT", "[::1]:PORT" or "HOST" (port 8765); "localhost" is both loopback
-// addresses, since a browser may try either.
-std::pair<QList<QHostAddress>, quint16> LerEscuta(const QString& texto) {
-    const QUrl url(QStringLiteral("http://") + texto);
-    const bool local = url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
-    const QHostAddress endereco(url.host());
-    const int porta = url.port(8765);
-    if (!url.isValid() || (endereco.isNull() && !local) || porta < 0 || !url.path().isEmpty() ||
-        !url.userInfo().isEmpty())
-        throw EUso(QStringLiteral("--listen takes ADDRESS[:PORT] (an IP address or localhost), not '%1'")
-                       .arg(texto));
-    if (local)
-        return {{QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)},
-                quint16(porta)};
-    return {{endereco}, quint16(porta)};
-}
+namespace {
 
 // Where a browser reaches the service: each address itself, or for an address that
 // stands for every interface (0.0.0.0, ::) the loopback address and this machine's
@@ -64,63 +45,35 @@ QStringList EnderecosUteis(const QList<QHostAddress>& escutados, quint16 porta) 
     return urls;
 }
 
-// An origin as browsers send it: scheme://host[:port], nothing after.
-QString LerOrigem(const QString& texto) {
-    const QUrl url(texto, QUrl::StrictMode);
-    const bool ok = url.isValid() &&
-                    (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
-                    !url.host().isEmpty() && url.path().isEmpty() && !url.hasQuery() && !url.hasFragment() &&
-                    url.userInfo().isEmpty();
-    if (!ok)
-        throw EUso(QStringLiteral("--allow-origin takes an origin such as https://pos.example.com, not '%1'")
-                       .arg(texto));
-    return texto;
-}
-
-// The token: the file's first line (see LerSegredo), at least 16 characters a cookie
-// and a header carry unchanged.
-QByteArray LerToken(const QString& arquivo) {
-    QByteArray token;
-    try {
-        token = LerSegredo(arquivo).trimmed();
-    } catch (const EVornErro& e) {
-        throw EUso(QStringLiteral("--token-file: ") + e.Mensagem());
-    }
-    const bool caracteresOk = std::all_of(token.begin(), token.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               QByteArrayView("-._~+/=").contains(c);
-    });
-    if (token.size() < 16 || !caracteresOk)
-        throw EUso(QStringLiteral("--token-file: the first line must be a token of at least 16 characters "
-                                  "(letters, digits, - . _ ~ + / =)"));
-    return token;
-}
-
-// The one scale of the command line, each option through its row of the table.
-TVornConfigBalanca BalancaDaLinha(const QCommandLineParser& p) {
-    return BalancaDasOpcoes(
-        [&p](const TOpcaoBalanca& o) -> std::optional<QString> {
-            const QString opcao = QLatin1String(o.Opcao);
-            return p.isSet(opcao) ? std::optional(p.value(opcao)) : std::nullopt;
-        },
-        [](const TOpcaoBalanca& o) { return QStringLiteral("--") + QLatin1String(o.Opcao); });
-}
-
-// The broker of the configuration file's [mqtt] section with the --mqtt options over
-// it, which win; nothing when neither names one.
-std::optional<TVornMqttConfig> LerMqtt(const QCommandLineParser& p, std::optional<TVornMqttConfig> config) {
-    try {
-        for (const TOpcaoMqtt& o : OpcoesMqtt)
-            if (p.isSet(QLatin1String(o.Opcao))) {
-                if (!config) config = ConfigMqttPadrao();
-                DefinirOpcaoMqtt(*config, QLatin1String(o.Chave),
-                                 o.Valor ? p.value(QLatin1String(o.Opcao)) : QStringLiteral("true"));
-            }
-        if (config) ValidarConfigMqtt(*config);
-    } catch (const EVornErro& e) {
-        throw EUso(e.Mensagem());
-    }
-    return config;
+// What --check prints: each scale, where the service listens and for whom, the broker.
+void DescreverServico(const TVornConfigServico& c) {
+    for (const TVornConfigBalanca& b : c.Balancas)
+        EscreverLinha(QStringLiteral("scale %1: %2 on %3%4, %5")
+                          .arg(b.Id, NomeModelo(b.Modelo), b.Porta,
+                               b.Params.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(b.Params),
+                               b.Modo == TVornModoLeitura::Sondagem
+                                   ? QStringLiteral("poll every %1 ms").arg(b.IntervaloMs)
+                                   : QLatin1String(NomeModo(b.Modo))));
+    QStringList enderecos;
+    for (const QHostAddress& e : c.Enderecos)
+        enderecos << (e.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]:%2")
+                                                                    : QStringLiteral("%1:%2"))
+                         .arg(e.toString())
+                         .arg(c.Porta);
+    EscreverLinha(QStringLiteral("listen: ") + enderecos.join(QLatin1Char(' ')));
+    if (!c.Acesso.OrigensPermitidas.isEmpty())
+        EscreverLinha(QStringLiteral("allow origin: ") + c.Acesso.OrigensPermitidas.join(QLatin1Char(' ')));
+    EscreverLinha(QStringLiteral("token: ") + (c.ArquivoToken.isEmpty()
+                                                   ? QStringLiteral("none")
+                                                   : QStringLiteral("from ") + c.ArquivoToken));
+    if (!c.Mqtt) return;
+    const TVornMqttConfig& m = *c.Mqtt;
+    EscreverLinha(QStringLiteral("mqtt: %1://%2:%3 as %4%5")
+                      .arg(m.Tls ? QStringLiteral("mqtts") : QStringLiteral("mqtt"), m.Servidor)
+                      .arg(m.Porta)
+                      .arg(m.TopicoServico(), m.Descoberta
+                                                  ? QStringLiteral(", announced under ") + m.TopicoAnuncios()
+                                                  : QString()));
 }
 
 // `texto` broken at blanks into lines of at most 80 columns, as --help shows a
@@ -167,19 +120,13 @@ int ComandoServe(const QStringList& argumentos) {
     p.addOptions({
         {QStringLiteral("config"), QStringLiteral("INI file with one section per scale."),
          QStringLiteral("FILE")},
-        {QStringLiteral("listen"),
-         QStringLiteral("ADDRESS[:PORT] to listen on (default 127.0.0.1:8765); localhost is 127.0.0.1 "
-                        "and ::1."),
-         QStringLiteral("ADDR")},
-        {QStringLiteral("allow-origin"),
-         QStringLiteral("A web origin whose pages may call the service (repeatable)."),
-         QStringLiteral("ORIGIN")},
-        {QStringLiteral("token-file"),
-         QStringLiteral("File whose first line is the token every request must carry (required to listen "
-                        "on anything but loopback)."),
-         QStringLiteral("FILE")},
+        {QStringLiteral("check"),
+         QStringLiteral("Check the configuration, print what would be served and exit (0, or 2 with the "
+                        "refusal); binds and opens nothing.")},
         OpcaoSeparadorDecimal(),
     });
+    for (const TOpcaoServico& o : OpcoesServico)
+        p.addOption({QLatin1String(o.Opcao), QLatin1String(o.Descricao), QLatin1String(o.Valor)});
     for (const TOpcaoMqtt& o : OpcoesMqtt)
         p.addOption({QLatin1String(o.Opcao), QLatin1String(o.Descricao), QLatin1String(o.Valor)});
     if (!AnalisarComando(
@@ -194,25 +141,16 @@ int ComandoServe(const QStringList& argumentos) {
         return SaidaOk;
     SemArgumentos(p);
 
-    TVornConfigServico config;
-    std::optional<TVornMqttConfig> mqttDoArquivo;
+    TVornServicoMontado montado;
     try {
-        if (p.isSet(QStringLiteral("config"))) {
-            for (const TOpcaoBalanca& o : OpcoesBalanca)
-                if (p.isSet(QLatin1String(o.Opcao)))
-                    throw EUso(
-                        QStringLiteral("--%1 and --config exclude each other").arg(QLatin1String(o.Opcao)));
-            TVornConfigArquivo arquivo = LerConfigArquivo(p.value(QStringLiteral("config")));
-            config.Balancas = std::move(arquivo.Balancas);
-            mqttDoArquivo = std::move(arquivo.Mqtt);
-        } else {
-            if (!p.isSet(QStringLiteral("model")) && !p.isSet(QStringLiteral("port")))
-                throw EUso(QStringLiteral("give --model and --port, or --config"));
-            config.Balancas << BalancaDaLinha(p);
-        }
+        montado = MontarConfigServico([&p](const QString& opcao) -> std::optional<QString> {
+            if (!p.isSet(opcao)) return std::nullopt;
+            return p.values(opcao).join(QLatin1Char(' '));
+        });
     } catch (const std::invalid_argument& e) {
         throw EUso(QString::fromUtf8(e.what()));
     }
+    const TVornConfigServico& config = montado.Config;
     for (const TVornConfigBalanca& b : config.Balancas) {
         for (const QString& chave : ChavesDesconhecidas(b.Params))
             EscreverErro(
@@ -223,27 +161,11 @@ int ComandoServe(const QStringList& argumentos) {
                                "if the scale sends by itself (use mode poll or demand)")
                     .arg(b.Id, NomeModelo(b.Modelo)));
     }
-    AplicarSeparadorDecimal(p);
-    if (p.isSet(QStringLiteral("listen")))
-        std::tie(config.Enderecos, config.Porta) = LerEscuta(p.value(QStringLiteral("listen")));
-    for (const QString& origem : p.values(QStringLiteral("allow-origin")))
-        config.Acesso.OrigensPermitidas << LerOrigem(origem);
-    if (p.isSet(QStringLiteral("token-file")))
-        config.Acesso.Token = LerToken(p.value(QStringLiteral("token-file")));
-    config.Mqtt = LerMqtt(p, std::move(mqttDoArquivo));
-    if (config.Mqtt) {
-        QStringList ids;
-        for (const TVornConfigBalanca& b : config.Balancas)
-            ids << b.Id;
-        try {
-            ValidarDescoberta(*config.Mqtt, ids);
-        } catch (const EVornErro& e) {
-            throw EUso(e.Mensagem());
-        }
+    if (p.isSet(QStringLiteral("check"))) {
+        DescreverServico(config);
+        return SaidaOk;
     }
-    for (const QHostAddress& endereco : config.Enderecos)
-        if (!endereco.isLoopback() && config.Acesso.Token.isEmpty())
-            throw EUso(QStringLiteral("listening on %1 needs --token-file").arg(endereco.toString()));
+    AplicarSeparadorDecimal(p);
 
     const auto parada = EncerrarLacoNosSinais();
 
@@ -262,7 +184,7 @@ int ComandoServe(const QStringList& argumentos) {
         EscreverErro(
             QStringLiteral("no scale to serve yet: add a section for one to %1 (see man vornbal.conf), "
                            "then restart the service")
-                .arg(QFileInfo(p.value(QStringLiteral("config"))).absoluteFilePath()));
+                .arg(QFileInfo(montado.Arquivo).absoluteFilePath()));
     const int saida = QCoreApplication::exec();
     servico.Encerrar();
     return saida;

@@ -25,5 +25,6 @@ int main(int argc, char** argv) {
     // thread again.  Qt reads this as each thread's loop is made: before the
     // application object.
     qputenv("QT_NO_GLIB", "1");
-    return ExecutarComando(argc, argv, QStringLiteral("serve"), ComandoServe);
+    return ExecutarComando(argc, argv, QStringLiteral("serve"), ComandoServe,
+                           QStringLiteral("check changes with: vornbal serve --check"));
 }

@@ -2,6 +2,8 @@
 // Why a port could not be used, in one sentence that names the port, the cause and
 // what to do about it.  The tool and the service both say it; the port layer's own
 // message stays inside it, since the log and the window show that one.
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <exception>
@@ -23,3 +25,27 @@ QString AguardandoPorta(const QString& porta);
 // found in `locks` (the kernel's table of file locks, readable by every user) by the
 // device's inode and named from /proc/PID/comm; empty when no lock names one.
 QString QuemSeguraPorta(const QString& caminho, const QString& locks = QStringLiteral("/proc/locks"));
+
+// A device node as the permission remedy weighs it: its owner, its group and its mode.
+struct TVornNoPorta {
+    uint Dono;
+    uint Grupo;
+    uint Modo; // st_mode
+    QString NomeDono;
+    QString NomeGrupo;
+};
+
+// The user that opens the port: its id and name and every group it is in (id, name).
+struct TVornUsuarioPorta {
+    uint Uid;
+    QString Nome;
+    QList<QPair<uint, QString>> Grupos;
+};
+
+// Why `usuario` may not open the node at `caminho`, and what to do: the group when the
+// node's group may read and write it and the user lacks that group; when the node's
+// mode lets neither the user nor its groups in ("crw------- root root"), giving the
+// node group dialout (the package's udev rule does so for serial adapters, chgrp and
+// chmod for this one), the group too if the user lacks it; and when the mode lets the
+// user in, that something else refuses it.  Pure.
+QString RemedioDePermissao(const QString& caminho, const TVornNoPorta& no, const TVornUsuarioPorta& usuario);

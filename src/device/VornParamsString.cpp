@@ -67,9 +67,19 @@ void VerificarFaixas(const TParamsString& p) {
     if (p.SendBytesInterval) VerificarFaixa(FaixaSendBytesInterval, *p.SendBytesInterval);
 }
 
+namespace {
+const QStringList Sinais = {QStringLiteral("HARDFLOW"), QStringLiteral("SOFTFLOW")};
+}
+
+const QStringList& ChavesDoParams() {
+    static const QStringList chaves =
+        QStringList(std::begin(ChavesComValor), std::end(ChavesComValor)) + Sinais;
+    return chaves;
+}
+
 QStringList ChavesDesconhecidas(const QString& texto) {
     static const QStringList comValor(std::begin(ChavesComValor), std::end(ChavesComValor));
-    static const QStringList sinais = {QStringLiteral("HARDFLOW"), QStringLiteral("SOFTFLOW")};
+    const QStringList& sinais = Sinais;
     // "KEY=VALUE", "KEY = VALUE" and "KEY VALUE" all give a key its value.
     QString linha = texto.toUpper();
     linha.replace(QLatin1Char('='), QStringLiteral(" = "));

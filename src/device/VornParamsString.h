@@ -55,6 +55,9 @@ void VerificarFaixa(const TFaixaLinha& faixa, int valor);
 // that refuses a value, in the order the device applies them.
 void VerificarFaixas(const TParamsString& p);
 
+// Every key the device reads, upper-cased: those that take a value, then the flags.
+const QStringList& ChavesDoParams();
+
 // The words of `texto` that are no key the device reads (upper-cased, in order, each
 // once): "SPEED=9600 PARTY=E" gives SPEED and PARTY.  The device ignores them; a
 // caller can tell its user, since a misspelt key leaves the line at its default.

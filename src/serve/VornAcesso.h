@@ -9,8 +9,10 @@
 //    only when that origin was allowed (--allow-origin), or is the page's own.
 //  - Token: when set, every request carries it, as "Authorization: Bearer TOKEN" or as
 //    the cookie that GET /?token=TOKEN sets (HttpOnly, SameSite=Strict), so that the
-//    page and its WebSocket, which cannot add headers, work too.  Preflights carry no
-//    credentials and need none.
+//    page and its WebSocket, which cannot add headers, work too; a WebSocket of a page of
+//    another site (which gets no such cookie) may bring it as ?token=TOKEN.  Preflights
+//    carry no credentials and need none, nor do the client module and the API document,
+//    which hold no secret (a page loads the module, then gives the token to its calls).
 //  - CORS: an allowed origin gets Access-Control-Allow-Origin with its own name; a
 //    preflight (also the private-network one browsers send before a public page may
 //    reach a local service) gets the methods and headers the API takes.

@@ -190,7 +190,7 @@ private:
 // The answer to a request for a fresh reading, however it ended (see
 // TVornCentral::TFim); a path naming an unknown scale is answered here too.
 void ResponderFim(const TResponder& responder, const QString& id, TVornCentral::TFim fim,
-                  const TVornLeitura& leitura) {
+                  const TVornLeitura& leitura, int segundosAteVaga = 1) {
     using TFim = TVornCentral::TFim;
     switch (fim) {
     case TFim::Lida:
@@ -201,7 +201,7 @@ void ResponderFim(const TResponder& responder, const QString& id, TVornCentral::
         return responder.Erro(503, QStringLiteral("scale offline"));
     case TFim::Ocupada:
         return responder.Erro(503, QStringLiteral("too many requests waiting for this scale"),
-                              {{"Retry-After", "1"}});
+                              {{"Retry-After", QByteArray::number(segundosAteVaga)}});
     case TFim::Prazo:
         return responder.Erro(503, QStringLiteral("no reading within the timeout"));
     case TFim::Parada:
@@ -210,12 +210,12 @@ void ResponderFim(const TResponder& responder, const QString& id, TVornCentral::
 }
 
 // The status and text of a refusal by the access rules.
-std::pair<int, QString> Recusa(TVornAcesso::TVeredito v) {
+std::pair<int, QString> TextoDaRecusa(TVornAcesso::TVeredito v, const TVornPedidoHttp& p) {
     switch (v) {
     case TVornAcesso::TVeredito::HostRecusado:
         return {403, QStringLiteral("host not allowed")};
     case TVornAcesso::TVeredito::OrigemRecusada:
-        return {403, QStringLiteral("origin not allowed")};
+        return {403, QStringLiteral("origin %1 not allowed").arg(QString::fromLatin1(p.Cabecalho("origin")))};
     case TVornAcesso::TVeredito::SemToken:
         return {401, QStringLiteral("token missing or wrong")};
     case TVornAcesso::TVeredito::Permitido:
@@ -234,11 +234,13 @@ void TVornApi::Atender(const TVornPedidoHttp& p, const std::shared_ptr<TVornResp
     const bool preflight = TVornAcesso::Preflight(p);
     const bool trazToken =
         rota.Recurso == TRecurso::Pagina && p.Metodo == "GET" && fAcesso.TokenNaConsulta(p);
-    const TVornAcesso::TVeredito veredito = fAcesso.Avaliar(p, preflight || trazToken);
+    // The client module and the document hold no secret: a page that has the token loads
+    // the module like any script, then gives the token to its calls.
+    const bool publico = rota.Recurso == TRecurso::Cliente || rota.Recurso == TRecurso::Documento;
+    const TVornAcesso::TVeredito veredito = fAcesso.Avaliar(p, preflight || trazToken || publico);
     if (veredito != TVornAcesso::TVeredito::Permitido) {
-        const auto [status, texto] = Recusa(veredito);
-        responder.Erro(status, texto);
-        return;
+        const auto [status, texto] = Recusa(veredito, p);
+        return responder.Erro(status, texto);
     }
     if (preflight) {
         r->Enviar(204, fAcesso.CabecalhosPreflight(p), QByteArray());
@@ -278,11 +280,12 @@ void TVornApi::Atender(const TVornPedidoHttp& p, const std::shared_ptr<TVornResp
         if (!ok) return responder.Erro(400, QStringLiteral("timeout takes 1 to %1 ms").arg(TempoMaximoMs));
         const std::optional<int> estavel = Inteiro(p.Consulta, QStringLiteral("stable"), 0, 1, ok);
         if (!ok) return responder.Erro(400, QStringLiteral("stable takes 0 or 1"));
-        const std::optional<quint64> numero =
-            fCentral.PedirLeitura(rota.Id, tempo, estavel.value_or(0) == 1,
-                                  [responder, id = rota.Id](TVornCentral::TFim fim, const TVornLeitura& l) {
-                                      ResponderFim(responder, id, fim, l);
-                                  });
+        const std::optional<quint64> numero = fCentral.PedirLeitura(
+            rota.Id, tempo, estavel.value_or(0) == 1,
+            [this, responder, id = rota.Id](TVornCentral::TFim fim, const TVornLeitura& l) {
+                ResponderFim(responder, id, fim, l,
+                             fim == TVornCentral::TFim::Ocupada ? fCentral.SegundosAteVaga(id) : 1);
+            });
         if (numero) {
             TVornCentral* central = &fCentral;
             r->AoDesligar([central, n = *numero] { central->Cancelar(n); });
@@ -312,13 +315,39 @@ void TVornApi::Atender(const TVornPedidoHttp& p, const std::shared_ptr<TVornResp
     responder.Erro(404, QStringLiteral("no such path"));
 }
 
+std::pair<int, QString> TVornApi::Recusa(TVornAcesso::TVeredito veredito, const TVornPedidoHttp& p) {
+    if (veredito == TVornAcesso::TVeredito::OrigemRecusada) RegistrarOrigem(p.Cabecalho("origin"));
+    return TextoDaRecusa(veredito, p);
+}
+
+void TVornApi::RegistrarOrigem(const QByteArray& origem) {
+    if (fOrigensRegistradas.contains(origem)) return;
+    if (fOrigensRegistradas.size() < OrigensRegistradas) {
+        fOrigensRegistradas.insert(origem);
+        RegistrarServico(QStringLiteral("origin %1 refused: its pages may call the service once allow_origin "
+                                        "in [service] (or --allow-origin) names it")
+                             .arg(QString::fromLatin1(origem)));
+        return;
+    }
+    // Past the first few, only how many: a page could send any number of origins.
+    ++fOutrasRecusas;
+    if ((fOutrasRecusas & (fOutrasRecusas - 1)) == 0)
+        RegistrarServico(
+            QStringLiteral("%1 more requests refused from origins beyond the first %2 (not logged "
+                           "one by one)")
+                .arg(fOutrasRecusas)
+                .arg(OrigensRegistradas));
+}
+
 void TVornApi::AbrirWebSocket(const TVornPedidoHttp& p, const std::shared_ptr<TVornRespostaUpgrade>& r) {
     // Refused with an ordinary answer, before any handshake.
     const TResponder responder(fAcesso, p, r);
     const TRota rota = Rotear(p.Caminho);
-    const TVornAcesso::TVeredito veredito = fAcesso.Avaliar(p);
+    // A browser's WebSocket cannot carry a header, nor a cookie to a page of another site:
+    // the token may come in the query.
+    const TVornAcesso::TVeredito veredito = fAcesso.Avaliar(p, fAcesso.TokenNaConsulta(p));
     if (veredito != TVornAcesso::TVeredito::Permitido) {
-        const auto [status, texto] = Recusa(veredito);
+        const auto [status, texto] = Recusa(veredito, p);
         return responder.Erro(status, texto);
     }
     if (rota.Recurso != TRecurso::AoVivo) return responder.Erro(404, QStringLiteral("no such live path"));

@@ -16,11 +16,16 @@
 // reading still queued at its time-out (the time-out counts from the request's
 // arrival), or the service stopping.  A live path's upgrade is refused the same way,
 // before the handshake.  What the engine refuses itself (413, 414, 431) never gets here.
+#include "VornAcesso.h"
 #include "VornRespostaHttp.h"
 
-#include <memory>
+#include <QByteArray>
+#include <QSet>
+#include <QString>
 
-class TVornAcesso;
+#include <memory>
+#include <utility>
+
 class TVornAoVivo;
 class TVornCentral;
 
@@ -35,7 +40,17 @@ public:
     void AbrirWebSocket(const TVornPedidoHttp& p, const std::shared_ptr<TVornRespostaUpgrade>& r);
 
 private:
+    // Each refused origin is logged once, up to this many; then only how many requests
+    // were refused, at 1, 2, 4, 8, ...
+    static constexpr qsizetype OrigensRegistradas = 32;
+
+    // The status and text of a refusal, its origin logged.
+    std::pair<int, QString> Recusa(TVornAcesso::TVeredito veredito, const TVornPedidoHttp& p);
+    void RegistrarOrigem(const QByteArray& origem);
+
     TVornCentral& fCentral;
     const TVornAcesso& fAcesso;
     TVornAoVivo& fAoVivo;
+    QSet<QByteArray> fOrigensRegistradas;
+    quint64 fOutrasRecusas = 0;
 };

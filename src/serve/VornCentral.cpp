@@ -1,5 +1,7 @@
 #include "VornCentral.h"
 
+#include "VornApresentacao.h"
+
 #include "VornTrabalhadorBalanca.h"
 
 #include <QThread>
@@ -28,11 +30,15 @@ struct TVornCentral::TBalanca {
     TVornTrabalhadorBalanca* Trabalhador = nullptr; // lives in Thread; deleted when it ends
     std::deque<TPedidoLeitura> Fila;                // waiting their turn, in arrival order
     std::optional<TPedidoLeitura> EmCurso;          // at the scale now
+    Relogio::time_point InicioDaTroca;              // when EmCurso went to the scale
     QTimer* Prazo = nullptr;                        // child: the next queued time-out
 };
 
 void RegistrarServico(const QString& linha) {
-    const QByteArray bytes = (QStringLiteral("vornbal serve: ") + linha + QLatin1Char('\n')).toUtf8();
+    // The line carries texts from outside (process names, replies, origins): none may
+    // break it.
+    const QByteArray bytes =
+        (QStringLiteral("vornbal serve: ") + EscaparControles(linha) + QLatin1Char('\n')).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
 }
@@ -161,10 +167,21 @@ void TVornCentral::Cancelar(quint64 numero) {
     Avancar(*b);
 }
 
+int TVornCentral::SegundosAteVaga(const QString& id) const {
+    const TBalanca* b = fPorId.value(id);
+    if (!b) return 1;
+    std::chrono::milliseconds troca = b->Estado.TempoDaTroca;
+    if (troca.count() == 0 && b->EmCurso)
+        troca = std::chrono::ceil<std::chrono::milliseconds>(Relogio::now() - b->InicioDaTroca);
+    const qint64 ms = (b->Estado.Esperando + 1) * troca.count();
+    return int(std::max<qint64>(1, (ms + 999) / 1000));
+}
+
 void TVornCentral::AoConcluir(TBalanca& b, quint64 numero, const TVornLeitura& leitura) {
     if (!b.EmCurso || b.EmCurso->Numero != numero) return; // answered at shutdown already
     TAoLer aoLer = std::move(b.EmCurso->AoLer);
     b.EmCurso.reset();
+    b.Estado.TempoDaTroca = std::chrono::ceil<std::chrono::milliseconds>(Relogio::now() - b.InicioDaTroca);
     fPedidos.remove(numero);
     Avancar(b);
     // A scale lost during the exchange answers with its offline record.
@@ -187,6 +204,7 @@ void TVornCentral::Avancar(TBalanca& b) {
     if (!b.EmCurso && !b.Fila.empty() && !fEncerrado && !SoEscuta(b)) {
         b.EmCurso = std::move(b.Fila.front());
         b.Fila.pop_front();
+        b.InicioDaTroca = agora;
         TVornTrabalhadorBalanca* t = b.Trabalhador;
         const quint64 numero = b.EmCurso->Numero;
         const bool estavel = b.EmCurso->Estavel;
@@ -247,13 +265,20 @@ void TVornCentral::Responder(TBalanca& b, const TVornLeitura& leitura) {
 
 void TVornCentral::AoMudarEstado(TBalanca& b, TVornEstadoBalanca estado, const QString& detalhe) {
     TEstado& e = b.Estado;
+    // Back from offline, whatever kept it there (a port unplugged, its rights changed,
+    // not there at start): a recovery, said as one and counted.
+    const bool recuperada = estado == TVornEstadoBalanca::Online && e.Estado == TVornEstadoBalanca::Offline;
+    const QString antes = e.Detalhe;
     e.Estado = estado;
     e.Detalhe = detalhe;
     const bool online = e.Online();
-    if (online && e.JaEsteveOnline) ++e.Reconexoes;
-    e.JaEsteveOnline = e.JaEsteveOnline || online;
-    RegistrarServico(
-        QStringLiteral("%1 %2: %3")
-            .arg(e.Config.Id, online ? QStringLiteral("online") : QStringLiteral("offline"), detalhe));
+    if (recuperada) ++e.Reconexoes;
+    if (recuperada)
+        RegistrarServico(
+            QStringLiteral("%1 online again: %2 (it was offline: %3)").arg(e.Config.Id, detalhe, antes));
+    else
+        RegistrarServico(
+            QStringLiteral("%1 %2: %3")
+                .arg(e.Config.Id, online ? QStringLiteral("online") : QStringLiteral("offline"), detalhe));
     Q_EMIT EstadoMudou(e.Config.Id, estado);
 }

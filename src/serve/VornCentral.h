@@ -22,6 +22,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,10 +47,10 @@ public:
         std::optional<TVornLeitura> Ultima;
         QString Detalhe; // the port when online, the reason when offline
         quint64 Leituras = 0;
-        quint64 Erros = 0;      // readings with status error
-        quint64 Reconexoes = 0; // back online after having been online
-        int Esperando = 0;      // requests queued or at the scale
-        bool JaEsteveOnline = false;
+        quint64 Erros = 0;                         // readings with status error
+        quint64 Reconexoes = 0;                    // back online after having been offline
+        int Esperando = 0;                         // requests queued or at the scale
+        std::chrono::milliseconds TempoDaTroca{0}; // the last exchange's, from the request to its reading
 
         bool Online() const { return Estado == TVornEstadoBalanca::Online; }
     };
@@ -86,6 +87,10 @@ public:
     // reaches the scale, one at the scale ends at its next exchange.  A request already
     // answered is no longer known and is left alone.
     void Cancelar(quint64 numero);
+    // The seconds a request refused as Ocupada would wait for its turn and its own
+    // exchange: (the requests waiting + 1) x the last exchange's time (or, before any, the
+    // time the one at the scale has taken so far), rounded up, at least 1.
+    int SegundosAteVaga(const QString& id) const;
 
 Q_SIGNALS:
     void LeituraMudou(const TVornLeitura& leitura);

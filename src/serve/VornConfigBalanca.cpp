@@ -55,6 +55,25 @@ bool PortaTcpCompleta(const QString& porta) {
     return ok && !numero.startsWith(QLatin1Char('+')) && valor >= 1 && valor <= 65535;
 }
 
+// The device reads each key at its first occurrence anywhere in the text: inside
+// another word ("XBAUD=300" gives BAUD 300) or given twice (the second is never read).
+// Either way the line would run otherwise than the text says.
+void RecusarLeituraAmbigua(const QString& params, const QString& nome) {
+    QString texto = params.toUpper();
+    texto.replace(QLatin1Char('='), QStringLiteral(" = "));
+    const QStringList palavras = texto.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& chave : ChavesDoParams()) {
+        const qsizetype comoPalavra = palavras.count(chave);
+        if (comoPalavra > 1)
+            Recusar(nome +
+                    QStringLiteral(": %1 is given twice (the device reads only the first)").arg(chave));
+        for (const QString& palavra : palavras)
+            if (palavra != chave && palavra.contains(chave))
+                Recusar(nome + QStringLiteral(": '%1' holds the key %2, which the device would read from it")
+                                   .arg(palavra, chave));
+    }
+}
+
 } // namespace
 
 void ValidarPorta(const QString& porta, const QString& nome) {
@@ -75,6 +94,7 @@ void ValidarPorta(const QString& porta, const QString& nome) {
 // ("BAUD=abc" would run at the default speed); the service refuses it instead, and
 // then a value the device's setters would refuse.
 void ValidarParams(const QString& params, const QString& nome) {
+    RecusarLeituraAmbigua(params, nome);
     const QByteArray ilegivel = ValorIlegivel(params);
     if (!ilegivel.isEmpty())
         Recusar(nome + QStringLiteral(": %1 is not understood").arg(QString::fromLatin1(ilegivel)));
@@ -96,7 +116,8 @@ std::optional<TVornModoLeitura> LerModo(const QString& texto) {
 }
 
 bool IdValido(const QString& id) {
-    if (id.isEmpty() || id.size() > 64) return false;
+    // "." and ".." are path segments that URLs resolve away: /v1/scales/../live is /v1/live.
+    if (id.isEmpty() || id.size() > 64 || id == QLatin1String(".") || id == QLatin1String("..")) return false;
     for (QChar c : id) {
         const char16_t u = c.unicode();
         const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||

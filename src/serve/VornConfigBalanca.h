@@ -35,11 +35,12 @@ struct TVornConfigBalanca {
 // to 65535.  Not a file, printer or hook.
 void ValidarPorta(const QString& porta, const QString& nome);
 
-// Line settings whose every value the device reads and takes (within its ranges).
+// Line settings whose every value the device reads and takes (within its ranges), each
+// key once and none inside another word.
 void ValidarParams(const QString& params, const QString& nome);
 
-// A scale id: letters, digits, '-', '_' and '.', 1 to 64 of them (it is a path segment
-// of the API and a topic level).
+// A scale id: letters, digits, '-', '_' and '.', 1 to 64 of them, and neither "." nor
+// ".." (it is a path segment of the API and a topic level).
 bool IdValido(const QString& id);
 
 // A mode by its name; nothing for an unknown one.

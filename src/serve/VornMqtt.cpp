@@ -15,6 +15,7 @@
 #include <mosquitto.h>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -22,6 +23,10 @@ namespace {
 // dies with its machine is seen as gone after that.
 constexpr int KeepAliveS = 30;
 constexpr auto PrazoConexao = std::chrono::seconds(10);
+// A connection lost this soon after the broker accepted it, this many times in a row,
+// is taken by another client of the same id.
+constexpr auto SessaoCurta = std::chrono::seconds(5);
+constexpr int SessoesAteDica = 3;
 // How long the service's goodbye may take on the way out.
 constexpr auto PrazoDespedida = std::chrono::seconds(1);
 
@@ -31,6 +36,14 @@ const QByteArray Falso = QByteArrayLiteral("false");
 void IniciarBiblioteca() {
     static const int iniciada = mosquitto_lib_init();
     (void)iniciada;
+}
+
+// An item of an announcement's availability list: the topic and the payloads the
+// service publishes on it.
+QJsonObject Disponibilidade(const QString& topico) {
+    return {{QStringLiteral("topic"), topico},
+            {QStringLiteral("payload_available"), QString::fromLatin1(Verdadeiro)},
+            {QStringLiteral("payload_not_available"), QString::fromLatin1(Falso)}};
 }
 
 QString Motivo(int codigo) {
@@ -59,6 +72,8 @@ struct TVornMqtt::TConexao {
     // The thread's own.
     bool FalhaRegistrada = false;
     TVornRecuo Recuo;
+    std::chrono::steady_clock::time_point Aceita; // when the broker said yes
+    int SessoesCurtas = 0;                        // lost soon after, one after the other
 
     // Runs `f` on the object's thread, unless the object is gone.
     void Avisar(std::function<void(TVornMqtt&)> f) {
@@ -83,6 +98,7 @@ struct TVornMqtt::TConexao {
         mosquitto_threaded_set(m, true);
         mosquitto_connect_callback_set(m, &TConexao::AoConectar);
         mosquitto_message_callback_set(m, &TConexao::AoReceber);
+        mosquitto_subscribe_callback_set(m, &TConexao::AoAssinar);
         mosquitto_int_option(m, MOSQ_OPT_TCP_NODELAY, 1);
         const QByteArray topicoOnline = (Config.TopicoServico() + QStringLiteral("/online")).toUtf8();
         int rc = mosquitto_will_set(m, topicoOnline.constData(), int(Falso.size()), Falso.constData(),
@@ -123,10 +139,19 @@ struct TVornMqtt::TConexao {
             if (m) mosquitto_destroy(m);
             m = nullptr;
             if (c->Parar) break;
-            if (estavaConectado)
+            if (estavaConectado) {
                 c->Registrar(QStringLiteral("mqtt: connection to %1 lost (%2); reconnecting")
                                  .arg(c->Servidor(), motivo));
-            else if (!c->FalhaRegistrada)
+                c->SessoesCurtas =
+                    std::chrono::steady_clock::now() - c->Aceita < SessaoCurta ? c->SessoesCurtas + 1 : 0;
+                // A broker hands a client id's session to the newest client that gives it: two
+                // services with one id take it from each other, again and again.
+                if (c->SessoesCurtas == SessoesAteDica)
+                    c->Registrar(QStringLiteral("mqtt: the broker keeps closing the connection right after "
+                                                "accepting it; another client may be using the client id %1 "
+                                                "(each service needs a service id of its own)")
+                                     .arg(c->Config.IdCliente()));
+            } else if (!c->FalhaRegistrada)
                 c->Registrar(
                     QStringLiteral("mqtt: cannot connect to %1 (%2); retrying").arg(c->Servidor(), motivo));
             c->FalhaRegistrada = true;
@@ -176,17 +201,22 @@ struct TVornMqtt::TConexao {
             return;
         }
         c->Conectado = true;
+        c->Aceita = std::chrono::steady_clock::now();
         c->Recuo.Reiniciar();
         c->FalhaRegistrada = false;
         c->Avisar([](TVornMqtt& mqtt) { mqtt.Conectou(); });
     }
 
-    // Inside mosquitto_loop, on the connection's thread: only announcements arrive.
-    // An empty one is already cleared (our own clearing, echoed).
+    // Inside mosquitto_loop, on the connection's thread: only what the clearing
+    // subscribed to arrives.
     static void AoReceber(mosquitto*, void* obj, const mosquitto_message* mensagem) {
-        if (mensagem->payloadlen == 0) return;
         const QString topico = QString::fromUtf8(mensagem->topic);
-        static_cast<TConexao*>(obj)->Avisar([topico](TVornMqtt& mqtt) { mqtt.AnuncioRecebido(topico); });
+        const bool vazia = mensagem->payloadlen == 0;
+        static_cast<TConexao*>(obj)->Avisar(
+            [topico, vazia](TVornMqtt& mqtt) { mqtt.Recebido(topico, vazia); });
+    }
+    static void AoAssinar(mosquitto*, void* obj, int mid, int, const int*) {
+        static_cast<TConexao*>(obj)->Avisar([mid](TVornMqtt& mqtt) { mqtt.Assinou(mid); });
     }
 };
 
@@ -239,6 +269,76 @@ void TVornMqtt::Conectou() {
         if (balanca.Online) PublicarOnline(balanca.Id, *balanca.Online);
         if (balanca.Ultima) PublicarLeitura(*balanca.Ultima);
     }
+    Limpar();
+}
+
+QString TVornMqtt::TopicoMarca() const {
+    return fConfig.TopicoServico() + QStringLiteral("/sync");
+}
+
+QList<QByteArray> TVornMqtt::FiltrosDaLimpeza() const {
+    const QString servico = fConfig.TopicoServico();
+    QList<QByteArray> filtros{(servico + QStringLiteral("/+/online")).toUtf8(),
+                              (servico + QStringLiteral("/+/state")).toUtf8(), TopicoMarca().toUtf8()};
+    if (fConfig.Descoberta) filtros << (fConfig.TopicoAnuncios() + QStringLiteral("/+/config")).toUtf8();
+    return filtros;
+}
+
+// The broker hands over every retained message under this service's own topics (and
+// announcements): those of scales no longer configured were left by an earlier run, and
+// would keep a ghost scale online for ever.  Retained messages come right after the
+// subscription is granted, so a mark published then comes back after the last of them,
+// and the subscription goes.
+void TVornMqtt::Limpar() {
+    const QList<QByteArray> filtros = FiltrosDaLimpeza();
+    std::vector<char*> ponteiros;
+    for (const QByteArray& f : filtros)
+        ponteiros.push_back(const_cast<char*>(f.constData()));
+    int rc = MOSQ_ERR_SUCCESS;
+    {
+        const std::lock_guard trava(fConexao->Trava);
+        if (!fConexao->Cliente) return;
+        rc = mosquitto_subscribe_multiple(fConexao->Cliente, &fAssinaturaLimpeza, int(ponteiros.size()),
+                                          ponteiros.data(), fConfig.Qos, 0, nullptr);
+    }
+    if (rc != MOSQ_ERR_SUCCESS)
+        Q_EMIT Registro(QStringLiteral("mqtt: cannot look for topics of earlier runs (%1)").arg(Motivo(rc)));
+}
+
+void TVornMqtt::Assinou(int mid) {
+    if (mid != fAssinaturaLimpeza || !Conectado()) return;
+    const QByteArray marca = fConfig.IdCliente().toUtf8();
+    const std::lock_guard trava(fConexao->Trava);
+    if (fConexao->Cliente)
+        mosquitto_publish(fConexao->Cliente, nullptr, TopicoMarca().toUtf8().constData(), int(marca.size()),
+                          marca.constData(), fConfig.Qos, false);
+}
+
+void TVornMqtt::Recebido(const QString& topico, bool vazia) {
+    if (topico == TopicoMarca()) {
+        const QList<QByteArray> filtros = FiltrosDaLimpeza();
+        std::vector<char*> ponteiros;
+        for (const QByteArray& f : filtros)
+            ponteiros.push_back(const_cast<char*>(f.constData()));
+        const std::lock_guard trava(fConexao->Trava);
+        if (fConexao->Cliente)
+            mosquitto_unsubscribe_multiple(fConexao->Cliente, nullptr, int(ponteiros.size()),
+                                           ponteiros.data(), nullptr);
+        return;
+    }
+    if (vazia) return; // already cleared (our own clearing, echoed)
+    QStringList ids;
+    for (const TBalanca& balanca : fEstadoAtual()) {
+        if (fConfig.TopicoAnuncio(balanca.Id) == topico) return;
+        ids << balanca.Id;
+    }
+    const QString servico = fConfig.TopicoServico() + QLatin1Char('/');
+    if (topico.startsWith(servico)) {
+        // SERVICE/<scale>/online or SERVICE/<scale>/state.
+        const QString balanca = topico.mid(servico.size()).section(QLatin1Char('/'), 0, 0);
+        if (ids.contains(balanca)) return;
+    }
+    Publicar(topico, QByteArray());
 }
 
 // What the discovery of Home Assistant and openHAB reads: one sensor per scale, its
@@ -264,33 +364,15 @@ void TVornMqtt::Anunciar() {
             {QStringLiteral("unit_of_measurement"), QStringLiteral("kg")},
             {QStringLiteral("device_class"), QStringLiteral("weight")},
             {QStringLiteral("state_class"), QStringLiteral("measurement")},
-            {QStringLiteral("availability"),
-             QJsonArray{QJsonObject{{QStringLiteral("topic"), servico + QStringLiteral("/online")}},
-                        QJsonObject{{QStringLiteral("topic"), topico + QStringLiteral("/online")}}}},
-            {QStringLiteral("payload_available"), QStringLiteral("true")},
-            {QStringLiteral("payload_not_available"), QStringLiteral("false")},
+            // Each item of the list has payloads of its own (online/offline unless set);
+            // payloads beside the list would apply only to an availability_topic.
+            {QStringLiteral("availability"), QJsonArray{Disponibilidade(servico + QStringLiteral("/online")),
+                                                        Disponibilidade(topico + QStringLiteral("/online"))}},
             {QStringLiteral("availability_mode"), QStringLiteral("all")},
             {QStringLiteral("device"), dispositivo},
         };
         Publicar(fConfig.TopicoAnuncio(balanca.Id), QJsonDocument(anuncio).toJson(QJsonDocument::Compact));
     }
-    // The broker then hands over every announcement it keeps under this service's
-    // level: those of scales no longer configured are left by an earlier run.
-    const QByteArray filtro = (fConfig.TopicoAnuncios() + QStringLiteral("/+/config")).toUtf8();
-    int rc = MOSQ_ERR_SUCCESS;
-    {
-        const std::lock_guard trava(fConexao->Trava);
-        if (!fConexao->Cliente) return;
-        rc = mosquitto_subscribe(fConexao->Cliente, nullptr, filtro.constData(), fConfig.Qos);
-    }
-    if (rc != MOSQ_ERR_SUCCESS)
-        Q_EMIT Registro(QStringLiteral("mqtt: cannot look for earlier announcements (%1)").arg(Motivo(rc)));
-}
-
-void TVornMqtt::AnuncioRecebido(const QString& topico) {
-    for (const TBalanca& balanca : fEstadoAtual())
-        if (fConfig.TopicoAnuncio(balanca.Id) == topico) return;
-    Publicar(topico, QByteArray());
 }
 
 void TVornMqtt::PublicarLeitura(const TVornLeitura& leitura) {

@@ -20,12 +20,18 @@
 // holds the present and not a backlog.
 //
 // With discovery, every connection also announces each scale as a sensor, retained,
-// on TVornMqttConfig::TopicoAnuncio, and subscribes to the announcements under this
-// service's own discovery level: one found there for a scale no longer configured
-// (left by an earlier run) is cleared with an empty retained message.
+// on TVornMqttConfig::TopicoAnuncio.
+//
+// Every connection then looks at what the broker keeps under this service's own topics
+// (<scale>/online, <scale>/state, and its announcements with discovery): what belongs
+// to a scale no longer configured (left by an earlier run) is cleared with an empty
+// retained message, and the subscription is dropped once the broker has handed all of
+// it over (a mark published on PREFIX/<service id>/sync, not retained, comes back
+// after it).
 #include "VornLeitura.h"
 #include "VornMqttConfig.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -71,11 +77,17 @@ private:
     void Conectou();
     // Announcement of the scales configured now.
     void Anunciar();
-    // A retained announcement under this service's discovery level came from the broker.
-    void AnuncioRecebido(const QString& topico);
+    // The clearing of what earlier runs left: subscribes, and once the broker grants it
+    // (Assinou) publishes the mark; what arrives meanwhile goes through Recebido.
+    void Limpar();
+    void Assinou(int mid);
+    void Recebido(const QString& topico, bool vazia);
+    QString TopicoMarca() const;
+    QList<QByteArray> FiltrosDaLimpeza() const;
     void Publicar(const QString& topico, const QByteArray& conteudo);
 
     TVornMqttConfig fConfig;
     TEstadoAtual fEstadoAtual;
     std::shared_ptr<TConexao> fConexao; // shared with the connection's thread
+    int fAssinaturaLimpeza = -1;        // the message id of the clearing's subscription
 };

@@ -3,24 +3,19 @@
 #include "VornNomeTcp.h"
 #include "VornPortas.h"
 
-#include <stdexcept>
-
 namespace {
-[[noreturn]] void Recusar(const QString& nome, const QString& motivo) {
-    throw std::invalid_argument((nome + QStringLiteral(": ") + motivo).toStdString());
-}
 
 int Inteiro(const QString& texto, int minimo, const QString& nome) {
     bool ok = false;
     const int valor = texto.trimmed().toInt(&ok);
     if (!ok || valor < minimo)
-        Recusar(nome, QStringLiteral("a whole number of at least %1, not '%2'").arg(minimo).arg(texto));
+        RecusarOpcao(nome, QStringLiteral("a whole number of at least %1, not '%2'").arg(minimo).arg(texto));
     return valor;
 }
 
 void DefinirModelo(TVornConfigBalanca& c, const QString& valor, const QString& nome) {
     const auto modelo = ModeloDoNome(valor);
-    if (!modelo) Recusar(nome, ModeloDesconhecido(valor));
+    if (!modelo) RecusarOpcao(nome, ModeloDesconhecido(valor));
     c.Modelo = *modelo;
 }
 
@@ -43,7 +38,7 @@ void DefinirParams(TVornConfigBalanca& c, const QString& valor, const QString& n
 
 void DefinirModo(TVornConfigBalanca& c, const QString& valor, const QString& nome) {
     const auto modo = LerModo(valor);
-    if (!modo) Recusar(nome, QStringLiteral("demand, monitor or poll, not '%1'").arg(valor));
+    if (!modo) RecusarOpcao(nome, QStringLiteral("demand, monitor or poll, not '%1'").arg(valor));
     c.Modo = *modo;
 }
 
@@ -53,7 +48,9 @@ void DefinirIntervalo(TVornConfigBalanca& c, const QString& valor, const QString
 
 void DefinirId(TVornConfigBalanca& c, const QString& valor, const QString& nome) {
     if (!IdValido(valor))
-        Recusar(nome, QStringLiteral("a scale id takes letters, digits, '-', '_' and '.' (at most 64)"));
+        RecusarOpcao(
+            nome, QStringLiteral(
+                      "a scale id takes letters, digits, '-', '_' and '.' (at most 64), and is not . or .."));
     c.Id = valor;
 }
 
@@ -89,12 +86,6 @@ const std::array<TOpcaoBalanca, 9> OpcoesBalanca{{
      DefinirPosFim},
 }};
 
-const TOpcaoBalanca* OpcaoDaChave(const QString& chave) {
-    for (const TOpcaoBalanca& o : OpcoesBalanca)
-        if (o.Chave && chave == QLatin1String(o.Chave)) return &o;
-    return nullptr;
-}
-
 TVornConfigBalanca BalancaDasOpcoes(const TValorDaOpcao& valor, const TNomeDaOpcao& nome) {
     TVornConfigBalanca c;
     for (const TOpcaoBalanca& o : OpcoesBalanca) {
@@ -102,7 +93,7 @@ TVornConfigBalanca BalancaDasOpcoes(const TValorDaOpcao& valor, const TNomeDaOpc
         if (dado)
             o.Definir(c, *dado, nome(o));
         else if (o.Obrigatoria)
-            Recusar(nome(o), QStringLiteral("no %1 given").arg(QLatin1String(o.Chave)));
+            RecusarOpcao(nome(o), QStringLiteral("no %1 given").arg(QLatin1String(o.Chave)));
     }
     return c;
 }

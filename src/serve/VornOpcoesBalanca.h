@@ -3,24 +3,15 @@
 // scale's section of the configuration file, and the check both go through, so that a
 // value is refused the same way wherever it is written.
 #include "VornConfigBalanca.h"
+#include "VornOpcao.h"
 
 #include <array>
 #include <functional>
 #include <optional>
 
-struct TOpcaoBalanca {
-    const char* Opcao;     // on the command line, without "--"
-    const char* Chave;     // in a scale's section; nullptr: the section's name gives it
-    const char* Valor;     // the value's name in --help
-    const char* Descricao; // the option's line in --help
-    bool Obrigatoria;      // a scale without it cannot be served
-    // Checks `valor` and sets it; raises std::invalid_argument "<nome>: <why>".
-    void (*Definir)(TVornConfigBalanca& config, const QString& valor, const QString& nome);
-};
+// The id's row has no key: the section's name gives it.
+using TOpcaoBalanca = TOpcaoConfig<TVornConfigBalanca>;
 extern const std::array<TOpcaoBalanca, 9> OpcoesBalanca;
-
-// The row of a section's key ("pos_ini"); nullptr for a key no scale takes.
-const TOpcaoBalanca* OpcaoDaChave(const QString& chave);
 
 // The value each row was given, if any, and how a refusal names the row.
 using TValorDaOpcao = std::function<std::optional<QString>(const TOpcaoBalanca&)>;

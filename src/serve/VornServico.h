@@ -3,28 +3,17 @@
 // access rules, the endpoints, the live clients and the HTTP server they answer on,
 // and the MQTT publisher when a broker is configured.
 #include "VornAcesso.h"
-#include "VornConfigBalanca.h"
-#include "VornMqttConfig.h"
+#include "VornConfigServico.h"
 
-#include <QHostAddress>
 #include <QObject>
 
 #include <memory>
-#include <optional>
 
 class TVornApi;
 class TVornAoVivo;
 class TVornCentral;
 class TVornPublicadorMqtt;
 class TVornServidorHttp;
-
-struct TVornConfigServico {
-    QList<TVornConfigBalanca> Balancas;
-    QList<QHostAddress> Enderecos{QHostAddress(QHostAddress::LocalHost)}; // all on one port
-    quint16 Porta = 8765;
-    TVornConfigAcesso Acesso;
-    std::optional<TVornMqttConfig> Mqtt; // publish to this broker too
-};
 
 class TVornServico : public QObject {
     Q_OBJECT

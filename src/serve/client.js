@@ -4,10 +4,14 @@
 //
 //   import {readWeight, live} from "http://127.0.0.1:8765/v1/client.js";
 //   const reading = await readWeight({scale: "scale1", stable: true, timeout: 3000});
-//   const follow = live("scale1", (reading) => ..., (state) => ...);
+//   const follow = live("scale1", (reading) => ..., (state) => ..., (open) => ...);
 //   follow.close();
 //
 // Every address is taken from where the module came from, so the page names the service once.
+// A service with a token serves this module without it (the module holds no secret); the page
+// gives the token to each call: readWeight({scale, token}) sends it as "Authorization: Bearer",
+// live(scale, onReading, onState, onConnection, {token}) in the address of its WebSocket, which
+// a browser cannot give a header.
 
 const service = new URL("/", import.meta.url);
 
@@ -26,20 +30,28 @@ export class VornError extends Error {
   }
 }
 
+// The service's rule for a scale id.  "." and ".." are refused here, before any request:
+// a URL resolves them away (encoding cannot help, "%2e" is a dot again), so ".." would
+// reach another path, /v1/live among them.
+const SCALE_ID = /^[A-Za-z0-9._-]{1,64}$/;
+
 function scalePath(scale) {
-  if (typeof scale !== "string" || scale === "") throw new TypeError("a scale id is needed");
-  return "v1/scales/" + encodeURIComponent(scale) + "/";
+  if (typeof scale !== "string" || !SCALE_ID.test(scale) || scale === "." || scale === "..")
+    throw new TypeError("not a scale id: " + JSON.stringify(scale) +
+                        " (letters, digits, - _ and ., at most 64, not . or ..)");
+  return "v1/scales/" + scale + "/";
 }
 
 // A fresh reading of `scale`: a promise of the reading record.  `stable` reads until the weight
 // is stable; `timeout` is in milliseconds (the service's default when absent).
-export async function readWeight({scale, stable = false, timeout} = {}) {
+export async function readWeight({scale, stable = false, timeout, token} = {}) {
   const url = new URL(scalePath(scale) + "weight", service);
   if (stable) url.searchParams.set("stable", "1");
   if (timeout !== undefined) url.searchParams.set("timeout", String(timeout));
+  const headers = token ? {Authorization: "Bearer " + token} : {};
   let reply;
   try {
-    reply = await fetch(url, {cache: "no-store"});
+    reply = await fetch(url, {cache: "no-store", headers});
   } catch {
     throw new VornError(0, "no answer from the scale service at " + service.origin);
   }
@@ -52,9 +64,10 @@ export async function readWeight({scale, stable = false, timeout} = {}) {
 // reading, `onState(state)` when a scale goes online or offline and every few seconds, and
 // `onConnection(open)` when the connection to the service opens or is lost.  A lost connection
 // is opened again by itself until close() is called.
-export function live(scale, onReading, onState = () => {}, onConnection = () => {}) {
+export function live(scale, onReading, onState = () => {}, onConnection = () => {}, {token} = {}) {
   const url = new URL(scale ? scalePath(scale) + "live" : "v1/live", service);
   url.protocol = url.protocol === "https:" ? "wss:" : "ws:";
+  if (token) url.searchParams.set("token", token);
   let socket = null;
   let retry = null;
   let wait = FIRST_WAIT_MS;

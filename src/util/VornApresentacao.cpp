@@ -39,3 +39,16 @@ QString MensagemDoPeso(double Peso) {
     if (codigo == VornCodigo::Zero) return QStringLiteral("TimeOut !\r\nColoque o produto sobre a Balança!");
     return QString();
 }
+
+QString EscaparControles(const QString& texto) {
+    QString saida;
+    saida.reserve(texto.size());
+    for (const QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            saida += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
+        else
+            saida += c;
+    }
+    return saida;
+}

@@ -20,3 +20,9 @@ QString FormatarPesoJanela(double Peso);
 // joined by CR LF); any other value has none and gives an empty text, which the
 // window takes as "keep the previous message".
 QString MensagemDoPeso(double Peso);
+
+// A text that came from outside (a process name, a port's description, a reply, a
+// request's header) as a log line or a terminal may show it: each control character
+// (codes 0-31, 127 and 128-159) as \xHH, so that none can start a forged line or
+// drive the terminal.  Everything else stays.
+QString EscaparControles(const QString& texto);

@@ -3,10 +3,12 @@
 // may not open and one the running service holds.
 #include "ApoioCli.h"
 #include "BalancaPty.h"
+#include "ParteReal.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,24 +75,50 @@ TEST(VornbalPortFailure, NamesThePortTheCauseAndTheRemedy) {
     }
 }
 
-TEST(VornbalPortFailure, APortTheUserMayNotOpenNamesGroupDialout) {
-    TBalancaPty balanca;
-    // Root opens anything: the port is root's alone and the tool runs as nobody; any
-    // other user is refused a port without permissions.
-    const bool root = ::geteuid() == 0;
-    ASSERT_EQ(::chmod(QFile::encodeName(balanca.Caminho()).constData(), root ? 0600 : 0), 0);
-    const passwd* pw = ::getpwuid(root ? ::getpwnam("nobody")->pw_uid : ::geteuid());
-    ASSERT_NE(pw, nullptr);
-    const QString usuario = QString::fromLocal8Bit(pw->pw_name);
-    const TResultadoCli r =
-        Ler(balanca.Caminho(),
-            root ? QStringList{QStringLiteral("runuser"), "-u", "nobody", "--"} : QStringList{});
-    EXPECT_EQ(r.saida, 3);
-    EXPECT_EQ(r.err,
-              QStringLiteral("vornbal: %1: Communication error 13: Permission denied; user %2 needs group "
-                             "dialout to open it (the vornbal package's udev rule gives serial adapters "
-                             "that group): sudo usermod -aG dialout %2\n")
-                  .arg(balanca.Caminho(), usuario));
+// The remedy names the cause that holds: the node's mode for a user already in dialout,
+// the group for a user without it.  The port is root's and the tool runs as nobody.
+TEST(VornbalPortFailure, APortTheUserMayNotOpenNamesTheCauseThatHolds) {
+    EXIGIR_PARTE_REAL(::geteuid() == 0 && ::getgrnam("dialout") && ::getpwnam("nobody"),
+                      QStringLiteral("running as another user needs root, a dialout group and user nobody"));
+    const QString usermod = QStringLiteral(
+        "sudo usermod -aG dialout nobody (then restart the program, whose groups are set when it starts)");
+    const gid_t dialout = ::getgrnam("dialout")->gr_gid;
+    const struct {
+        const char* nome;
+        mode_t modo;
+        bool grupoDialout; // the node's group
+        bool usuarioEmDialout;
+        QString remedio; // %1 the node
+    } casos[] = {
+        {"in dialout, a node only root may open", 0600, false, true,
+         "%1 is crw------- root %2, so user nobody may not read and write it: give it group dialout and mode "
+         "0660 (the vornbal package's udev rule does so for serial adapters: sudo udevadm trigger %1; for "
+         "this "
+         "node: sudo chgrp dialout %1 && sudo chmod 0660 %1)"},
+        {"without dialout, a node of group dialout", 0660, true, false,
+         "user nobody needs group dialout to open it (%1 is crw-rw---- root %2): " + usermod},
+    };
+    for (const auto& c : casos) {
+        TBalancaPty balanca;
+        const QByteArray no = QFile::encodeName(balanca.Caminho());
+        ASSERT_EQ(::chmod(no.constData(), c.modo), 0);
+        if (c.grupoDialout) {
+            ASSERT_EQ(::chown(no.constData(), 0, dialout), 0);
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(no.constData(), &st), 0);
+        const QString grupo = QString::fromLocal8Bit(::getgrgid(st.st_gid)->gr_name);
+        QStringList como{QStringLiteral("runuser"), "-u", "nobody"};
+        if (c.usuarioEmDialout)
+            como << "-G"
+                 << "dialout";
+        const TResultadoCli r = Ler(balanca.Caminho(), como << "--");
+        EXPECT_EQ(r.saida, 3) << c.nome;
+        EXPECT_EQ(r.err, QStringLiteral("vornbal: %1: Communication error 13: Permission denied; ")
+                                 .arg(balanca.Caminho()) +
+                             c.remedio.arg(balanca.Caminho(), grupo) + QLatin1Char('\n'))
+            << c.nome;
+    }
 }
 
 TEST(VornbalPortFailure, APortTheServiceHoldsNamesTheService) {
@@ -167,7 +195,8 @@ TEST(VornbalSilentOutcomes, SayWhatHappened) {
              "vornbal: unknown model 'Filizola' (did you mean balFilizola?) (see: vornbal read --help)\n")},
         {{"serve"},
          2,
-         QStringLiteral("vornbal: give --model and --port, or --config (see: vornbal serve --help)\n")},
+         QStringLiteral("vornbal: give --model and --port, or --config (see: vornbal serve --help; check "
+                        "changes with: vornbal serve --check)\n")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.argumentos.join(' ').toStdString());

@@ -11,16 +11,13 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 ESynaSerError Erro(int codigo) {
     return ESynaSerError(codigo, QString::fromLocal8Bit(std::strerror(codigo)));
-}
-QString Usuario() {
-    return QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
 }
 } // namespace
 
@@ -45,11 +42,6 @@ TEST(FalhaPorta, EachCauseGetsItsRemedyAfterTheLayersMessage) {
         {"COM3", ENOENT, ferramenta,
          "COM3: Communication error 2: No such file or directory; COM3 means /dev/ttyS2 here, which does not "
          "exist; `vornbal ports` lists the serial ports present"},
-        {p, EACCES, servico,
-         QStringLiteral(
-             "%1: Communication error 13: Permission denied; user %2 needs group dialout to open it (the "
-             "vornbal package's udev rule gives serial adapters that group): sudo usermod -aG dialout %2")
-             .arg(p, Usuario())},
         {p, EBUSY, ferramenta,
          QStringLiteral(
              "%1: Communication error 16: Device or resource busy; held by another program; `sudo fuser "
@@ -67,6 +59,54 @@ TEST(FalhaPorta, EachCauseGetsItsRemedyAfterTheLayersMessage) {
     EXPECT_EQ(
         ExplicarFalhaPorta(QStringLiteral("TCP:scale:4001"), EVornErro(QStringLiteral("Falhou")), servico),
         QStringLiteral("TCP:scale:4001: Falhou"));
+}
+
+// The permission remedy names the cause that holds, from the node's owner, group and
+// mode against the user's groups (the modes as ls shows them).
+TEST(FalhaPorta, APermissionRefusalNamesTheNodesModeOrTheGroupTheUserLacks) {
+    const QString p = QStringLiteral("/dev/ttyUSB0");
+    const TVornNoPorta raiz0600{0, 0, S_IFCHR | 0600, "root", "root"};
+    const TVornNoPorta dialout0660{0, 20, S_IFCHR | 0660, "root", "dialout"};
+    const TVornNoPorta balanca0600{1001, 20, S_IFCHR | 0600, "scale", "dialout"};
+    const TVornUsuarioPorta emDialout{999, "vornbal", {{999, "vornbal"}, {20, "dialout"}}};
+    const TVornUsuarioPorta semDialout{999, "vornbal", {{999, "vornbal"}}};
+    const QString usermod = QStringLiteral(
+        "sudo usermod -aG dialout vornbal (then restart the program, whose groups are set when it starts)");
+    const QString modo = QStringLiteral(
+        ", so user vornbal may not read and write it: give it group dialout and mode 0660 (the vornbal "
+        "package's "
+        "udev rule does so for serial adapters: sudo udevadm trigger /dev/ttyUSB0; for this node: sudo chgrp "
+        "dialout /dev/ttyUSB0 && sudo chmod 0660 /dev/ttyUSB0)");
+    const struct {
+        const char* nome;
+        TVornNoPorta no;
+        TVornUsuarioPorta usuario;
+        QString remedio;
+    } casos[] = {
+        {"in dialout, a node only root may open", raiz0600, emDialout,
+         "/dev/ttyUSB0 is crw------- root root" + modo},
+        {"without dialout, a node only root may open", raiz0600, semDialout,
+         "/dev/ttyUSB0 is crw------- root root" + modo + ", and " + usermod},
+        {"in the node's group, which the mode leaves out", balanca0600, emDialout,
+         "/dev/ttyUSB0 is crw------- scale dialout" + modo},
+        {"without the group the node gives", dialout0660, semDialout,
+         "user vornbal needs group dialout to open it (/dev/ttyUSB0 is crw-rw---- root dialout): " + usermod},
+        {"another group the node gives",
+         {0, 5, S_IFCHR | 0660, "root", "uucp"},
+         emDialout,
+         "user vornbal needs group uucp to open it (/dev/ttyUSB0 is crw-rw---- root uucp): sudo usermod -aG "
+         "uucp "
+         "vornbal (then restart the program, whose groups are set when it starts)"},
+        {"a mode that lets the user in", dialout0660, emDialout,
+         "/dev/ttyUSB0 is crw-rw---- root dialout, which lets user vornbal in: something else refuses it (an "
+         "AppArmor or SELinux rule, a container's device rules)"},
+        {"the owner without write",
+         {999, 999, S_IFCHR | 0460, "vornbal", "vornbal"},
+         emDialout,
+         "/dev/ttyUSB0 is cr--rw---- vornbal vornbal" + modo},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(RemedioDePermissao(p, c.no, c.usuario), c.remedio) << c.nome;
 }
 
 TEST(FalhaPorta, ABusyPortNamesTheProcessHoldingItsLock) {

@@ -2,13 +2,13 @@
 // and the combinations that cannot work.
 #include "VornMqttConfig.h"
 #include "Arquivo.h"
-#include "VornErros.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <ostream>
+#include <stdexcept>
 
 namespace {
 
@@ -29,7 +29,8 @@ TEST_P(UrlMqtt, GivesHostPortAndTlsOrIsRefused) {
     const TCasoUrl& c = GetParam();
     TVornMqttConfig config = ConfigMqttPadrao();
     if (!c.servidor) {
-        EXPECT_THROW(DefinirOpcaoMqtt(config, QStringLiteral("url"), QString::fromUtf8(c.url)), EVornErro);
+        EXPECT_THROW(DefinirOpcaoMqtt(config, QStringLiteral("url"), QString::fromUtf8(c.url)),
+                     std::invalid_argument);
         return;
     }
     DefinirOpcaoMqtt(config, QStringLiteral("url"), QString::fromUtf8(c.url));
@@ -82,34 +83,37 @@ TEST_P(ChaveMqtt, AcceptsOnlyValuesThatMakeValidTopicsAndQos) {
     if (c.aceito)
         EXPECT_NO_THROW(aplicar());
     else
-        EXPECT_THROW(aplicar(), EVornErro);
+        EXPECT_THROW(aplicar(), std::invalid_argument);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Values, ChaveMqtt,
-    ::testing::Values(TCasoChave{"qos", "0", true}, TCasoChave{"qos", "1", true},
-                      TCasoChave{"qos", "2", false}, TCasoChave{"qos", "", false},
-                      TCasoChave{"qos", " 1", false}, TCasoChave{"service_id", "lane-07", true},
-                      TCasoChave{"service_id", "", false}, TCasoChave{"service_id", "a/b", false},
-                      TCasoChave{"service_id", "lane+", false}, TCasoChave{"service_id", "#", false},
-                      TCasoChave{"service_id", "$SYS", false}, TCasoChave{"prefix", "chain/store12", true},
-                      TCasoChave{"prefix", "/store", false}, TCasoChave{"prefix", "store/", false},
-                      TCasoChave{"prefix", "a//b", false}, TCasoChave{"prefix", "store/+", false},
-                      TCasoChave{"discovery", "true", true}, TCasoChave{"discovery", "false", true},
-                      TCasoChave{"discovery", "yes", false}, TCasoChave{"discovery", "", false},
-                      TCasoChave{"discovery_prefix", "ha/store12", true},
-                      TCasoChave{"discovery_prefix", "ha/#", false}, TCasoChave{"password", "secret", false},
-                      TCasoChave{"host", "broker", false}));
+    ::testing::Values(
+        TCasoChave{"qos", "0", true}, TCasoChave{"qos", "1", true}, TCasoChave{"qos", "2", false},
+        TCasoChave{"qos", "", false}, TCasoChave{"qos", " 1", false},
+        TCasoChave{"service_id", "lane-07", true}, TCasoChave{"service_id", "", false},
+        TCasoChave{"service_id", "a/b", false}, TCasoChave{"service_id", "lane+", false},
+        TCasoChave{"service_id", "#", false}, TCasoChave{"service_id", "$SYS", false},
+        TCasoChave{"service_id", "caixa-\xc3\xa7", true}, TCasoChave{"service_id", "lane\xef\xbf\xbf", false},
+        TCasoChave{"prefix", "store\x01", false}, TCasoChave{"prefix", "store\xc2\x85", false},
+        TCasoChave{"prefix", "store\x7f", false}, TCasoChave{"prefix", "a/\xef\xb7\x90", false},
+        TCasoChave{"user", "lane\x1b[2J", false}, TCasoChave{"prefix", "chain/store12", true},
+        TCasoChave{"prefix", "/store", false}, TCasoChave{"prefix", "store/", false},
+        TCasoChave{"prefix", "a//b", false}, TCasoChave{"prefix", "store/+", false},
+        TCasoChave{"discovery", "true", true}, TCasoChave{"discovery", "false", true},
+        TCasoChave{"discovery", "yes", false}, TCasoChave{"discovery", "", false},
+        TCasoChave{"discovery_prefix", "ha/store12", true}, TCasoChave{"discovery_prefix", "ha/#", false},
+        TCasoChave{"password", "secret", false}, TCasoChave{"host", "broker", false}));
 
 TEST(ConfigMqtt, ValuesLandInTheirFields) {
     TVornMqttConfig config = ConfigMqttPadrao();
     DefinirOpcaoMqtt(config, QStringLiteral("url"), QStringLiteral("mqtts://hq:8884"));
-    DefinirOpcaoMqtt(config, QStringLiteral("ca"), QStringLiteral("/etc/hq-ca.pem"));
+    DefinirOpcaoMqtt(config, QStringLiteral("ca"), QStringLiteral(VORNBAL_EXE));
     DefinirOpcaoMqtt(config, QStringLiteral("prefix"), QStringLiteral("chain/store12"));
     DefinirOpcaoMqtt(config, QStringLiteral("service_id"), QStringLiteral("lane3"));
     DefinirOpcaoMqtt(config, QStringLiteral("qos"), QStringLiteral("0"));
     DefinirOpcaoMqtt(config, QStringLiteral("user"), QStringLiteral("store12"));
-    EXPECT_EQ(config.ArquivoCa, QStringLiteral("/etc/hq-ca.pem"));
+    EXPECT_EQ(config.ArquivoCa, QStringLiteral(VORNBAL_EXE));
     EXPECT_EQ(config.TopicoServico(), QStringLiteral("chain/store12/lane3"));
     EXPECT_EQ(config.IdCliente(), QStringLiteral("vornbal-lane3"));
     EXPECT_EQ(config.Qos, 0);
@@ -120,10 +124,12 @@ TEST(ConfigMqtt, EveryOptionNamesAKeyTheSectionAccepts) {
     for (const TOpcaoMqtt& o : OpcoesMqtt) {
         TVornMqttConfig config = ConfigMqttPadrao();
         // A switch on the command line sets its key to true.
-        const QString valor = !o.Valor                                         ? QStringLiteral("true")
-                              : QLatin1String(o.Chave) == QLatin1String("url") ? QStringLiteral("mqtt://h")
-                                                                               : QStringLiteral("1");
-        EXPECT_NO_THROW(DefinirOpcaoMqtt(config, QLatin1String(o.Chave), valor)) << o.Opcao;
+        const QString chave = QLatin1String(o.Chave);
+        const QString valor = !o.Valor                        ? QStringLiteral("true")
+                              : chave == QLatin1String("url") ? QStringLiteral("mqtt://h")
+                              : chave == QLatin1String("ca")  ? QStringLiteral(VORNBAL_EXE)
+                                                              : QStringLiteral("1");
+        EXPECT_NO_THROW(DefinirOpcaoMqtt(config, chave, valor)) << o.Opcao;
     }
 }
 
@@ -136,11 +142,14 @@ struct TCasoAnuncio {
 // Discovery takes only A-Z a-z 0-9 _ - in its node and object levels.
 TEST(ConfigMqtt, AnnouncementTopicsHaveOnlyTheCharactersDiscoveryTakes) {
     const TCasoAnuncio casos[] = {
-        {"lane3", "scale1", "homeassistant/sensor/lane3/scale1/config"},
-        {"store12-lane_3", "front.1", "homeassistant/sensor/store12-lane_3/front_1/config"},
-        {"caixa 2.loja", "a.b.c", "homeassistant/sensor/caixa_2_loja/a_b_c/config"},
-        {"balança", "x", "homeassistant/sensor/balan_a/x/config"},
-        {"\xF0\x9F\x8D\x8E", "x", "homeassistant/sensor/_/x/config"},
+        {"lane3", "scale1", "homeassistant/sensor/lane3_dade5dbe/scale1/config"},
+        {"store12-lane_3", "front.1", "homeassistant/sensor/store12-lane_3_efc9e275/front_1/config"},
+        {"caixa 2.loja", "a.b.c", "homeassistant/sensor/caixa_2_loja_f2a7c571/a_b_c/config"},
+        {"balança", "x", "homeassistant/sensor/balan_a_1b41b097/x/config"},
+        {"\xF0\x9F\x8D\x8E", "x", "homeassistant/sensor/__28cdb360/x/config"},
+        // Ids that clean to the same node keep nodes of their own.
+        {"lane.1", "x", "homeassistant/sensor/lane_1_731b8fa4/x/config"},
+        {"lane_1", "x", "homeassistant/sensor/lane_1_f13d571f/x/config"},
     };
     for (const TCasoAnuncio& c : casos) {
         TVornMqttConfig config = ConfigMqttPadrao();
@@ -159,9 +168,8 @@ TEST(ConfigMqtt, ScalesThatWouldBeOneSensorAreRefusedOnlyWithDiscovery) {
     try {
         ValidarDescoberta(config, balancas);
         ADD_FAILURE() << "accepted";
-    } catch (const EVornErro& e) {
-        EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("front.1 and front_1")))
-            << e.Mensagem().toStdString();
+    } catch (const std::invalid_argument& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("front.1 and front_1"))) << e.what();
     }
 }
 
@@ -183,7 +191,7 @@ TEST_F(ValidarMqtt, ReadsThePasswordFromTheFirstLineOfItsFile) {
 }
 
 TEST_F(ValidarMqtt, RefusesWhatCannotWork) {
-    const auto recusa = [](TVornMqttConfig c) { EXPECT_THROW(ValidarConfigMqtt(c), EVornErro); };
+    const auto recusa = [](TVornMqttConfig c) { EXPECT_THROW(ValidarConfigMqtt(c), std::invalid_argument); };
     TVornMqttConfig semServidor = ConfigMqttPadrao();
     recusa(semServidor);
     TVornMqttConfig caSemTls = config;

@@ -66,6 +66,8 @@ protected:
 };
 
 TEST_F(PublicadorMqtt, ReadingAndFlagsStayRetainedForLaterSubscribers) {
+    // A scale configured (the service publishes no other), not tried yet.
+    balancas = {{QStringLiteral("scale1"), std::nullopt, std::nullopt}};
     auto publicador = Conectado();
     TAssinanteMqtt vivo(broker.Porta());
     ASSERT_TRUE(vivo.Assinado());
@@ -226,8 +228,8 @@ TEST_F(PublicadorMqtt, ABrokerThatNeverAnswersHoldsNothingUp) {
 // An earlier run announced a scale the configuration no longer has: the next run
 // finds its announcement on the broker and clears it, and keeps the others.
 TEST_F(PublicadorMqtt, AnAnnouncementOfAScaleNoLongerConfiguredIsCleared) {
-    const QString antiga = QStringLiteral("homeassistant/sensor/lane1/old_scale/config");
-    const QString atual = QStringLiteral("homeassistant/sensor/lane1/scale1/config");
+    const QString antiga = QStringLiteral("homeassistant/sensor/lane1_2089cea5/old_scale/config");
+    const QString atual = QStringLiteral("homeassistant/sensor/lane1_2089cea5/scale1/config");
     TVornMqttConfig config = Config(broker.Url());
     DefinirOpcaoMqtt(config, QStringLiteral("discovery"), QStringLiteral("true"));
     TAssinanteMqtt assinante(broker.Porta(), QStringLiteral("homeassistant/#"));

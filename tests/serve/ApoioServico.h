@@ -12,6 +12,10 @@
 
 #include <memory>
 
+// How every refusal of `vornbal serve` at start ends.
+inline const QString FimDaRecusa =
+    QStringLiteral(" (see: vornbal serve --help; check changes with: vornbal serve --check)\n");
+
 using TVornCabecalhosTeste = QList<QPair<QByteArray, QByteArray>>;
 
 // A Filizola frame in hex: STX, the weight in grams as six digits, ETX (the scale sends

@@ -142,6 +142,113 @@ TEST_F(ServicoComToken, OnlyAllowedOriginsGetACorsGrantAndPreflightsNeedNoToken)
     EXPECT_TRUE(preflightAlheio.Cabecalho("access-control-allow-private-network").isEmpty());
 }
 
+// The service's own settings from its section, and the command line over them.
+TEST(ServicoAcesso, TheServiceSectionGivesWhatItsOptionsGive) {
+    QTemporaryDir dir;
+    const QString token = Gravar(dir, QStringLiteral("token"), Token + "\n");
+    const QString arquivo =
+        Gravar(dir, QStringLiteral("s.ini"),
+               "[service]\nlisten = 0.0.0.0:8099\ntoken_file = " + QFile::encodeName(token) +
+                   "\nallow_origin = https://pos.example   http://127.0.0.1:8099\n");
+    const TResultadoCli r = Vornbal({"serve", "--check", "--config", arquivo});
+    ASSERT_EQ(r.saida, 0) << r.err.toStdString();
+    EXPECT_EQ(r.Linhas(),
+              (QStringList{"listen: 0.0.0.0:8099", "allow origin: https://pos.example http://127.0.0.1:8099",
+                           "token: from " + token}));
+    const TResultadoCli linha =
+        Vornbal({"serve", "--check", "--config", arquivo, "--allow-origin", "https://a.example",
+                 "--allow-origin", "https://b.example", "--listen", "[::1]:9000"});
+    ASSERT_EQ(linha.saida, 0) << linha.err.toStdString();
+    EXPECT_EQ(linha.Linhas(),
+              (QStringList{"listen: [::1]:9000", "allow origin: https://a.example https://b.example",
+                           "token: from " + token}));
+
+    const struct {
+        QByteArray linha;
+        QString recusa;
+    } casos[] = {
+        {"allow_origin = http://127.0.0.1:8099/",
+         ":2 [service] allow_origin: an origin has no path, not 'http://127.0.0.1:8099/' (did you mean "
+         "http://127.0.0.1:8099?)"},
+        {"allow_origin = https://pos.example file:///tmp",
+         ":2 [service] allow_origin: an origin such as https://pos.example.com, not 'file:///tmp'"},
+        {"listen = 0.0.0.0", "listening on 0.0.0.0 needs --token-file"},
+        {"port = /dev/ttyS0", ":2 [service]: unknown key 'port'"},
+    };
+    for (const auto& c : casos) {
+        const QString ruim = Gravar(dir, QStringLiteral("ruim.ini"), "[service]\n" + c.linha + '\n');
+        const TResultadoCli recusa = Vornbal({"serve", "--check", "--config", ruim});
+        EXPECT_EQ(recusa.saida, 2) << c.linha.toStdString();
+        const QString esperado = c.recusa.startsWith(QLatin1Char(':')) ? ruim + c.recusa : c.recusa;
+        EXPECT_EQ(recusa.err, QStringLiteral("vornbal: ") + esperado + FimDaRecusa);
+    }
+}
+
+// A page of another site that has the token loads the client module without it, then
+// gives the token to its calls; its WebSocket, which carries no header and gets no
+// cookie of another site, brings it in the query.
+TEST_F(ServicoComToken, TheClientModuleAndTheDocumentNeedNoToken) {
+    const TVornCabecalhosTeste daPagina{{"Origin", "https://pos.example"}};
+    for (const char* caminho : {"/v1/client.js", "/v1/openapi.json"}) {
+        const TRespostaHttp r = http.Obter(servico.Url(QLatin1String(caminho)), "GET", daPagina);
+        EXPECT_EQ(r.Status, 200) << caminho;
+        EXPECT_EQ(r.Cabecalho("access-control-allow-origin"), QByteArray("https://pos.example")) << caminho;
+        // Host and origin still hold for them.
+        EXPECT_EQ(http.Obter(servico.Url(QLatin1String(caminho)), "GET", {{"Origin", "https://evil.example"}})
+                      .Status,
+                  403)
+            << caminho;
+    }
+    EXPECT_EQ(http.Obter(servico.Url("/v1/scales"), "GET", daPagina).Status, 401);
+    TClienteWs consulta(servico.UrlWs("/v1/scales/scale1/live?token=") + QString::fromLatin1(Token),
+                        daPagina);
+    ASSERT_TRUE(consulta.Conectar()) << consulta.Erro.toStdString();
+    TClienteWs errado(servico.UrlWs("/v1/live?token=wrong-token-0123456789"), daPagina);
+    ASSERT_TRUE(RodarEventos(5000, [&] { return errado.Fechado; }));
+    EXPECT_TRUE(errado.Erro.contains(QLatin1String("401"))) << errado.Erro.toStdString();
+}
+
+// Each refused origin is named in its answer and logged once; past the first 32 the
+// log only counts, so no page can fill it.
+TEST(ServicoAcesso, ARefusedOriginIsNamedAndLoggedOnce) {
+    TSimuladorCli sim({"--model", "balToledo", "--weight", "1.25"});
+    TServicoCli servico({"--model", "balToledo", "--port", sim.Porta()});
+    ASSERT_FALSE(servico.Base().isEmpty());
+    TClienteHttp http;
+    const QString url = servico.Url("/v1/scales");
+    for (int vez = 0; vez < 3; ++vez) {
+        const TRespostaHttp r = http.Obter(url, "GET", {{"Origin", "https://evil.example"}});
+        EXPECT_EQ(r.Status, 403);
+        EXPECT_EQ(r.Objeto()["error"].toString(), QStringLiteral("origin https://evil.example not allowed"));
+    }
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(http.Obter(url, "GET",
+                             {{"Origin", QByteArray("https://page") + QByteArray::number(i) + ".example"}})
+                      .Status,
+                  403);
+    TClienteWs ws(servico.UrlWs("/v1/live"), {{"Origin", "https://evil.example"}});
+    ASSERT_TRUE(RodarEventos(5000, [&] { return ws.Fechado; }));
+    EXPECT_TRUE(http.Obter(url).Status == 200);
+    const QStringList linhas = servico.Erros().split(QLatin1Char('\n'));
+    const auto quantas = [&](const QString& trecho) {
+        return std::count_if(linhas.begin(), linhas.end(),
+                             [&](const QString& l) { return l.contains(trecho); });
+    };
+    EXPECT_EQ(
+        quantas(QStringLiteral("origin https://evil.example refused: its pages may call the service once "
+                               "allow_origin in [service] (or --allow-origin) names it")),
+        1);
+    EXPECT_EQ(quantas(QStringLiteral(" refused: its pages may call")), 32);
+    EXPECT_EQ(quantas(QStringLiteral("origin https://page30.example refused")), 1);
+    EXPECT_EQ(quantas(QStringLiteral("origin https://page31.example refused")), 0);
+    // Nine past the first 32: counted at 1, 2, 4 and 8.
+    EXPECT_EQ(quantas(QStringLiteral("more requests refused from origins beyond the first 32")), 4);
+    EXPECT_EQ(
+        quantas(QStringLiteral("vornbal serve: 8 more requests refused from origins beyond the first 32 "
+                               "(not logged one by one)")),
+        1);
+}
+
 TEST(ServicoAcesso, WithoutATokenOnlyLoopbackHostsAndOwnOrForeignAllowedOrigins) {
     TSimuladorCli sim({"--model", "balToledo", "--weight", "1.25"});
     TServicoCli servico({"--model", "balToledo", "--port", sim.Porta()});

@@ -3,14 +3,19 @@
 // SIGTERM with requests waiting, and a log reader that goes away.  The real
 // `vornbal serve` against simulated scales, with bare sockets for clients that leave.
 #include "ApoioServico.h"
+#include "BalancaPty.h"
 #include "ClienteTcp.h"
+#include "ParteReal.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include <csignal>
 #include <fcntl.h>
 #include <memory>
 #include <poll.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -213,6 +218,34 @@ TEST(ServicoCiclo, ALogReaderThatGoesAwayDoesNotEndTheService) {
     ASSERT_TRUE(servico.waitForFinished(LimiteMs * 2));
     EXPECT_EQ(servico.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(servico.exitCode(), 0);
+}
+
+// A scale whose port's rights are mended comes back by itself, and says so: the
+// recovery is a log line of its own and counts as a reconnection.
+TEST(ServicoCiclo, AScaleThatRecoversWhenItsRightsChangeSaysSoAndCountsIt) {
+    EXIGIR_PARTE_REAL(::geteuid() == 0 && ::getpwnam("nobody"),
+                      QStringLiteral("running the service as another user needs root and user nobody"));
+    TBalancaPty balanca;
+    balanca.Responder('\x05', {QByteArray("\x02 01.250\x03")});
+    const QByteArray no = QFile::encodeName(balanca.Caminho());
+    ASSERT_EQ(::chmod(no.constData(), 0600), 0);
+    TServicoCli servico({"--model", "balToledo", "--port", balanca.Caminho()}, false,
+                        {QStringLiteral("runuser"), "-u", "nobody", "--"});
+    ASSERT_FALSE(servico.Base().isEmpty()) << servico.Erros().toStdString();
+    ASSERT_TRUE(RodarEventos(10000, [&] {
+        return servico.Erros().contains(QStringLiteral("Permission denied"));
+    })) << servico.Erros().toStdString();
+    ASSERT_EQ(::chmod(no.constData(), 0666), 0);
+    const QString volta =
+        QStringLiteral("vornbal serve: scale1 online again: %1 (it was offline: %1: Communication "
+                       "error 13: Permission denied; ")
+            .arg(balanca.Caminho());
+    EXPECT_TRUE(RodarEventos(15000, [&] { return servico.Erros().contains(volta); }))
+        << servico.Erros().toStdString();
+    TClienteHttp http;
+    const TRespostaHttp saude = http.Obter(servico.Url(QStringLiteral("/v1/health")));
+    EXPECT_EQ(saude.Objeto()["scales"].toArray()[0].toObject()["reconnects"].toInt(), 1)
+        << saude.Corpo.toStdString();
 }
 
 } // namespace

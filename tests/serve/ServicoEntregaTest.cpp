@@ -2,11 +2,15 @@
 // (pid, command line) runs it, found beside the running vornbal only; where it is
 // missing, vornbal says so, and every other command runs without it.
 #include "ApoioCli.h"
+#include "ParteReal.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 TEST(ServicoEntrega, TheServiceRunsInTheProcessVornbalServeStarted) {
     TSimuladorCli sim({"--model", "balToledo", "--weight", "1.25"});
@@ -78,4 +82,43 @@ TEST(ServicoEntrega, TheServiceProgramIsFoundBesideVornbalOnly) {
         EXPECT_EQ(p.exitCode(), 0) << c.pasta;
         EXPECT_TRUE(p.readAllStandardOutput().contains("balToledo")) << c.pasta;
     }
+}
+
+// Without /proc (a chroot, a container) vornbal cannot read its own path: it refuses,
+// and never runs a program found relative to the working folder, where anyone who
+// shares the folder could have put one.  Run in a private mount namespace whose /proc
+// is an empty tmpfs.
+TEST(ServicoEntrega, WithoutProcNoProgramIsRunFromTheWorkingFolder) {
+    EXIGIR_PARTE_REAL(::geteuid() == 0 &&
+                          !QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty(),
+                      QStringLiteral("a private mount namespace needs root and unshare; not run"));
+    QTemporaryDir raiz;
+    const QString pasta = raiz.filePath(QStringLiteral("work/here"));
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    const QString marca = raiz.filePath(QStringLiteral("ran"));
+    const QByteArray planta = "#!/bin/sh\ntouch '" + QFile::encodeName(marca) + "'\n";
+    // Where the two candidates would land, taken from the working folder.
+    for (const QString& relativo :
+         {QStringLiteral(VORNBAL_SERVE_RELATIVO), QStringLiteral("vornbal-serve")}) {
+        const QString programa = QDir::cleanPath(pasta + QLatin1Char('/') + relativo);
+        QDir().mkpath(QFileInfo(programa).path());
+        QFile f(programa);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(planta) == planta.size());
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    QProcess p;
+    p.setWorkingDirectory(pasta);
+    p.start(QStringLiteral("unshare"),
+            {"-m", "sh", "-c", "mount -t tmpfs none /proc && exec \"$0\" serve --help",
+             QStringLiteral(VORNBAL_EXE)});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXIGIR_PARTE_REAL(!err.contains(QLatin1String("mount:")) && !err.contains(QLatin1String("unshare:")),
+                      QStringLiteral("cannot mount in a private namespace here: ") + err);
+    EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(
+        err.startsWith(QStringLiteral("vornbal: cannot serve: this program's own path cannot be read from "
+                                      "/proc/self/exe")))
+        << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(marca)) << "a program from the working folder ran";
 }

@@ -3,9 +3,12 @@
 // Toledo layout A with three implied decimals, Filizola's six digits in grams.
 #include "ApoioServico.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 namespace {
 
@@ -185,6 +188,11 @@ TEST(ServicoPeso, ConcurrentRequestsAreServedOneAtATimeUpToEightThen503) {
         RodarEventos(5000, [&] { return servico.Erros().contains(QStringLiteral("scale1 online")); }));
     // A client opens at most six connections to one host: two clients, twelve at once.
     TClienteHttp http[2];
+    // One exchange first, timed from here: the service's own time for it is within.
+    QElapsedTimer relogio;
+    relogio.start();
+    ASSERT_EQ(http[0].Obter(servico.Url("/v1/scales/scale1/weight?timeout=60000")).Status, 200);
+    const double troca = relogio.elapsed() / 1000.0;
     QList<std::shared_ptr<TRespostaHttp>> respostas;
     for (int i = 0; i < 12; ++i)
         respostas << http[i % 2].Iniciar(servico.Url("/v1/scales/scale1/weight?timeout=60000"));
@@ -196,7 +204,11 @@ TEST(ServicoPeso, ConcurrentRequestsAreServedOneAtATimeUpToEightThen503) {
     for (const auto& r : respostas) {
         if (r->Status == 503) {
             ++ocupadas;
-            EXPECT_EQ(r->Cabecalho("retry-after"), QByteArray("1"));
+            // The time the queue needs: the 8 waiting and the new one, each an exchange
+            // of 1.5 s at least (the scale's delay) and at most what the first took here.
+            const int segundos = r->Cabecalho("retry-after").toInt();
+            EXPECT_GE(segundos, int(std::ceil(9 * 1.5))) << r->Cabecalho("retry-after").toStdString();
+            EXPECT_LE(segundos, int(std::ceil(9 * troca)) + 1) << troca;
             continue;
         }
         ASSERT_EQ(r->Status, 200) << r->Corpo.toStdString();

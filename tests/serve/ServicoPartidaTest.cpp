@@ -10,6 +10,10 @@
 
 namespace {
 
+const QString PrefixoRuim = QStringLiteral(
+    "--mqtt-prefix: topic levels separated by '/', none empty, without + # or a leading $, control "
+    "characters or non-characters");
+
 struct TCasoPartida {
     const char* nome;
     QStringList argumentos;
@@ -49,22 +53,27 @@ TEST(ServicoPartida, WhatCannotBeServedIsRefusedNamingTheKey) {
                               1,
                           QLatin1Char('x'));
 
+    const QString caAusente = dir.filePath(QStringLiteral("missing-ca.pem"));
+    const QString caDoArquivo = ini(
+        "[a]\n" + balanca + "[mqtt]\nurl = mqtts://127.0.0.1\nca = " + QFile::encodeName(caAusente) + '\n');
     const QStringList linha = {"--model", "balToledo"};
     const QStringList serial = linha + QStringList{"--port", "/dev/ttyS0"};
     const QStringList mqtt = serial + QStringList{"--mqtt", "mqtt://127.0.0.1"};
     const TCasoPartida casos[] = {
-        {"a section given twice", {"--config", duasSecoes}, duasSecoes + " [a]: the section is given twice"},
+        {"a section given twice",
+         {"--config", duasSecoes},
+         duasSecoes + ":4 [a]: the section is given twice (first on line 1)"},
         {"a key given twice",
          {"--config", chaveDupla},
-         chaveDupla + " [a] port: the key is given twice in the section"},
+         chaveDupla + ":4 [a] port: the key is given twice in the section (first on line 3)"},
         {"params the device cannot read",
          {"--config", bauds},
-         bauds + " [a] params: BAUD=ABC is not understood"},
+         bauds + ":4 [a] params: BAUD=ABC is not understood"},
         {"params on the command line", serial + QStringList{"--params", "BAUD=abc"},
          "--params: BAUD=ABC is not understood"},
         {"TCP without a port",
          {"--config", tcpSemPorta},
-         tcpSemPorta + " [a] port: TCP:HOST:PORT with a port from 1 to 65535, not 'TCP:scale.example'"},
+         tcpSemPorta + ":3 [a] port: TCP:HOST:PORT with a port from 1 to 65535, not 'TCP:scale.example'"},
         {"a TCP port out of range", linha + QStringList{"--port", "TCP:127.0.0.1:70000"},
          "--port: TCP:HOST:PORT with a port from 1 to 65535, not 'TCP:127.0.0.1:70000'"},
         {"a TCP port of 0", linha + QStringList{"--port", "TCP:127.0.0.1:0"},
@@ -75,6 +84,21 @@ TEST(ServicoPartida, WhatCannotBeServedIsRefusedNamingTheKey) {
          "mqtt prefix: longer than a topic of 65535 bytes allows"},
         {"a service id no topic holds", mqtt + QStringList{"--service-id", idLongo},
          "mqtt service_id: with the prefix, longer than a topic of 65535 bytes allows"},
+        // What the MQTT client would refuse only once the service runs, after binding.
+        {"a CA file that does not exist", mqtt + QStringList{"--mqtt-ca", caAusente},
+         QStringLiteral("--mqtt-ca: cannot read '%1': no such file").arg(caAusente)},
+        {"a CA file named in the file",
+         {"--config", caDoArquivo},
+         QStringLiteral("%1:6 [mqtt] ca: cannot read '%2': no such file").arg(caDoArquivo, caAusente)},
+        {"a control character in the prefix", mqtt + QStringList{"--mqtt-prefix", "store\x01"}, PrefixoRuim},
+        {"a C1 control in the prefix", mqtt + QStringList{"--mqtt-prefix", QStringLiteral("store\u0085")},
+         PrefixoRuim},
+        {"a non-character as the service id",
+         mqtt + QStringList{"--service-id", QStringLiteral("lane\uFFFF")},
+         "--service-id: one topic level: not empty, without / + # or a leading $, control characters or "
+         "non-characters"},
+        {"a user no MQTT string holds", mqtt + QStringList{"--mqtt-user", QString(70000, QLatin1Char('u'))},
+         "--mqtt-user: no control characters or non-characters, at most 65535 bytes of UTF-8"},
         {"a token file others can read", serial + QStringList{"--token-file", tokenAberto},
          QStringLiteral("--token-file: '%1' can be read by every user; run: chmod o-r '%1'")
              .arg(tokenAberto)},
@@ -88,16 +112,15 @@ TEST(ServicoPartida, WhatCannotBeServedIsRefusedNamingTheKey) {
          "--log and --config exclude each other"},
         {"a key no scale takes",
          {"--config", chaveDesconhecida},
-         chaveDesconhecida + " [a]: unknown key 'speed'"},
-        {"a broker setting the file gets wrong", {"--config", qosRuim}, "mqtt qos: 0 or 1"},
+         chaveDesconhecida + ":4 [a]: unknown key 'speed'"},
+        {"a broker setting the file gets wrong", {"--config", qosRuim}, qosRuim + ":6 [mqtt] qos: 0 or 1"},
     };
     for (const TCasoPartida& c : casos) {
         const TResultadoCli r =
             Vornbal(QStringList{"serve", "--listen", "127.0.0.1:0"} + c.argumentos, QByteArray(), 10000);
+        // Exit 2 and the one line: nothing was bound ("serving ..." never came).
         EXPECT_EQ(r.saida, 2) << c.nome << ": " << r.err.toStdString();
-        EXPECT_EQ(r.err,
-                  QStringLiteral("vornbal: ") + c.mensagem + QStringLiteral(" (see: vornbal serve --help)\n"))
-            << c.nome;
+        EXPECT_EQ(r.err, QStringLiteral("vornbal: ") + c.mensagem + FimDaRecusa) << c.nome;
     }
 }
 
@@ -131,7 +154,7 @@ TEST(ServicoPartida, EachScaleSettingIsRefusedAlikeAsAnOptionAndAsAKey) {
         {"params", "params", "BAUD=abc", "BAUD=ABC is not understood"},
         {"params", "params", "PARITY=X DATA=7", "PARITY=X is not understood"},
         {"params", "params", "DATA=9", faixaData},
-        // A comma splits an INI value in two: the file's reader must see the whole.
+        // A value is read whole, its comma too.
         {"params", "params", "STOP=1,5 DATA=4", faixaData},
         {"params", "params", "BAUD=10",
          "Valor deve estar na faixa de 50 a 4000000. Normalmente os equipamentos Seriais utilizam: 9600"},
@@ -144,9 +167,14 @@ TEST(ServicoPartida, EachScaleSettingIsRefusedAlikeAsAnOptionAndAsAKey) {
         {"interval", "interval", "99999999999", "a whole number of at least 1, not '99999999999'"},
         {"pos-ini", "pos_ini", "-1", "a whole number of at least 0, not '-1'"},
         {"pos-fim", "pos_fim", "7x", "a whole number of at least 0, not '7x'"},
-        {"id", nullptr, "front desk", "a scale id takes letters, digits, '-', '_' and '.' (at most 64)"},
+        {"id", nullptr, "front desk",
+         "a scale id takes letters, digits, '-', '_' and '.' (at most 64), and is not . or .."},
+        {"id", nullptr, ".",
+         "a scale id takes letters, digits, '-', '_' and '.' (at most 64), and is not . or .."},
+        {"id", nullptr, "..",
+         "a scale id takes letters, digits, '-', '_' and '.' (at most 64), and is not . or .."},
         {"id", nullptr, QString(65, QLatin1Char('x')),
-         "a scale id takes letters, digits, '-', '_' and '.' (at most 64)"},
+         "a scale id takes letters, digits, '-', '_' and '.' (at most 64), and is not . or .."},
     };
     int arquivos = 0;
     for (const TCasoOpcao& c : casos) {
@@ -167,7 +195,9 @@ TEST(ServicoPartida, EachScaleSettingIsRefusedAlikeAsAnOptionAndAsAKey) {
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[" + secao.toUtf8() + "]\n" + chaves);
         ini.close();
-        const QString onde = arquivo + QStringLiteral(" [") + secao + QLatin1Char(']');
+        // The line of the key at fault, the section's when the key is left out or is its name.
+        const qsizetype linhaDaChave = c.chave && c.valor ? 1 + chaves.count('\n') : 1;
+        const QString onde = QStringLiteral("%1:%2 [%3]").arg(arquivo).arg(linhaDaChave).arg(secao);
         const std::pair<QStringList, QString> formas[] = {
             {linha, QStringLiteral("--") + QLatin1String(c.opcao)},
             {{"--config", arquivo}, c.chave ? onde + QLatin1Char(' ') + QLatin1String(c.chave) : onde},
@@ -176,8 +206,7 @@ TEST(ServicoPartida, EachScaleSettingIsRefusedAlikeAsAnOptionAndAsAKey) {
             const TResultadoCli r =
                 Vornbal(QStringList{"serve", "--listen", "127.0.0.1:0"} + argumentos, QByteArray(), 10000);
             EXPECT_EQ(r.saida, 2) << nome.toStdString() << ": " << r.err.toStdString();
-            EXPECT_EQ(r.err,
-                      QStringLiteral("vornbal: %1: %2 (see: vornbal serve --help)\n").arg(nome, c.motivo));
+            EXPECT_EQ(r.err, QStringLiteral("vornbal: %1: %2").arg(nome, c.motivo) + FimDaRecusa);
         }
     }
 }

@@ -104,10 +104,15 @@ private:
 // standard error.  Stopped with SIGTERM at the end.
 class TServicoCli {
 public:
-    explicit TServicoCli(const QStringList& argumentos, bool escutaPropria = false) {
+    // `antes`: a program that runs vornbal (runuser -u nobody --), with its arguments.
+    explicit TServicoCli(const QStringList& argumentos, bool escutaPropria = false,
+                         const QStringList& antes = {}) {
         QStringList todos = QStringList{QStringLiteral("serve")} + argumentos;
         if (!escutaPropria) todos << QStringLiteral("--listen") << QStringLiteral("127.0.0.1:0");
-        fProcesso.start(QStringLiteral(VORNBAL_EXE), todos);
+        if (antes.isEmpty())
+            fProcesso.start(QStringLiteral(VORNBAL_EXE), todos);
+        else
+            fProcesso.start(antes.first(), antes.mid(1) + QStringList{QStringLiteral(VORNBAL_EXE)} + todos);
         fProcesso.waitForStarted();
         const QRegularExpression servindo(QStringLiteral("serving \\d+ scales? on (\\S+)"));
         RodarEventos(10000, [&] {
