@@ -8,7 +8,7 @@
 #include "VornCLeitura.h"
 #include "VornCTabela.h"
 
-#include "PortasSeriaisLinux.h"
+#include "PortasSeriais.h"
 #include "VornBAL.h"
 #include "VornBALModelo.h"
 #include "VornDevice.h"
@@ -242,7 +242,7 @@ VORNBAL_API int VORNBAL_CALL VornBAL_PortasSeriais(char* portas, int tamanho) {
     return SemExcecao([&] {
         ExigirBuffer(portas, tamanho);
         QByteArray lista;
-        for (const TPortaSerialLinux& porta : ListarPortasSeriaisLinux())
+        for (const TPortaEncontrada& porta : ListarPortasSeriais())
             lista += (porta.Caminho + QLatin1Char('\t') + porta.Descricao).toUtf8() + '\n';
         return CopiarTexto(lista, portas, tamanho);
     });

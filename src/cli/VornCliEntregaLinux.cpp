@@ -13,8 +13,9 @@ int EntregarAoServico(char** argv) {
     // Without it the candidates would be relative, and a program planted beside the
     // working folder would run.
     if (pasta.empty()) {
-        EscreverErro(QStringLiteral("cannot serve: this program's own path cannot be read from /proc/self/exe, "
-                                    "so the service program cannot be found beside it; mount /proc"));
+        EscreverErro(
+            QStringLiteral("cannot serve: this program's own path cannot be read from /proc/self/exe, "
+                           "so the service program cannot be found beside it; mount /proc"));
         return SaidaErro;
     }
     const std::filesystem::path instalado = (pasta / VORNBAL_SERVE_RELATIVO).lexically_normal();

@@ -11,7 +11,7 @@ namespace {
 QString ModoComoLs(uint modo) {
     QString texto = (modo & 0170000u) == 0020000u   ? QStringLiteral("c")
                     : (modo & 0170000u) == 0040000u ? QStringLiteral("d")
-                                    : QStringLiteral("-");
+                                                    : QStringLiteral("-");
     const char* const letras = "rwx";
     for (int bit = 8; bit >= 0; --bit)
         texto += (modo & (1u << bit)) ? QLatin1Char(letras[(8 - bit) % 3]) : QLatin1Char('-');
@@ -71,7 +71,6 @@ QString RemedioDePermissao(const QString& caminho, const TVornNoPorta& no, const
     if (!emDialout) remedio += QStringLiteral(", and ") + precisaDoGrupo(dialout);
     return remedio;
 }
-
 
 QString ExplicarFalhaPorta(const QString& porta, const std::exception& falha, TVornQuemAbre quem) {
     const auto* erroPorta = dynamic_cast<const ESynaSerError*>(&falha);

@@ -51,7 +51,6 @@ QString RemedioDoNo(const QString& caminho) {
         UsuarioEfetivo());
 }
 
-
 } // namespace
 
 QString CaminhoMostrado(const QString& porta) {

@@ -23,9 +23,10 @@ void DefinirPorta(TVornConfigBalanca& c, const QString& valor, const QString& no
     // The service connects and reconnects: a TCP scale needs its port, 1 to 65535.
     if (TipoDaPorta(valor) == dtTCP) {
         const TVornNomeTcp tcp = LerNomeTcp(valor);
-        if (tcp.IPv6SemColchetes) Recusar(nome, RecusaIPv6SemColchetes(valor));
+        if (tcp.IPv6SemColchetes) RecusarOpcao(nome, RecusaIPv6SemColchetes(valor));
         if (tcp.Host.isEmpty() || !tcp.NumeroDaPorta(1))
-            Recusar(nome, QStringLiteral("TCP:HOST:PORT with a port from 1 to 65535, not '%1'").arg(valor));
+            RecusarOpcao(nome,
+                         QStringLiteral("TCP:HOST:PORT with a port from 1 to 65535, not '%1'").arg(valor));
     }
     ValidarPorta(valor, nome);
     c.Porta = valor;

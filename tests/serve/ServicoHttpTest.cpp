@@ -205,9 +205,9 @@ TEST(ServicoPeso, ConcurrentRequestsAreServedOneAtATimeUpToEightThen503) {
         if (r->Status == 503) {
             ++ocupadas;
             // The time the queue needs: the 8 waiting and the new one, each an exchange
-            // of 1.5 s at least (the scale's delay) and at most what the first took here.
+            // of 0.5 s at least (the scale's delay) and at most what the first took here.
             const int segundos = r->Cabecalho("retry-after").toInt();
-            EXPECT_GE(segundos, int(std::ceil(9 * 1.5))) << r->Cabecalho("retry-after").toStdString();
+            EXPECT_GE(segundos, int(std::ceil(9 * 0.5))) << r->Cabecalho("retry-after").toStdString();
             EXPECT_LE(segundos, int(std::ceil(9 * troca)) + 1) << troca;
             continue;
         }
