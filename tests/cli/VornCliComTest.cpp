@@ -62,3 +62,20 @@ TEST(VornbalOnWindows, ASilentScaleExitsWith4AndAMissingPortWith3) {
     EXPECT_TRUE(ausente.out.isEmpty());
     EXPECT_EQ(ausente.err.count(QLatin1Char('\n')), 1) << ausente.err.toStdString();
 }
+
+TEST(VornbalOnWindows, SimulatesAScaleOverTcpThatTheToolReads) {
+    TSimuladorCli sim({"--model", "balFilizola", "--weight", "12.5", "--port", "TCP:127.0.0.1:0"});
+    ASSERT_TRUE(sim.Porta().startsWith(QStringLiteral("TCP:127.0.0.1:"))) << sim.Porta().toStdString();
+    const TResultadoCli r = Vornbal({"read", "--model", "balFilizola", "--port", sim.Porta(), "--json"});
+    ASSERT_EQ(r.saida, 0) << r.err.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_EQ(o.value("weight").toDouble(), 12.5);
+    // STX "012500" ETX, as the Filizola scale frames twelve and a half kilos.
+    EXPECT_EQ(o.value("reply_hex").toString(), QStringLiteral("0230313235303003"));
+}
+
+TEST(VornbalOnWindows, APseudoTerminalIsRefusedWithTheTcpFormInstead) {
+    const TResultadoCli r = Vornbal({"simulate", "--model", "balToledo", "--weight", "1"});
+    EXPECT_EQ(r.saida, 3);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("TCP:HOST:PORT"))) << r.err.toStdString();
+}
