@@ -1,8 +1,9 @@
 // The simulator on Linux: pseudo-terminals, POSIX sockets, poll and a self-pipe.
 #include "VornSimSistema.h"
 
+#include "VornErroSistema.h"
+
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -16,8 +17,7 @@
 
 namespace {
 std::runtime_error ErroDoSistema(const QString& oque, int erro) {
-    return std::runtime_error(
-        (oque + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(erro))).toStdString());
+    return std::runtime_error((oque + QStringLiteral(": ") + TextoErroSistema(erro)).toStdString());
 }
 
 void NaoBloqueante(int fd) {

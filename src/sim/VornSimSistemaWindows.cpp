@@ -2,24 +2,15 @@
 // no pseudo-terminals (a COM port is played by the Linux simulator for now).
 #include "VornSimSistema.h"
 
+#include "VornErroSistema.h"
+
 #include <stdexcept>
 #include <winsock2.h> // and windows.h after it
 #include <ws2tcpip.h>
 
 namespace {
-QString TextoDoErro(int erro) {
-    wchar_t* texto = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, DWORD(erro), 0, reinterpret_cast<wchar_t*>(&texto), 0, nullptr);
-    const QString t =
-        n ? QString::fromWCharArray(texto, int(n)).trimmed() : QStringLiteral("error %1").arg(erro);
-    LocalFree(texto);
-    return t;
-}
-
 std::runtime_error ErroDoSistema(const QString& oque, int erro) {
-    return std::runtime_error((oque + QStringLiteral(": ") + TextoDoErro(erro)).toStdString());
+    return std::runtime_error((oque + QStringLiteral(": ") + TextoErroSistema(erro)).toStdString());
 }
 
 void IniciarWinsock() {
