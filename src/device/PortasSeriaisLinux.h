@@ -11,6 +11,9 @@ struct TPortaSerialLinux {
     // into, e.g. /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0; empty
     // when there is none.
     QString PorId;
+    // Descricao in English, as the command-line tool and the service speak: "Serial port
+    // (pnp)"; a USB adapter's maker and product read the same in both.
+    QString DescricaoInglesa = {};
 };
 
 // Entries of `raizTty` (normally /sys/class/tty) backed by a device: virtual terminals,

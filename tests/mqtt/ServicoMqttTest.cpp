@@ -367,6 +367,27 @@ TEST_F(ServicoMqtt, ASessionTakenAgainAndAgainNamesTheClientIdThatMayBeShared) {
     EXPECT_LE(primeiro->Erros().count(dica) + segundo->Erros().count(dica), 2);
 }
 
+// An unplugged scale is offline once: the reasons its reopening meets change, its flag
+// does not, and is published once.
+TEST_F(ServicoMqtt, AnUnpluggedScalePublishesOfflineOnce) {
+    TAssinanteMqtt assinante(broker.Porta());
+    ASSERT_TRUE(assinante.Assinado());
+    auto servico = Servir();
+    const QString online = Servico + QStringLiteral("/scale1/online");
+    ASSERT_TRUE(assinante.Esperar(online, 10000, [](const TMensagemMqtt& m) { return Texto(m, "true"); }));
+    balanca.Desligar();
+    ASSERT_TRUE(assinante.Esperar(online, 10000, [](const TMensagemMqtt& m) { return Texto(m, "false"); }));
+    // Reopened and refused for other reasons meanwhile (each a log line).
+    ASSERT_TRUE(RodarEventos(10000, [&] {
+        return servico->Erros().count(QStringLiteral("scale1 offline")) >= 2;
+    })) << servico->Erros().toStdString();
+    RodarEventos(300);
+    QList<QByteArray> flags;
+    for (const TMensagemMqtt& m : assinante.Mensagens(online))
+        flags << m.Conteudo;
+    EXPECT_EQ(flags, (QList<QByteArray>{"true", "false"})) << servico->Erros().toStdString();
+}
+
 // The broker goes away while the weight changes: the scale is read all along, and the
 // weight it has now is there once the broker is back.
 TEST_F(ServicoMqtt, AfterTheBrokerRestartsTheLatestWeightArrives) {
