@@ -138,6 +138,8 @@ TVornServicoMontado MontarConfigServico(const TOpcaoDaLinha& linha) {
     for (const QHostAddress& endereco : config.Enderecos)
         if (!endereco.isLoopback() && config.Acesso.Token.isEmpty())
             throw std::invalid_argument(
-                QStringLiteral("listening on %1 needs --token-file").arg(endereco.toString()).toStdString());
+                QStringLiteral("listening on %1 needs a token (token_file in [service], or --token-file)")
+                    .arg(endereco.toString())
+                    .toStdString());
     return m;
 }

@@ -172,7 +172,7 @@ TEST(ServicoAcesso, TheServiceSectionGivesWhatItsOptionsGive) {
          "http://127.0.0.1:8099?)"},
         {"allow_origin = https://pos.example file:///tmp",
          ":2 [service] allow_origin: an origin such as https://pos.example.com, not 'file:///tmp'"},
-        {"listen = 0.0.0.0", "listening on 0.0.0.0 needs --token-file"},
+        {"listen = 0.0.0.0", "listening on 0.0.0.0 needs a token (token_file in [service], or --token-file)"},
         {"port = /dev/ttyS0", ":2 [service]: unknown key 'port'"},
     };
     for (const auto& c : casos) {

@@ -121,11 +121,9 @@ TEST(ServicoEntrega, WithoutProcNoProgramIsRunFromTheWorkingFolder) {
     EXIGIR_PARTE_REAL(!err.contains(QLatin1String("mount:")) && !err.contains(QLatin1String("unshare:")),
                       QStringLiteral("cannot mount in a private namespace here: ") + err);
     EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
-    // A sanitizer build may warn before it, each warning a line of its own.
+    // (A sanitizer's build adds complaints of its own about the missing /proc.)
     EXPECT_TRUE(
-        err.startsWith(QStringLiteral("vornbal: cannot serve: this program's own path cannot be read from "
-                                      "/proc/self/exe")) ||
-        err.contains(QStringLiteral("\nvornbal: cannot serve: this program's own path cannot be read from "
+        err.contains(QStringLiteral("vornbal: cannot serve: this program's own path cannot be read from "
                                     "/proc/self/exe")))
         << err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(marca)) << "a program from the working folder ran";
