@@ -1,6 +1,7 @@
 #include "VornConfigBalanca.h"
 
 #include "VornErros.h"
+#include "VornNomeTcp.h"
 #include "VornParamsString.h"
 #include "VornPortas.h"
 
@@ -42,19 +43,6 @@ bool DispositivoSemTerminal(const QString& porta) {
     return !classe.isEmpty() && QFileInfo(classe).fileName() != QLatin1String("tty");
 }
 
-// TCP:HOST:PORT or TCP:[ADDRESS]:PORT with a port the service can connect to; the
-// device's own reading would take 9100 for a missing port and a service name for a word.
-bool PortaTcpCompleta(const QString& porta) {
-    const QString resto = porta.mid(4);
-    const qsizetype doisPontos = resto.startsWith(QLatin1Char('[')) ? resto.indexOf(QLatin1String("]:")) + 1
-                                                                    : resto.indexOf(QLatin1Char(':'));
-    if (doisPontos <= 0) return false;
-    const QString numero = resto.mid(doisPontos + 1);
-    bool ok = false;
-    const int valor = numero.toInt(&ok);
-    return ok && !numero.startsWith(QLatin1Char('+')) && valor >= 1 && valor <= 65535;
-}
-
 // The device reads each key at its first occurrence anywhere in the text: inside
 // another word ("XBAUD=300" gives BAUD 300) or given twice (the second is never read).
 // Either way the line would run otherwise than the text says.
@@ -79,8 +67,15 @@ void RecusarLeituraAmbigua(const QString& params, const QString& nome) {
 void ValidarPorta(const QString& porta, const QString& nome) {
     if (porta.isEmpty()) Recusar(nome + QStringLiteral(": no port given"));
     const TVornDeviceType tipo = TipoDaPorta(porta);
-    if (tipo == dtTCP && !PortaTcpCompleta(porta))
-        Recusar(nome + QStringLiteral(": TCP:HOST:PORT with a port from 1 to 65535, not '%1'").arg(porta));
+    // The service connects and reconnects: a TCP scale needs its port, 1 to 65535 (the
+    // device's own reading would take 9100 for a missing one).
+    if (tipo == dtTCP) {
+        const TVornNomeTcp tcp = LerNomeTcp(porta);
+        if (tcp.IPv6SemColchetes) Recusar(nome + QStringLiteral(": ") + RecusaIPv6SemColchetes(porta));
+        if (tcp.Host.isEmpty() || !tcp.NumeroDaPorta(1))
+            Recusar(nome +
+                    QStringLiteral(": TCP:HOST:PORT with a port from 1 to 65535, not '%1'").arg(porta));
+    }
     if (tipo == dtSerial && DispositivoSemTerminal(porta))
         Recusar(nome + QStringLiteral(": '%1' is not a terminal").arg(porta));
     if (tipo == dtSerial || tipo == dtTCP || DispositivoPorVir(porta)) return;
