@@ -76,15 +76,11 @@ QString NomeDaOpcao(const char* opcao) {
 
 // Each row of `tabela` the command line sets, over what `config` holds.
 template <class TConfig, std::size_t N>
-bool AplicarLinha(const std::array<TOpcaoConfig<TConfig>, N>& tabela, const TOpcaoDaLinha& linha,
+void AplicarLinha(const std::array<TOpcaoConfig<TConfig>, N>& tabela, const TOpcaoDaLinha& linha,
                   const std::function<TConfig&()>& config) {
-    bool algum = false;
     for (const TOpcaoConfig<TConfig>& o : tabela)
-        if (const std::optional<QString> valor = linha(QLatin1String(o.Opcao))) {
+        if (const std::optional<QString> valor = linha(QLatin1String(o.Opcao)))
             o.Definir(config(), o.Valor ? *valor : QStringLiteral("true"), NomeDaOpcao(o.Opcao));
-            algum = true;
-        }
-    return algum;
 }
 
 // The broker's settings together, and the sensors discovery would announce.
