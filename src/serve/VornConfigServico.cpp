@@ -45,6 +45,17 @@ void DefinirOrigens(TVornConfigServico& config, const QString& texto, const QStr
         if (!ok)
             RecusarOpcao(nome,
                          QStringLiteral("an origin such as https://pos.example.com, not '%1'").arg(origem));
+        // A browser's Origin is compared byte for byte, and browsers send it one way:
+        // scheme and host in lower case, the host in ASCII, no default port.
+        QUrl comoEnviada;
+        comoEnviada.setScheme(url.scheme());
+        comoEnviada.setHost(url.host());
+        const int padrao = url.scheme() == QLatin1String("https") ? 443 : 80;
+        if (url.port() != -1 && url.port() != padrao) comoEnviada.setPort(url.port());
+        const QString enviada = comoEnviada.toString(QUrl::FullyEncoded);
+        if (enviada != origem)
+            RecusarOpcao(nome, QStringLiteral("browsers send this origin as %1, so '%2' would never match")
+                                   .arg(enviada, origem));
         origens << origem;
     }
     config.Acesso.OrigensPermitidas = origens;
