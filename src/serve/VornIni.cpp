@@ -48,7 +48,11 @@ QList<TSecaoIni> InterpretarIni(QByteArrayView conteudo, const QString& nome) {
         // they are.
         if (std::any_of(linha.begin(), linha.end(),
                         [](QChar c) { return CaractereDeControle(c.unicode()) && c != QLatin1Char('\t'); }))
-            RecusarOpcao(onde, QStringLiteral("a control character in the line"));
+            // A file saved with CR alone at its line ends is one line full of them.
+            RecusarOpcao(onde, linha.contains(QLatin1Char('\r'))
+                                   ? QStringLiteral("a carriage return inside the line (lines end with LF "
+                                                    "or CR LF)")
+                                   : QStringLiteral("a control character in the line"));
         if (linha.isEmpty() || linha.startsWith(QLatin1Char(';')) || linha.startsWith(QLatin1Char('#')))
             continue;
         if (linha.startsWith(QLatin1Char('[')) && linha.endsWith(QLatin1Char(']'))) {
