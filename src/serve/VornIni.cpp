@@ -1,5 +1,6 @@
 #include "VornIni.h"
 
+#include "VornApresentacao.h"
 #include "VornOpcao.h"
 
 #include <QFile>
@@ -43,11 +44,15 @@ QList<TSecaoIni> InterpretarIni(QByteArrayView conteudo, const QString& nome) {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString linha = utf8(Aparado(bruta));
         if (utf8.hasError()) RecusarOpcao(onde, QStringLiteral("the line is not UTF-8"));
-        // A NUL, a lone CR or an escape would reach ports, paths and the log as they are.
-        if (std::any_of(linha.begin(), linha.end(), [](QChar c) {
-                return (c.unicode() < 0x20 && c != QLatin1Char('\t')) || c.unicode() == 0x7F;
-            }))
-            RecusarOpcao(onde, QStringLiteral("a control character in the line"));
+        // A NUL, a lone CR or an escape (C0 or C1) would reach ports, paths and the log as
+        // they are.
+        if (std::any_of(linha.begin(), linha.end(),
+                        [](QChar c) { return CaractereDeControle(c.unicode()) && c != QLatin1Char('\t'); }))
+            // A file saved with CR alone at its line ends is one line full of them.
+            RecusarOpcao(onde, linha.contains(QLatin1Char('\r'))
+                                   ? QStringLiteral("a carriage return inside the line (lines end with LF "
+                                                    "or CR LF)")
+                                   : QStringLiteral("a control character in the line"));
         if (linha.isEmpty() || linha.startsWith(QLatin1Char(';')) || linha.startsWith(QLatin1Char('#')))
             continue;
         if (linha.startsWith(QLatin1Char('[')) && linha.endsWith(QLatin1Char(']'))) {
