@@ -3,7 +3,8 @@
 # CMakeLists.txt names (it would silently go unbuilt, untested or uninstalled).
 # Checked: every .cpp, and the headers of the installed library layers.  A file is
 # named by its path from the folder of the nearest CMakeLists.txt (fuzz harnesses
-# by that path without ".cpp").
+# by that path without ".cpp"; a name with ${VORNBAL_PLATAFORMA} or ${plataforma}
+# names the file of each platform).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 declare -A lido nomeado
@@ -14,7 +15,13 @@ while IFS= read -r f; do
   if [ -z "${lido[$dir]+x}" ]; then
     lido[$dir]=1
     while IFS=$' \t()"' read -ra palavras; do
-      for p in "${palavras[@]}"; do nomeado["$dir/${p#'${CMAKE_CURRENT_SOURCE_DIR}/'}"]=1; done
+      for p in "${palavras[@]}"; do
+        p=${p#'${CMAKE_CURRENT_SOURCE_DIR}/'}
+        for plataforma in Linux Windows; do
+          q=${p//'${VORNBAL_PLATAFORMA}'/$plataforma}
+          nomeado["$dir/${q//'${plataforma}'/${plataforma,,}}"]=1
+        done
+      done
     done <"$dir/CMakeLists.txt"
   fi
   if [ -z "${nomeado[$f]+x}" ] && [ -z "${nomeado[${f%.cpp}]+x}" ]; then

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the window need;
 # `install-deps.sh window` only those that building the tool and the window and
-# running the window take (scripts/run-gui.sh).
+# running the window take (scripts/run-gui.sh); `install-deps.sh mingw` those of the
+# Windows build (the cross compiler, Wine to run its tests, NSIS for its installer,
+# socat for null-modem pairs) and then builds, or reuses, Qt for MinGW.
 set -euo pipefail
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
@@ -10,7 +12,11 @@ PACKAGES=(build-essential cmake ninja-build pkg-config
           libboost-dev fonts-dejavu-core help2man)
 # The window's "..." button opens the log through xdg-open and asks xdg-mime first.
 PACKAGES+=(xdg-utils)
-if [ "${1:-}" != window ]; then
+if [ "${1:-}" = mingw ]; then
+  # dpkg-dev: apt-get source unpacks Qt's source with it.
+  PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 nsis socat cmake ninja-build dpkg-dev
+            qt6-base-dev qt6-base-dev-tools googletest)
+elif [ "${1:-}" != window ]; then
   PACKAGES+=(libgtest-dev libbenchmark-dev qt6-websockets-dev cups cups-client cups-daemon
              clang-14 libclang-rt-14-dev xvfb xauth
              mosquitto mosquitto-clients openssl
@@ -24,4 +30,7 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+if [ "${1:-}" = mingw ]; then
+  bash "$(dirname "$0")/build-qt-mingw.sh" >/dev/null
 fi

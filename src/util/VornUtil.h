@@ -6,7 +6,7 @@
 #include <QString>
 
 #include <cstdint>
-#include <cstring>
+#include <string_view>
 
 // ---- Regional settings -------------------------------------------------------
 // A copy of the system's separators, taken once at the first use (from
@@ -59,19 +59,16 @@ inline bool TestarBit(int32_t Valor, uint8_t Bit) {
     return (uint32_t(Valor) >> (Bit % 32)) & 1u;
 }
 int UltimaPosicao(QByteArrayView SubTexto, QByteArrayView Texto);
-// The same for one byte (an STX, a blank), inline: memrchr without the general
-// search's set-up, and never on an empty text, whose data may be null.
+// The same for one byte (an STX, a blank), inline: a backward scan without the
+// general search's set-up.
 inline int UltimaPosicao(char Byte, QByteArrayView Texto) {
-    if (Texto.isEmpty()) return 0;
-    const void* achou = memrchr(Texto.data(), Byte, size_t(Texto.size()));
-    return achou ? int(static_cast<const char*>(achou) - Texto.data()) + 1 : 0;
+    const size_t achou = std::string_view(Texto.data(), size_t(Texto.size())).rfind(Byte);
+    return achou == std::string_view::npos ? 0 : int(achou) + 1;
 }
 QByteArray ApenasDigitos(const QByteArray& Texto);
 
-// Byte strings and text convert one byte per character.
-inline QString Texto(const QByteArray& bytes) {
-    return QString::fromLatin1(bytes);
-}
-inline QByteArray Bytes(const QString& texto) {
-    return texto.toLatin1();
-}
+// Byte strings and text convert one byte per character, by the system's own
+// single-byte table: Latin-1 on Linux, the ANSI code page on Windows (where the
+// byte 80h is the euro sign on Windows-1252).
+QString Texto(const QByteArray& bytes);
+QByteArray Bytes(const QString& texto);

@@ -2,7 +2,9 @@
 // A desktop of the test's own: the XDG folders (where programs are associated with
 // file types) point at a private tree for the object's lifetime, and no desktop
 // environment is named, so the desktop's tools read that tree only.  The system's
-// MIME database stays in view: file types are still told apart.
+// MIME database stays in view: file types are still told apart.  It is the first
+// one that holds types: a user's own folder may exist and be empty (Wine once made
+// ~/.local/share/mime so), and with it no file would have a type.
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -17,8 +19,10 @@
 class TDesktopPrivado {
 public:
     TDesktopPrivado() {
-        const QString mime = QStandardPaths::locate(QStandardPaths::GenericDataLocation, "mime",
-                                                    QStandardPaths::LocateDirectory);
+        QString mime;
+        for (const QString& pasta : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, "mime",
+                                                              QStandardPaths::LocateDirectory))
+            if (mime.isEmpty() && QFile::exists(pasta + QStringLiteral("/mime.cache"))) mime = pasta;
         for (const char* v : Variaveis) {
             fAntes << qgetenv(v);
             const QString pasta = fRaiz.filePath(QLatin1String(v));

@@ -1,5 +1,6 @@
 // The communication log writer: file handling and the unprintable-byte table.
 #include "Arquivo.h"
+#include "TravaArquivo.h"
 #include "VornErros.h"
 #include "VornUtil.h"
 
@@ -7,27 +8,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <atomic>
 #include <chrono>
-#include <dirent.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
-int DescritoresAbertos() {
-    int n = 0;
-    if (DIR* d = ::opendir("/proc/self/fd")) {
-        while (::readdir(d))
-            ++n;
-        ::closedir(d);
-    }
-    return n;
-}
-
 class LogFile : public ::testing::Test {
 protected:
     QTemporaryDir dir;
@@ -91,16 +75,14 @@ TEST_F(LogFile, ALockHeldElsewhereCostsTheLineWithinMilliseconds) {
     // Another process holds the file: each line gives up after a few short tries (a
     // window would otherwise freeze for as long on every line), and never lands in
     // the middle of that writer's line.
-    const int outro = ::open(QFile::encodeName(nome).constData(), O_WRONLY | O_APPEND);
-    ASSERT_GE(outro, 0);
-    ASSERT_EQ(::flock(outro, LOCK_EX), 0);
+    TTravaArquivo outro(nome);
+    ASSERT_TRUE(outro.Travada());
     const auto inicio = std::chrono::steady_clock::now();
     for (int i = 0; i < 10; ++i)
         EscreverLog(nome, "perdida", false);
     EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(2000));
-    ASSERT_EQ(::write(outro, "outro\r\n", 7), 7);
-    ::flock(outro, LOCK_UN);
-    ::close(outro);
+    ASSERT_TRUE(outro.Acrescentar("outro\r\n"));
+    outro.Soltar();
     EscreverLog(nome, "depois", false);
     EXPECT_EQ(LerArquivo(nome), QByteArray("antes\r\noutro\r\ndepois\r\n"));
 }
@@ -108,48 +90,12 @@ TEST_F(LogFile, ALockHeldElsewhereCostsTheLineWithinMilliseconds) {
 TEST_F(LogFile, AWriterThatNeverLetsGoCostsTheLineNotTheReading) {
     const QString nome = Nome("log.txt");
     GravarArquivoTexto(nome, "x", true, true);
-    const int outro = ::open(QFile::encodeName(nome).constData(), O_WRONLY);
-    ASSERT_GE(outro, 0);
-    ASSERT_EQ(::flock(outro, LOCK_EX), 0);
+    TTravaArquivo outro(nome);
+    ASSERT_TRUE(outro.Travada());
     EXPECT_THROW(GravarArquivoTexto(nome, "y", true, true), EVornErro);
     EXPECT_NO_THROW(EscreverLog(nome, "y", false));
-    ::close(outro);
+    outro.Soltar();
     EXPECT_EQ(LerArquivo(nome), QByteArray("x\r\n"));
-}
-
-// Where a log cannot go, the line is lost at once and the notice says why.  A FIFO is
-// never opened: with no reader the open would wait for ever.
-TEST_F(LogFile, EachLostLineIsNoticedWithItsReason) {
-    static QStringList avisos;
-    DefinirAvisoFalhaLog(
-        [](const QString& arquivo, const QString& motivo) { avisos << arquivo + ": " + motivo; });
-    const QString fifo = Nome("fifo");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const struct {
-        QString arquivo;
-        const char* motivo;
-    } casos[] = {
-        {Nome("nao/existe/log.txt"), "No such file or directory"},
-        {dir.path(), "Is a directory"},
-        {QStringLiteral("/dev/full"), "No space left on device"},
-        {fifo, "not a regular file"},
-    };
-    for (const auto& caso : casos) {
-        SCOPED_TRACE(caso.arquivo.toStdString());
-        avisos.clear();
-        EscreverLog(caso.arquivo, "x", false);
-        EscreverLog(caso.arquivo, "y", true);
-        const QString aviso = caso.arquivo + ": " + QString::fromLatin1(caso.motivo);
-        EXPECT_EQ(avisos, QStringList({aviso, aviso}));
-    }
-    EXPECT_THROW(GravarArquivoTexto(fifo, "x", true, true), EVornErro);
-    // Lines that land are not noticed; a character device takes them too.
-    avisos.clear();
-    EscreverLog(Nome("log.txt"), "x", false);
-    EscreverLog(QStringLiteral("/dev/null"), "x", true);
-    EXPECT_TRUE(avisos.isEmpty());
-    EXPECT_EQ(LerArquivo(Nome("log.txt")), QByteArray("x\r\n"));
-    DefinirAvisoFalhaLog(nullptr);
 }
 
 TEST(UnprintableBytes, EveryByteByTheTable) {

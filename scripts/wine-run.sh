@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs a Windows program of the build under Wine: the emulator CMake and CTest start
+# every test program with (test discovery at build time included).
+#   wine-run.sh --prefix PREFIX [--dll FOLDER]... -- PROGRAM [ARGUMENT]...
+# The prefix is the build's own, and Wine is kept away from the user's folders (no
+# menu entries or MIME types written into ~/.local/share).  Before the first program
+# the prefix gets a server of its own and is booted, each with its outputs sent to a
+# file: Wine's first program starts the system services, which keep the outputs they
+# inherit (a pipe read to its end, as CTest reads a test's, would then wait for them),
+# and the server may write its whole object table to its standard error.
+set -euo pipefail
+prefixo=""
+pastas=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --prefix) prefixo="$(realpath -m "$2")"; shift 2 ;;
+    --dll) pastas+=("$2"); shift 2 ;;
+    --) shift; break ;;
+    *) echo "wine-run.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+[ -n "$prefixo" ] && [ $# -gt 0 ] || { echo "usage: wine-run.sh --prefix PREFIX [--dll FOLDER]... -- PROGRAM [ARG]..." >&2; exit 2; }
+
+export WINEPREFIX="$prefixo"
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
+export WINEDEBUG="${WINEDEBUG:--all}"
+caminho=""
+for p in "${pastas[@]}"; do caminho+="${caminho:+;}Z:${p//\//\\}"; done
+export WINEPATH="$caminho${WINEPATH:+;$WINEPATH}"
+
+mkdir -p "$WINEPREFIX"
+(
+  flock 9
+  # The server stays up a while after its last program, so that the next test finds
+  # the prefix booted; `wineserver -p` fails when one is already running.  Neither
+  # the server nor the services keep the lock's descriptor.
+  if wineserver -p120 9>&- 2>>"$WINEPREFIX.wineserver.log"; then
+    /usr/lib/wine/wine64 wineboot 9>&- </dev/null >>"$WINEPREFIX.wineboot.log" 2>&1
+  fi
+) 9>"$WINEPREFIX.lock"
+exec /usr/lib/wine/wine64 "$@"

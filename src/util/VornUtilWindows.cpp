@@ -1,0 +1,90 @@
+// VornUtil on Windows: the log's write locked with LockFileEx, and bytes by the
+// system's ANSI code page.
+#include "VornUtil.h"
+#include "VornUtilPlataforma.h"
+
+#include <QDir>
+
+#include <windows.h>
+
+namespace {
+// The system's text for an error code, without the line end it comes with.
+QString Motivo(DWORD erro) {
+    wchar_t* texto = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, erro, 0, reinterpret_cast<wchar_t*>(&texto), 0, nullptr);
+    QString motivo =
+        n ? QString::fromWCharArray(texto, int(n)).trimmed() : QStringLiteral("error %1").arg(erro);
+    LocalFree(texto);
+    return motivo;
+}
+
+// As on Linux: other writers of the same file wait for this one line and this line
+// for theirs, but only briefly.  One try, then a few more over about 20 ms.
+bool TravarParaEscrita(HANDLE arquivo) {
+    constexpr int Tentativas = 5, PausaMs = 4;
+    for (int tentativa = 0;; ++tentativa) {
+        OVERLAPPED inicio{};
+        if (LockFileEx(arquivo, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                       &inicio))
+            return true;
+        if (GetLastError() != ERROR_LOCK_VIOLATION || tentativa == Tentativas) return false;
+        Sleep(PausaMs);
+    }
+}
+
+// Closes the file on every way out; Fechar() reports the close's own failure.
+struct TArquivoAberto {
+    HANDLE h;
+    ~TArquivoAberto() {
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    }
+    DWORD Fechar() {
+        const BOOL ok = CloseHandle(h);
+        h = INVALID_HANDLE_VALUE;
+        return ok ? 0 : GetLastError();
+    }
+};
+} // namespace
+
+QString GravarNoArquivo(const QString& NomeArquivo, const QByteArray& dados, bool AcrescentarSeExistir) {
+    // Shared with readers and other writers, who take turns through the lock.
+    TArquivoAberto arquivo{
+        CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(NomeArquivo).utf16()),
+                    GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)};
+    if (arquivo.h == INVALID_HANDLE_VALUE) return Motivo(GetLastError());
+    // Only a file on a disk or a character device (NUL) takes lines: a pipe has a
+    // reader that may never read, and anything else is no place for a log.
+    const DWORD tipo = GetFileType(arquivo.h);
+    if (tipo != FILE_TYPE_DISK && tipo != FILE_TYPE_CHAR) return QStringLiteral("not a regular file");
+    // A device has no bytes to lock; a file is locked, then emptied or written at
+    // its end, so that a writer appending at the same moment never has its line cut.
+    if (tipo == FILE_TYPE_DISK) {
+        if (!TravarParaEscrita(arquivo.h)) return Motivo(GetLastError());
+        const BOOL posto = AcrescentarSeExistir
+                               ? SetFilePointerEx(arquivo.h, LARGE_INTEGER{}, nullptr, FILE_END)
+                               : SetEndOfFile(arquivo.h);
+        if (!posto) return Motivo(GetLastError());
+    }
+    // One write per line: a reader following the file never sees half a line.
+    const char* p = dados.constData();
+    qsizetype resta = dados.size();
+    while (resta > 0) {
+        DWORD escritos = 0;
+        if (!WriteFile(arquivo.h, p, DWORD(resta), &escritos, nullptr)) return Motivo(GetLastError());
+        p += escritos;
+        resta -= escritos;
+    }
+    if (const DWORD erro = arquivo.Fechar()) return Motivo(erro);
+    return QString();
+}
+
+// Qt's local 8-bit encoding on Windows is the ANSI code page (GetACP).
+QString Texto(const QByteArray& bytes) {
+    return QString::fromLocal8Bit(bytes);
+}
+QByteArray Bytes(const QString& texto) {
+    return texto.toLocal8Bit();
+}

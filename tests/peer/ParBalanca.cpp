@@ -1,0 +1,157 @@
+// vornbal-par-balanca --control PORT --link PREFIX
+// Plays a scale for a Windows test under Wine: links the slave side of a fresh
+// pseudo-terminal as PREFIXn (the first free n from 10, e.g. .../dosdevices/com12,
+// which is COM12 to Windows programs), connects to the test on 127.0.0.1:PORT, says
+// "COMn", then answers one line per command line until the test hangs up, and
+// removes the link.  Bytes travel as hexadecimal, "-" standing for none:
+//   RESPONDER trigger reply...  ATRASAR ms  FATIAR size ms  PARAR 0|1  ENVIAR bytes
+//   DESLIGAR                    -> OK
+//   RECEBIDO -> bytes   PEDIDOS -> n   ESPERAR n ms -> 1|0
+//   CHEGADA i -> microseconds since byte i came, or "-"
+//   LINHA -> "baud databits parity stopbits flow" as the line was set (9600 8 N 1 -)
+#include "BalancaPty.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <arpa/inet.h>
+#include <asm/termbits.h>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <netinet/in.h>
+#include <stdexcept>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+QByteArray Hex(const QByteArray& bytes) {
+    return bytes.isEmpty() ? QByteArray("-") : bytes.toHex();
+}
+QByteArray DeHex(const QByteArray& texto) {
+    return texto == "-" ? QByteArray() : QByteArray::fromHex(texto);
+}
+
+// The line settings the Windows program gave the port, read from the slave side.
+QByteArray Linha(int escravo) {
+    struct termios2 t {};
+    if (::ioctl(escravo, TCGETS2, &t) != 0) return "? ? ? ? ?";
+    const int bits[] = {5, 6, 7, 8};
+    const char paridade = !(t.c_cflag & PARENB)  ? 'N'
+                          : (t.c_cflag & CMSPAR) ? ((t.c_cflag & PARODD) ? 'M' : 'S')
+                          : (t.c_cflag & PARODD) ? 'O'
+                                                 : 'E';
+    const char* fluxo = (t.c_cflag & CRTSCTS) ? "rtscts" : (t.c_iflag & (IXON | IXOFF)) ? "xonxoff" : "-";
+    return QByteArray::number(t.c_ospeed) + ' ' + QByteArray::number(bits[(t.c_cflag & CSIZE) >> 4]) + ' ' +
+           paridade + ' ' + ((t.c_cflag & CSTOPB) ? '2' : '1') + ' ' + fluxo;
+}
+
+QByteArray Executar(TBalancaPty& balanca, const QList<QByteArray>& p) {
+    const QByteArray& comando = p.value(0);
+    if (comando == "RESPONDER" && p.size() >= 2) {
+        QList<QByteArray> respostas;
+        for (qsizetype i = 2; i < p.size(); ++i)
+            respostas << DeHex(p[i]);
+        const QByteArray gatilho = DeHex(p[1]);
+        balanca.Responder(gatilho.isEmpty() ? '\0' : gatilho[0], respostas);
+    } else if (comando == "ATRASAR" && p.size() == 2) {
+        balanca.Atrasar(p[1].toInt());
+    } else if (comando == "FATIAR" && p.size() == 3) {
+        balanca.Fatiar(p[1].toInt(), p[2].toInt());
+    } else if (comando == "PARAR" && p.size() == 2) {
+        balanca.PararLeitura(p[1] == "1");
+    } else if (comando == "ENVIAR" && p.size() == 2) {
+        balanca.Enviar(DeHex(p[1]));
+    } else if (comando == "DESLIGAR") {
+        balanca.Desligar();
+    } else if (comando == "RECEBIDO") {
+        return Hex(balanca.Recebido());
+    } else if (comando == "PEDIDOS") {
+        return QByteArray::number(balanca.Pedidos());
+    } else if (comando == "ESPERAR" && p.size() == 3) {
+        return balanca.EsperarRecebido(p[1].toInt(), p[2].toInt()) ? "1" : "0";
+    } else if (comando == "CHEGADA" && p.size() == 2) {
+        const qsizetype i = p[1].toLongLong();
+        if (i >= balanca.Recebido().size()) return "-";
+        const auto ha = std::chrono::steady_clock::now() - balanca.ChegadaDoByte(i);
+        return QByteArray::number(qint64(std::chrono::duration_cast<std::chrono::microseconds>(ha).count()));
+    } else if (comando == "LINHA") {
+        return Linha(balanca.DescritorEscravo());
+    } else {
+        return "ERRO " + comando;
+    }
+    return "OK";
+}
+
+bool EnviarTudo(int s, const QByteArray& bytes) {
+    for (qsizetype feito = 0; feito < bytes.size();) {
+        const ssize_t n = ::send(s, bytes.constData() + feito, size_t(bytes.size() - feito), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        feito += n;
+    }
+    return true;
+}
+
+int Conectar(int porta) {
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(porta));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (s < 0 || ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+        throw std::runtime_error(std::string("connect: ") + std::strerror(errno));
+    return s;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    int porta = 0;
+    std::string prefixo;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--control") == 0) porta = std::atoi(argv[i + 1]);
+        if (std::strcmp(argv[i], "--link") == 0) prefixo = argv[i + 1];
+    }
+    if (porta <= 0 || prefixo.empty()) {
+        std::fprintf(stderr, "usage: vornbal-par-balanca --control PORT --link PREFIX\n");
+        return 2;
+    }
+    try {
+        TBalancaPty balanca;
+        // Tests running side by side each take a COM number of their own.
+        int n = 10;
+        std::string link;
+        for (;; ++n) {
+            link = prefixo + std::to_string(n);
+            if (::symlink(balanca.Caminho().toLocal8Bit().constData(), link.c_str()) == 0) break;
+            if (errno != EEXIST || n == 255) throw std::runtime_error("no free COM link at " + prefixo);
+        }
+        const int s = Conectar(porta);
+        EnviarTudo(s, "COM" + QByteArray::number(n) + '\n');
+        QByteArray pendente;
+        char buf[4096];
+        for (;;) {
+            const qsizetype fim = pendente.indexOf('\n');
+            if (fim >= 0) {
+                const QByteArray linha = pendente.left(fim).trimmed();
+                pendente.remove(0, fim + 1);
+                if (!EnviarTudo(s, Executar(balanca, linha.split(' ')) + '\n')) break;
+                continue;
+            }
+            const ssize_t lido = ::recv(s, buf, sizeof buf, 0);
+            if (lido < 0 && errno == EINTR) continue;
+            if (lido <= 0) break;
+            pendente.append(buf, lido);
+        }
+        ::close(s);
+        ::unlink(link.c_str());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vornbal-par-balanca: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
