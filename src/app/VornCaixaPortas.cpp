@@ -36,14 +36,14 @@ TVornCaixaPortas::TVornCaixaPortas(const QStringList& fixas, const QStringList& 
     connect(this, &QComboBox::activated, this, &TVornCaixaPortas::EscolherItem);
 }
 
-QString TVornCaixaPortas::TextoDoItem(const TPortaSerialLinux& Porta) {
+QString TVornCaixaPortas::TextoDoItem(const TPortaEncontrada& Porta) {
     QStringList partes{Porta.Caminho};
     if (!Porta.Descricao.isEmpty()) partes << Porta.Descricao;
     if (!Porta.PorId.isEmpty()) partes << Porta.PorId;
     return partes.join(QStringLiteral(" — "));
 }
 
-void TVornCaixaPortas::Acrescentar(const TPortaSerialLinux& Porta) {
+void TVornCaixaPortas::Acrescentar(const TPortaEncontrada& Porta) {
     const QString texto = TextoDoItem(Porta);
     addItem(texto, Porta.Caminho);
     setItemData(count() - 1, Porta.Descricao, PapelDescricao);
@@ -61,9 +61,9 @@ void TVornCaixaPortas::Reexaminar() {
         const QSignalBlocker quieto(this);
         while (count() > fQuantasFixas)
             removeItem(count() - 1);
-        for (const TPortaSerialLinux& porta : ListarPortas())
+        for (const TPortaEncontrada& porta : ListarPortas())
             Acrescentar(porta);
-        for (const TPortaSerialLinux& porta : fExtras)
+        for (const TPortaEncontrada& porta : fExtras)
             Acrescentar(porta);
         const int atual = findData(texto, PapelCaminho);
         setCurrentIndex(atual);

@@ -5,7 +5,7 @@
 // the list opens, so an adapter plugged in meanwhile shows up.  Whatever an item shows,
 // choosing it puts only its bare path into the text, and the text is the port: typed
 // text counts as it is.
-#include "PortasSeriaisLinux.h"
+#include "PortasSeriais.h"
 
 #include <QComboBox>
 #include <QList>
@@ -20,7 +20,7 @@ public:
     TVornCaixaPortas(const QStringList& fixas, const QStringList& extras, QWidget* parent);
 
     // Where the system's ports come from.
-    std::function<QList<TPortaSerialLinux>()> ListarPortas = [] { return ListarPortasSeriaisLinux(); };
+    std::function<QList<TPortaEncontrada>()> ListarPortas = [] { return ListarPortasSeriais(); };
 
     // Lists the system's ports again, keeping the text as it is.
     void Reexaminar();
@@ -29,14 +29,14 @@ public:
     QString Descricao(const QString& Porta) const;
 
     // "/dev/ttyUSB0 — FTDI FT232R USB UART (0403:6001) — /dev/serial/by-id/usb-FTDI…"
-    static QString TextoDoItem(const TPortaSerialLinux& Porta);
+    static QString TextoDoItem(const TPortaEncontrada& Porta);
 
     void showPopup() override;
 
 private:
-    void Acrescentar(const TPortaSerialLinux& Porta);
+    void Acrescentar(const TPortaEncontrada& Porta);
     void EscolherItem(int indice);
 
     int fQuantasFixas;
-    QList<TPortaSerialLinux> fExtras;
+    QList<TPortaEncontrada> fExtras;
 };

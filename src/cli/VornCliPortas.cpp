@@ -2,7 +2,7 @@
 #include "VornCliApoio.h"
 #include "VornCliComandos.h"
 
-#include "PortasSeriaisLinux.h"
+#include "PortasSeriais.h"
 
 int ComandoPorts(const QStringList& argumentos) {
     QCommandLineParser p;
@@ -12,7 +12,7 @@ int ComandoPorts(const QStringList& argumentos) {
                        "simulator's) are not listed."));
     if (!AnalisarComando(p, QStringLiteral("ports"), argumentos, QString())) return SaidaOk;
     SemArgumentos(p);
-    for (const TPortaSerialLinux& porta : ListarPortasSeriaisLinux())
+    for (const TPortaEncontrada& porta : ListarPortasSeriais())
         EscreverLinha(porta.Caminho + QLatin1Char('\t') + porta.Descricao);
     return SaidaOk;
 }

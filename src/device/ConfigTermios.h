@@ -5,16 +5,9 @@
 //
 // Includes <asm/termbits.h>: a unit that includes this header must not include
 // <termios.h> (the two define `struct termios` differently).
-#include <asm/termbits.h>
+#include "ConfigSerial.h"
 
-struct TConfigSerial {
-    int Baud = 9600;
-    int Data = 8;
-    char Paridade = 'N'; // N, O, E, M, S (lower case accepted); anything else is N
-    int Stop = 0;        // 0 one, 1 one and a half, 2 two stop bits
-    bool SoftFlow = false;
-    bool HardFlow = false;
-};
+#include <asm/termbits.h>
 
 // Starts from the port's current settings `t` and sets binary mode, the settings
 // above and nothing else: any baud rate through BOTHER in both directions; mark and

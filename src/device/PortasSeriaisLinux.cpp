@@ -87,11 +87,11 @@ QHash<QString, QString> LinksPorId(const QString& pasta) {
 }
 } // namespace
 
-QList<TPortaSerialLinux> ListarPortasSeriaisLinux(const QString& raizTty, const QString& pastaPorId) {
+QList<TPortaEncontrada> ListarPortasSeriaisLinux(const QString& raizTty, const QString& pastaPorId) {
     QStringList nomes = QDir(raizTty).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
     std::sort(nomes.begin(), nomes.end(), OrdemNatural);
     const QHash<QString, QString> porId = LinksPorId(pastaPorId);
-    QList<TPortaSerialLinux> portas;
+    QList<TPortaEncontrada> portas;
     for (const QString& nome : nomes) {
         const QString pasta = raizTty + QLatin1Char('/') + nome;
         const QFileInfo dispositivo(pasta + QLatin1String("/device"));
@@ -101,4 +101,8 @@ QList<TPortaSerialLinux> ListarPortasSeriaisLinux(const QString& raizTty, const 
             {QStringLiteral("/dev/") + nome, Descrever(dispositivo.canonicalFilePath()), porId.value(nome)});
     }
     return portas;
+}
+
+QList<TPortaEncontrada> ListarPortasSeriais() {
+    return ListarPortasSeriaisLinux();
 }

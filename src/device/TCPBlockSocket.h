@@ -23,6 +23,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 class TTCPBlockSocket : public TBlockReader {
 public:
     static constexpr int ErroConexaoReiniciada = 10054;
@@ -33,7 +35,7 @@ public:
     // How long a send waits for the peer to accept data.
     static constexpr int LimiteEnvioMs = 15000;
 
-    TTCPBlockSocket() = default;
+    TTCPBlockSocket();
     ~TTCPBlockSocket() override;
 
     // The code of a failure of this system: on POSIX `erro` > 0 is an errno, < 0 a
@@ -81,6 +83,10 @@ private:
     // connection holds nothing.
     int Espiar() const;
 
+    // What the system needs beyond the socket (on Windows the event it signals).
+    struct TNativo;
+
     qintptr fHandle = -1;
+    std::unique_ptr<TNativo> fNativo;
     int fConnectionTimeout = 0;
 };

@@ -26,6 +26,10 @@ int Restante(std::chrono::steady_clock::time_point prazo) {
 }
 } // namespace
 
+struct TTCPBlockSocket::TNativo {};
+
+TTCPBlockSocket::TTCPBlockSocket() = default;
+
 TTCPBlockSocket::~TTCPBlockSocket() {
     CloseSocket();
 }

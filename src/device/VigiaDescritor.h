@@ -1,6 +1,6 @@
 #pragma once
-// The watch of a port that is a descriptor or a socket the event loop can watch
-// itself (serial on Linux, TCP on both systems).
+// The watch of a port that is a descriptor the event loop can watch itself: serial and
+// TCP on Linux.
 #include "VornVigia.h"
 
 #include <QtGlobal>

@@ -5,9 +5,9 @@
 // has failed (so the caller asks PortaFalhou and closes).  Each watch is one source of
 // that loop: one thread can watch many ports.  A watch ends before its port closes.
 //
-// On Linux a watch is a notifier on the port's descriptor; on Windows a serial watch
-// is an overlapped read of one byte whose event the loop waits for (the byte joins
-// what the next read returns), a TCP watch the socket's own notifier.
+// On Linux a watch is a notifier on the port's descriptor; on Windows the loop waits
+// for an event of the port: a serial port's overlapped read of one byte (the byte
+// joins what the next read returns), the event Winsock signals for a socket.
 class TVornVigia {
 public:
     TVornVigia() = default;

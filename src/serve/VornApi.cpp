@@ -1,6 +1,6 @@
 #include "VornApi.h"
 
-#include "PortasSeriaisLinux.h"
+#include "PortasSeriais.h"
 #include "VornAcesso.h"
 #include "VornAoVivo.h"
 #include "VornCentral.h"
@@ -136,7 +136,7 @@ QByteArray Metricas(const TVornCentral& central, const TVornAoVivo& aoVivo) {
 
 QJsonArray JsonDasPortas() {
     QJsonArray portas;
-    for (const TPortaSerialLinux& p : ListarPortasSeriaisLinux()) {
+    for (const TPortaEncontrada& p : ListarPortasSeriais()) {
         QJsonObject o;
         o.insert(QStringLiteral("path"), p.Caminho);
         o.insert(QStringLiteral("description"), p.Descricao);

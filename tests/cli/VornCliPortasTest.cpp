@@ -18,7 +18,7 @@ TEST(VornbalPorts, OneLinePerPortWithItsPathATabAndItsDescription) {
     // The listing the window shows (its rules have their own tests over written
     // /sys trees), one port per line.
     QString esperado;
-    for (const TPortaSerialLinux& p : ListarPortasSeriaisLinux())
+    for (const TPortaEncontrada& p : ListarPortasSeriaisLinux())
         esperado += p.Caminho + QLatin1Char('\t') + p.Descricao + QLatin1Char('\n');
     EXPECT_EQ(r.out.toStdString(), esperado.toStdString());
 

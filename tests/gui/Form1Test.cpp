@@ -455,7 +455,7 @@ private:
 const QString Legenda = QStringLiteral("Exemplo Captura Peso da Balança");
 
 TEST_F(Janela, PortListShowsEachSystemPortWithItsDescriptionAndStableName) {
-    QList<TPortaSerialLinux> portas = {
+    QList<TPortaEncontrada> portas = {
         {"/dev/ttyS0", "Porta serial (pnp)", ""},
         {"/dev/ttyUSB0", "FTDI FT232R USB UART (0403:6001)",
          "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"},
@@ -503,7 +503,7 @@ TEST_F(Janela, ChosenPortIsActivatedByItsPathAndDescribedInTheStatusLine) {
     const QString descricao =
         QStringLiteral("QinHeng CH340 serial converter, balança da expedição (1a86:7523)");
     form->cmbPortaSerial->ListarPortas = [&] {
-        return QList<TPortaSerialLinux>{{balanca.Caminho(), descricao, ""}};
+        return QList<TPortaEncontrada>{{balanca.Caminho(), descricao, ""}};
     };
     form->cmbPortaSerial->Reexaminar();
     form->cmbPortaSerial->setCurrentIndex(8);

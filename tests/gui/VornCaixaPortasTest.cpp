@@ -17,7 +17,7 @@ QStringList Itens(const QComboBox& c) {
 }
 
 TEST(CaixaPortas, ItemTextTellsPathDescriptionAndStableName) {
-    const std::pair<TPortaSerialLinux, const char*> casos[] = {
+    const std::pair<TPortaEncontrada, const char*> casos[] = {
         {{"/dev/ttyUSB0", "FTDI FT232R USB UART (0403:6001)", ""},
          "/dev/ttyUSB0 — FTDI FT232R USB UART (0403:6001)"},
         {{"/dev/ttyACM0", "USB (2341:0043)", "/dev/serial/by-id/usb-Arduino_Uno_7563331-if00"},
@@ -31,7 +31,7 @@ TEST(CaixaPortas, ItemTextTellsPathDescriptionAndStableName) {
 TEST(CaixaPortas, ExtraNamesFollowTheSystemsPortsWithTheirDescriptions) {
     TVornCaixaPortas caixa({"COM1", "COM2"}, {" /dev/pts/7 = Balança simulada", "TCP:balanca:4001", " "},
                            nullptr);
-    caixa.ListarPortas = [] { return QList<TPortaSerialLinux>{{"/dev/ttyS0", "Porta serial (pnp)", ""}}; };
+    caixa.ListarPortas = [] { return QList<TPortaEncontrada>{{"/dev/ttyS0", "Porta serial (pnp)", ""}}; };
     caixa.Reexaminar();
     EXPECT_EQ(Itens(caixa), QStringList({"COM1", "COM2", "/dev/ttyS0 — Porta serial (pnp)",
                                          "/dev/pts/7 — Balança simulada", "TCP:balanca:4001"}));
@@ -45,7 +45,7 @@ TEST(CaixaPortas, ExtraNamesFollowTheSystemsPortsWithTheirDescriptions) {
     // Looking again keeps the chosen item and its text, though items came and went.
     caixa.setCurrentIndex(3);
     EXPECT_EQ(caixa.currentText(), QStringLiteral("/dev/pts/7"));
-    caixa.ListarPortas = [] { return QList<TPortaSerialLinux>{}; };
+    caixa.ListarPortas = [] { return QList<TPortaEncontrada>{}; };
     caixa.Reexaminar();
     EXPECT_EQ(caixa.count(), 4);
     EXPECT_EQ(caixa.currentIndex(), 2);
@@ -55,7 +55,7 @@ TEST(CaixaPortas, ExtraNamesFollowTheSystemsPortsWithTheirDescriptions) {
 TEST(CaixaPortas, TypingCompletesToABarePath) {
     TVornCaixaPortas caixa({"COM1"}, {}, nullptr);
     caixa.ListarPortas = [] {
-        return QList<TPortaSerialLinux>{{"/dev/ttyUSB0", "FTDI FT232R USB UART (0403:6001)", ""}};
+        return QList<TPortaEncontrada>{{"/dev/ttyUSB0", "FTDI FT232R USB UART (0403:6001)", ""}};
     };
     caixa.Reexaminar();
     caixa.show();
