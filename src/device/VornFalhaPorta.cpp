@@ -1,6 +1,5 @@
 #include "VornFalhaPorta.h"
 
-#include "BlockSerial.h"
 #include "VornErros.h"
 #include "VornRemedioPorta.h"
 
@@ -19,7 +18,7 @@ QString Remedio(int codigo, const QString& porta, const QString& caminho, TVornQ
 
 QString ExplicarFalhaPorta(const QString& porta, const std::exception& falha, TVornQuemAbre quem) {
     const auto* erroPorta = dynamic_cast<const ESynaSerError*>(&falha);
-    const QString caminho = erroPorta ? TBlockSerial::CaminhoDaPorta(porta) : porta;
+    const QString caminho = erroPorta ? CaminhoMostrado(porta) : porta;
     QString frase = porta + QStringLiteral(": ") + MensagemDe(falha);
     const QString remedio = erroPorta ? Remedio(erroPorta->ErrorCode, porta, caminho, quem) : QString();
     if (!remedio.isEmpty()) frase += QStringLiteral("; ") + remedio;

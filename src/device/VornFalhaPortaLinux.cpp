@@ -1,5 +1,6 @@
 #include "VornRemedioPorta.h"
 
+#include "BlockSerial.h"
 #include "VornFalhaPorta.h"
 
 #include <QFile>
@@ -18,6 +19,10 @@ QString UsuarioEfetivo() {
 }
 
 } // namespace
+
+QString CaminhoMostrado(const QString& porta) {
+    return TBlockSerial::CaminhoDaPorta(porta);
+}
 
 bool PortaInexistente(int codigo) {
     return codigo == ENOENT || codigo == ENODEV || codigo == ENXIO;

@@ -4,6 +4,11 @@
 
 #include <windows.h>
 
+// The device prefix a name may carry says nothing to a user.
+QString CaminhoMostrado(const QString& porta) {
+    return porta.startsWith(QLatin1String("\\\\.\\")) ? porta.mid(4) : porta;
+}
+
 bool PortaInexistente(int codigo) {
     return codigo == ERROR_FILE_NOT_FOUND || codigo == ERROR_PATH_NOT_FOUND;
 }

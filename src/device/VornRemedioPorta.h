@@ -3,6 +3,10 @@
 // per system.
 #include <QString>
 
+// The path a port name opens here, as a user is told it ("COM1" means /dev/ttyS0 on
+// Linux, itself on Windows).
+QString CaminhoMostrado(const QString& porta);
+
 // The code says that the port does not exist (now).
 bool PortaInexistente(int codigo);
 
