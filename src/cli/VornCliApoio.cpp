@@ -1,4 +1,5 @@
 #include "VornCliApoio.h"
+#include "VornCliApoioPlataforma.h"
 
 #include "VornParamsString.h"
 #include "VornUtil.h"
@@ -8,13 +9,9 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <stdio_ext.h>
 #include <string>
-#include <unistd.h>
 
 const char* const TabelaDeSaidas =
     "Exit codes:\n"
@@ -166,7 +163,7 @@ namespace {
 [[noreturn]] void FalhaNaSaida() {
     const std::string mensagem = std::string("cannot write to standard output: ") + std::strerror(errno);
     // What could not be written is dropped, so the failure is reported once.
-    __fpurge(stdout);
+    DescartarSaidaPendente();
     std::clearerr(stdout);
     throw std::runtime_error(mensagem);
 }
@@ -197,37 +194,4 @@ void EscreverErro(const QString& mensagem) {
     const QByteArray bytes = (QStringLiteral("vornbal: ") + linha + QLatin1Char('\n')).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
-}
-
-namespace {
-void (*AcaoDeParada)() = nullptr;
-void TratarSinal(int) {
-    if (AcaoDeParada) AcaoDeParada();
-}
-} // namespace
-
-void AoPedirParada(void (*acao)()) {
-    AcaoDeParada = acao;
-    struct sigaction sa {};
-    sa.sa_handler = TratarSinal;
-    sigemptyset(&sa.sa_mask);
-    ::sigaction(SIGINT, &sa, nullptr);
-    ::sigaction(SIGTERM, &sa, nullptr);
-}
-
-namespace {
-int FdParada[2] = {-1, -1};
-void EscreverParada() {
-    const char c = 0;
-    (void)!::write(FdParada[1], &c, 1);
-}
-} // namespace
-
-std::unique_ptr<QSocketNotifier> EncerrarLacoNosSinais() {
-    if (FdParada[0] < 0 && ::pipe2(FdParada, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe");
-    auto parada = std::make_unique<QSocketNotifier>(FdParada[0], QSocketNotifier::Read);
-    QObject::connect(parada.get(), &QSocketNotifier::activated, qApp,
-                     [] { QCoreApplication::exit(SaidaOk); });
-    AoPedirParada(EscreverParada);
-    return parada;
 }

@@ -6,7 +6,7 @@
 
 #include <QByteArray>
 #include <QCommandLineParser>
-#include <QSocketNotifier>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -84,9 +84,12 @@ void ConcluirSaida();
 // "vornbal: " + mensagem on standard error.
 void EscreverErro(const QString& mensagem);
 
-// SIGINT and SIGTERM call `acao`, which must be async-signal-safe.
+// A request to stop calls `acao`, which must be async-signal-safe: SIGINT and SIGTERM
+// on Linux; on Windows a console's Ctrl+C, Ctrl+Break or close (its handler runs on
+// a thread of its own).
 void AoPedirParada(void (*acao)());
-// From now on SIGINT and SIGTERM end the Qt event loop with exit 0: the handler writes
-// to a pipe the loop watches, the only safe way out of a signal handler.  The loop
-// watches while the result lives.
-std::unique_ptr<QSocketNotifier> EncerrarLacoNosSinais();
+// From now on a request to stop ends the Qt event loop with exit 0: on Linux the
+// handler writes to a pipe the loop watches, the only safe way out of a signal
+// handler; on Windows it queues the exit to the loop.  The loop watches while the
+// result lives.
+std::unique_ptr<QObject> EncerrarLacoNosSinais();

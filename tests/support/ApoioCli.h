@@ -50,8 +50,13 @@ inline TResultadoCli Vornbal(QProcess& p, const QStringList& argumentos,
         return r;
     }
     r.saida = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
+    // A Windows program's standard output and error end their lines with CR LF: the
+    // lines are compared as on Linux.
+    const auto texto = [](const QByteArray& bytes) {
+        return QString::fromUtf8(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    };
+    r.out = texto(p.readAllStandardOutput());
+    r.err = texto(p.readAllStandardError());
     return r;
 }
 

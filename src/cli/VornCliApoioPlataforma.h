@@ -1,0 +1,8 @@
+#pragma once
+// What the command line's shared support does differently on each system, in
+// VornCliApoioLinux.cpp and VornCliApoioWindows.cpp (the build takes one); the stop
+// requests are declared in VornCliApoio.h.
+
+// Drops what standard output holds unwritten, so that a failed write is not tried
+// (and reported) again at the next flush.
+void DescartarSaidaPendente();
