@@ -15,6 +15,10 @@ void DescartarSaidaPendente() {
     __fpurge(stdout);
 }
 
+void SobreviverAoLeitorQueSai() {
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
 namespace {
 void (*AcaoDeParada)() = nullptr;
 void TratarSinal(int) {

@@ -14,6 +14,8 @@ void DescartarSaidaPendente() {
     std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
 }
 
+void SobreviverAoLeitorQueSai() {}
+
 namespace {
 std::atomic<void (*)()> AcaoDeParada{nullptr};
 BOOL WINAPI TratarControle(DWORD evento) {

@@ -1,6 +1,7 @@
 #include "VornCliPrograma.h"
 
 #include "VornCliApoio.h"
+#include "VornCliApoioPlataforma.h"
 
 #include "VornErros.h"
 #include "VornUtil.h"
@@ -9,7 +10,6 @@
 
 #include <atomic>
 #include <clocale>
-#include <csignal>
 
 namespace {
 
@@ -40,10 +40,7 @@ void AvisarFalhaLog(const QString& arquivo, const QString& motivo) {
 } // namespace
 
 int ExecutarComando(int argc, char** argv, const QString& nome, TComandoCli comando) {
-    // A reader that goes away (a log collector restarted, a pipe into head) makes a
-    // write fail with EPIPE, which each writer handles, instead of ending the program:
-    // the service keeps serving without its log.
-    std::signal(SIGPIPE, SIG_IGN);
+    SobreviverAoLeitorQueSai();
     TAplicacaoCli app(argc, argv);
     DefinirAvisoFalhaLog(AvisarFalhaLog);
     // Qt takes the user's locale for the C library; numbers printed or parsed by it

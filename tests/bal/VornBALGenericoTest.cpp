@@ -3,6 +3,7 @@
 #include "ComponentePty.h"
 #include "RegionalDeTeste.h"
 #include "VornBALClass.h"
+#include "Wine.h"
 
 #include <thread>
 
@@ -102,6 +103,7 @@ TEST_F(GenericoPty, ActivatingTwiceWritesOneHeaderAndOpensOnce) {
     EXPECT_EQ(Cabecalhos(), 1);
     EXPECT_TRUE(bal.Device()->Ativo());
     // The port is held exclusively: a second component cannot open it meanwhile.
+    PULAR_SOB_WINE("a port held exclusively");
     TVornBAL outro;
     outro.SetPorta(balanca.Caminho());
     EXPECT_ANY_THROW(outro.Ativar());

@@ -6,6 +6,7 @@
 #include "ComponentePty.h"
 #include "VornBALClass.h"
 #include "VornErros.h"
+#include "Wine.h"
 
 #include <QStringList>
 #include <QTimer>
@@ -515,6 +516,7 @@ TEST(ComponentModels, AnUnknownModelIsRefusedWithTheNameItMayMean) {
 }
 
 TEST_F(Componente, DestroyingAnActiveComponentClosesItsPort) {
+    PULAR_SOB_WINE("a port held exclusively");
     auto* outro = new TVornBAL;
     outro->SetPorta(balanca.Caminho());
     outro->SetMonitorarBalanca(true);
