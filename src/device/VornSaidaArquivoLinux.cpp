@@ -1,5 +1,6 @@
 #include "VornSaidaArquivo.h"
 
+#include "VornErroSistema.h"
 #include "VornErros.h"
 
 #include <QFile>
@@ -7,7 +8,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -15,9 +15,8 @@
 
 namespace {
 [[noreturn]] void ErroES(int erro, const QString& caminho) {
-    throw EVornErro(QStringLiteral("Erro de E/S %1 em %2: %3")
-                        .arg(erro)
-                        .arg(caminho, QString::fromLocal8Bit(std::strerror(erro))));
+    throw EVornErro(
+        QStringLiteral("Erro de E/S %1 em %2: %3").arg(erro).arg(caminho, TextoErroSistema(erro)));
 }
 
 // What else than a regular file a name can be, as the refusal names it.
