@@ -1,16 +1,11 @@
 #include "VornConfigBalanca.h"
 
+#include "VornConfigPorta.h"
 #include "VornErros.h"
 #include "VornParamsString.h"
 #include "VornPortas.h"
 
-#include <QFile>
-#include <QFileInfo>
-
-#include <cerrno>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 namespace {
 [[noreturn]] void Recusar(const QString& mensagem) {
@@ -18,29 +13,6 @@ namespace {
 }
 
 const char* const Modos[] = {"demand", "monitor", "poll"};
-
-// A path with nothing behind it yet that the device will read as serial once a
-// character device appears there: an adapter not plugged in, a link its driver will
-// create.  (Until then the device takes it for a file.)
-bool DispositivoPorVir(const QString& porta) {
-    if (TipoDaPorta(porta) != dtFile || DeduzirTipoPorta(porta, QStringList(), true) != dtSerial)
-        return false;
-    struct stat st {};
-    return ::stat(QFile::encodeName(porta).constData(), &st) != 0 && errno == ENOENT;
-}
-
-// A character device that the kernel lists in a class other than tty (/dev/null, a
-// disk, a sound card): the service could open it and wait for ever.  Pseudo-terminals
-// have no entry there and pass.
-bool DispositivoSemTerminal(const QString& porta) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(porta).constData(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
-    const QString classe =
-        QFileInfo(
-            QStringLiteral("/sys/dev/char/%1:%2/subsystem").arg(major(st.st_rdev)).arg(minor(st.st_rdev)))
-            .symLinkTarget();
-    return !classe.isEmpty() && QFileInfo(classe).fileName() != QLatin1String("tty");
-}
 
 // TCP:HOST:PORT or TCP:[ADDRESS]:PORT with a port the service can connect to; the
 // device's own reading would take 9100 for a missing port and a service name for a word.
