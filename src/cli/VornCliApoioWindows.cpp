@@ -46,6 +46,10 @@ void SairDoLaco() {
 }
 } // namespace
 
+void PedirParadaDeFora() {
+    TratarControle(CTRL_C_EVENT);
+}
+
 void AoPedirParada(void (*acao)()) {
     AcaoDeParada = acao;
     SetConsoleCtrlHandler(TratarControle, TRUE);
