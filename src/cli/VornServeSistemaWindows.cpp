@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <thread>
 
+#include <fcntl.h>
+#include <io.h>
 #include <shlobj.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 namespace {
@@ -68,7 +71,15 @@ void PrepararServico() {
     std::error_code erro;
     std::filesystem::create_directories(pasta, erro);
     ::SetCurrentDirectoryW(pasta.c_str());
-    (void)!::_wfreopen((pasta / L"vornbal-serve.log").c_str(), L"ab", stderr);
+    const int log = ::_wopen((pasta / L"vornbal-serve.log").c_str(),
+                             _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (log < 0) return;
+    ::_dup2(log, 2);
+    ::_close(log);
+    // The C runtime gives a stream that had no handle at start the descriptor -2, and
+    // its freopen refuses such a stream: the stream is pointed at descriptor 2 itself.
+    if (::_fileno(stderr) < 0) stderr->_file = 2;
+    ::SetStdHandle(STD_ERROR_HANDLE, reinterpret_cast<HANDLE>(::_get_osfhandle(2)));
 }
 
 } // namespace
