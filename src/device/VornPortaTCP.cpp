@@ -1,6 +1,6 @@
 #include "VornPortaTCP.h"
 
-#include "VornDevice.h"
+#include "TCPBlockSocket.h"
 #include "VornErros.h"
 
 #include <QRegularExpression>
@@ -8,7 +8,7 @@
 
 void TPortaTCP::Ativar() {
     // The colons of an IPv6 address in brackets would otherwise end the host.
-    const QString porta = fDevice.Porta();
+    const QString porta = fP.Porta;
     const QString resto = porta.mid(4, 255);
     const qsizetype fecha = resto.startsWith(QLatin1Char('[')) ? resto.indexOf(QLatin1Char(']')) : -1;
     const bool colchetes =
@@ -25,25 +25,25 @@ void TPortaTCP::Ativar() {
     if (pareceNumero.match(numero).hasMatch() &&
         (!valido.match(numero).hasMatch() || numero.toInt() < 1 || numero.toInt() > 65535))
         throw EVornErro(QStringLiteral("Porta TCP deve estar na faixa de 1 a 65535: %1").arg(porta));
-    TTCPBlockSocket& socket = *fDevice.Socket;
+    TTCPBlockSocket& socket = fSocket;
     socket.CloseSocket();
-    socket.SetConnectionTimeout(fDevice.TimeOutMs());
+    socket.SetConnectionTimeout(fP.TimeOutMs());
     socket.Connect(host, numero);
     socket.Purge();
 }
 
 void TPortaTCP::Desativar() {
-    fDevice.Socket->CloseSocket();
+    fSocket.CloseSocket();
 }
 
 void TPortaTCP::Enviar(const QByteArray& dados) {
-    const qsizetype pedaco = fDevice.SendBytesCount() > 0 ? fDevice.SendBytesCount() : dados.size();
+    const qsizetype pedaco = fP.SendBytesCount > 0 ? fP.SendBytesCount : dados.size();
     for (qsizetype posicao = 0; posicao < dados.size(); posicao += pedaco) {
-        fDevice.Socket->SendString(dados.mid(posicao, pedaco));
-        if (fDevice.SendBytesInterval() > 0) QThread::msleep(fDevice.SendBytesInterval());
+        fSocket.SendString(dados.mid(posicao, pedaco));
+        if (fP.SendBytesInterval > 0) QThread::msleep(fP.SendBytesInterval);
     }
 }
 
 TBlockReader* TPortaTCP::Leitor() const {
-    return fDevice.Socket.get();
+    return &fSocket;
 }
