@@ -56,8 +56,13 @@ int EntregarAoServico(char**) {
                          .arg(TextoDoSistema(::GetLastError())));
         return SaidaErro;
     }
+    // The child writes where this process writes (a console, a file, a pipe).
     STARTUPINFOW inicio{};
     inicio.cb = sizeof inicio;
+    inicio.dwFlags = STARTF_USESTDHANDLES;
+    inicio.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    inicio.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    inicio.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION processo{};
     // Suspended until it is in the job, so that none of its work escapes it.
     if (!::CreateProcessW(programa.c_str(), linha.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
@@ -78,11 +83,19 @@ int EntregarAoServico(char**) {
         ::TerminateProcess(processo.hProcess, SaidaErro);
         return SaidaErro;
     }
-    // The child answers the console's Ctrl+C itself; this process only waits for it.
+    // The child answers the console's Ctrl+C itself; this process waits for it, and
+    // passes on the WM_CLOSE another program posts to stop it (QProcess::terminate),
+    // which the child takes as a request to stop too.
     ::SetConsoleCtrlHandler(nullptr, TRUE);
     ::ResumeThread(processo.hThread);
     ::CloseHandle(processo.hThread);
-    ::WaitForSingleObject(processo.hProcess, INFINITE);
+    MSG mensagem;
+    ::PeekMessageW(&mensagem, nullptr, 0, 0, PM_NOREMOVE); // this thread's queue, made now
+    while (::MsgWaitForMultipleObjects(1, &processo.hProcess, FALSE, INFINITE, QS_POSTMESSAGE) !=
+           WAIT_OBJECT_0)
+        while (::PeekMessageW(&mensagem, nullptr, 0, 0, PM_REMOVE))
+            if (!mensagem.hwnd && mensagem.message == WM_CLOSE)
+                ::PostThreadMessageW(processo.dwThreadId, WM_CLOSE, 0, 0);
     DWORD saida = SaidaErro;
     ::GetExitCodeProcess(processo.hProcess, &saida);
     return int(saida);
