@@ -9,8 +9,8 @@
 #     the picture is saved, and kept at SCREENSHOT when given);
 #   - the installed vornbal.exe reads the same scale;
 #   - the installed service, started by Wine's service manager, answers
-#     /v1/scales/scale1/weight over HTTP and its live WebSocket to Linux clients on
-#     loopback, and stops when the manager tells it to;
+#     /v1/scales/scale1/weight over HTTP, its live WebSocket and its page in a headless
+#     chromium to Linux clients on loopback, and stops when the manager tells it to;
 #   - the uninstaller leaves no file of the prefix's C: drive and no registry key behind.
 # The scale is the Linux build's simulator (`vornbal simulate --link PREFIX/dosdevices/com5`),
 # replying with a Toledo frame written from the model's rules: STX " 12.500" ETX.
@@ -133,6 +133,8 @@ import json, sys
 m = json.loads(sys.argv[1])
 assert (m["type"], m["scale"], m["state"]) == ("state", "scale1", "online"), m
 PY
+/usr/bin/python3 "$aqui/pagina_windows.py" "http://127.0.0.1:$porta/" "12.500 kg" ||
+  falha "the service's page in the browser"
 wine sc stop vornbal >>"$tmp/sc.log" || falha "sc stop: $(cat "$tmp/sc.log")"
 for _ in $(seq 100); do
   curl -s -m 1 "http://127.0.0.1:$porta/v1/health" >/dev/null || break
