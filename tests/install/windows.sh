@@ -133,8 +133,14 @@ import json, sys
 m = json.loads(sys.argv[1])
 assert (m["type"], m["scale"], m["state"]) == ("state", "scale1", "online"), m
 PY
-/usr/bin/python3 "$aqui/pagina_windows.py" "http://127.0.0.1:$porta/" "12.500 kg" ||
-  falha "the service's page in the browser"
+# Without a browser the page is skipped (77), except under CI, where that fails.
+pagina=0
+/usr/bin/python3 "$aqui/pagina_windows.py" "http://127.0.0.1:$porta/" "12.500 kg" || pagina=$?
+case $pagina in
+  0) ;;
+  77) echo "windows installer: no headless browser here: the service's page was not tried" >&2 ;;
+  *) falha "the service's page in the browser" ;;
+esac
 wine sc stop vornbal >>"$tmp/sc.log" || falha "sc stop: $(cat "$tmp/sc.log")"
 for _ in $(seq 100); do
   curl -s -m 1 "http://127.0.0.1:$porta/v1/health" >/dev/null || break
