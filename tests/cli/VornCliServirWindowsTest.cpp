@@ -51,4 +51,11 @@ TEST(ServeOnWindows, TheToolsServiceAnswersTheWeightAndStopsWithTheTool) {
     EXPECT_FALSE(depois.waitForConnected(2000)) << "still listening after the tool stopped";
 }
 
+TEST(ServeOnWindows, TheServicesExitCodeAndMessagesComeBackThroughTheTool) {
+    const TResultadoCli r = Vornbal({"serve", "--nonsense"});
+    EXPECT_EQ(r.saida, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("(see: vornbal serve --help")) && r.out.isEmpty())
+        << r.err.toStdString();
+}
+
 } // namespace
