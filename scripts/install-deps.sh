@@ -2,8 +2,9 @@
 # Installs the Debian packages the build, the tests and the window need;
 # `install-deps.sh window` only those that building the tool and the window and
 # running the window take (scripts/run-gui.sh); `install-deps.sh mingw` those of the
-# Windows build (the cross compiler, Wine to run its tests, NSIS for its installer,
-# socat for null-modem pairs) and then builds, or reuses, Qt for MinGW.
+# Windows build (the cross compiler, Wine to run its tests, NSIS and zip for its
+# installer, socat for null-modem pairs; Boost's headers for the service; Xvfb and
+# curl for the installer's test) and then builds, or reuses, Qt for MinGW.
 set -euo pipefail
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
@@ -16,8 +17,8 @@ PACKAGES+=(xdg-utils)
 PACKAGES+=(default-jdk-headless libjna-java)
 if [ "${1:-}" = mingw ]; then
   # dpkg-dev: apt-get source unpacks Qt's source with it.
-  PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 nsis socat cmake ninja-build dpkg-dev
-            qt6-base-dev qt6-base-dev-tools googletest)
+  PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 nsis zip socat cmake ninja-build dpkg-dev
+            qt6-base-dev qt6-base-dev-tools googletest libboost-dev xvfb xauth curl)
 elif [ "${1:-}" != window ]; then
   PACKAGES+=(libgtest-dev libbenchmark-dev qt6-websockets-dev cups cups-client cups-daemon
              clang-14 libclang-rt-14-dev xvfb xauth

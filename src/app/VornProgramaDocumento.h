@@ -1,7 +1,8 @@
 #pragma once
 // Whether the desktop has a program for a document.  The desktop's opener starts in
 // the background and reports nothing, so the window asks the desktop's own association
-// tool (xdg-mime) beforehand, to say so when the answer is "none".
+// tool beforehand (xdg-mime on Linux, the shell's AssocQueryStringW on Windows), to say
+// so when the answer is "none".
 #include <QString>
 
 // True when the desktop names no program for the file's type, or has no tools to open

@@ -4,6 +4,7 @@
 #include "Form1.h"
 #include "VornAplicacao.h"
 #include "VornCaixaPortas.h"
+#include "VornTela.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -63,8 +64,7 @@ int main(int argc, char** argv) {
         }
     }
     // Without a display the toolkit would abort; say why instead, and what works.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    if (!HaTela()) {
         std::fputs(
             "vornbal-gui: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); the window cannot open.\n"
             "vornbal-gui: to see it from another machine, serve it over VNC: QT_QPA_PLATFORM=vnc "

@@ -88,6 +88,9 @@ void EscreverErro(const QString& mensagem);
 // on Linux; on Windows a console's Ctrl+C, Ctrl+Break or close (its handler runs on
 // a thread of its own).
 void AoPedirParada(void (*acao)());
+// Windows: a request to stop from elsewhere than the console (the service manager's
+// stop), taken as the console's Ctrl+C; from any thread.
+void PedirParadaDeFora();
 // From now on a request to stop ends the Qt event loop with exit 0: on Linux the
 // handler writes to a pipe the loop watches, the only safe way out of a signal
 // handler; on Windows it queues the exit to the loop, and a WM_CLOSE posted to the

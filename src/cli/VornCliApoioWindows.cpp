@@ -59,6 +59,10 @@ void SairDoLaco() {
 }
 } // namespace
 
+void PedirParadaDeFora() {
+    TratarControle(CTRL_C_EVENT);
+}
+
 void AoPedirParada(void (*acao)()) {
     AcaoDeParada = acao;
     SetConsoleCtrlHandler(TratarControle, TRUE);

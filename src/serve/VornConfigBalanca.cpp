@@ -1,43 +1,14 @@
 #include "VornConfigBalanca.h"
 
+#include "VornConfigPorta.h"
 #include "VornErros.h"
 #include "VornNomeTcp.h"
 #include "VornOpcao.h"
 #include "VornParamsString.h"
 #include "VornPortas.h"
 
-#include <QFile>
-#include <QFileInfo>
-
-#include <cerrno>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-
 namespace {
 const char* const Modos[] = {"demand", "monitor", "poll"};
-
-// A path with nothing behind it yet that the device will read as serial once a
-// character device appears there: an adapter not plugged in, a link its driver will
-// create.  (Until then the device takes it for a file.)
-bool DispositivoPorVir(const QString& porta) {
-    if (TipoDaPorta(porta) != dtFile || DeduzirTipoPorta(porta, QStringList(), true) != dtSerial)
-        return false;
-    struct stat st {};
-    return ::stat(QFile::encodeName(porta).constData(), &st) != 0 && errno == ENOENT;
-}
-
-// A character device that the kernel lists in a class other than tty (/dev/null, a
-// disk, a sound card): the service could open it and wait for ever.  Pseudo-terminals
-// have no entry there and pass.
-bool DispositivoSemTerminal(const QString& porta) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(porta).constData(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
-    const QString classe =
-        QFileInfo(
-            QStringLiteral("/sys/dev/char/%1:%2/subsystem").arg(major(st.st_rdev)).arg(minor(st.st_rdev)))
-            .symLinkTarget();
-    return !classe.isEmpty() && QFileInfo(classe).fileName() != QLatin1String("tty");
-}
 
 // The device reads each key at its first occurrence anywhere in the text: inside
 // another word ("XBAUD=300" gives BAUD 300) or given twice (the second is never read).

@@ -1,18 +1,13 @@
 #include "VornSegredo.h"
 
 #include "VornErros.h"
-
-#include <QFile>
-
-#include <sys/stat.h>
+#include "VornSegredoPlataforma.h"
 
 QByteArray LerSegredo(const QString& arquivo) {
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly))
         throw EVornErro(QStringLiteral("cannot read '%1': %2").arg(arquivo, f.errorString()));
-    struct stat st {};
-    if (::fstat(f.handle(), &st) == 0 && (st.st_mode & S_IROTH))
-        throw EVornErro(QStringLiteral("'%1' can be read by every user; run: chmod o-r '%1'").arg(arquivo));
+    RecusarSegredoAberto(f, arquivo);
     QByteArray linha = f.readLine(TamanhoMaximoSegredo + 3);
     while (linha.endsWith('\n') || linha.endsWith('\r'))
         linha.chop(1);

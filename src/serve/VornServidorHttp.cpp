@@ -31,9 +31,6 @@
 #include <thread>
 #include <vector>
 
-#include <cerrno>
-#include <sys/socket.h>
-
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
@@ -457,9 +454,15 @@ private:
         fFluxo.socket().async_wait(tcp::socket::wait_read, [eu = shared_from_this()](error_code ec) {
             eu->fVigiando = false;
             if (ec == asio::error::operation_aborted || !eu->fAguardando) return;
+            // A look at the next byte without waiting: one there, or none yet on an
+            // open connection, is a client that stays; the end or an error is one gone.
+            tcp::socket& s = eu->fFluxo.socket();
+            error_code espiada;
+            s.non_blocking(true, espiada);
             char c;
-            const ssize_t n = ::recv(eu->fFluxo.socket().native_handle(), &c, 1, MSG_PEEK | MSG_DONTWAIT);
-            if (!ec && (n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)))) {
+            const std::size_t n =
+                espiada ? 0 : s.receive(asio::buffer(&c, 1), tcp::socket::message_peek, espiada);
+            if (!ec && (n > 0 || espiada == asio::error::would_block)) {
                 eu->fSegura = eu;
                 return;
             }

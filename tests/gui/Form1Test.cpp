@@ -562,7 +562,7 @@ TEST_F(Janela, StatusLineTellsIdleOrActiveWithPortLineSettingsAndReadings) {
     // A new activation counts from zero.
     Clicar(form->btnConectar);
     EXPECT_EQ(form->StatusBar1->TextoLeituras(), QStringLiteral("Leituras: 0"));
-    EXPECT_TRUE(erros.isEmpty());
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char(10)).toStdString();
 }
 
 // A code is not a weight: red, with its meaning as the tool tip; Memo1 keeps its texts.

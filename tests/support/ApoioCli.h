@@ -115,7 +115,8 @@ public:
             fProcesso.start(antes.first(), antes.mid(1) + QStringList{QStringLiteral(VORNBAL_EXE)} + todos);
         fProcesso.waitForStarted();
         const QRegularExpression servindo(QStringLiteral("serving \\d+ scales? on (\\S+)"));
-        RodarEventos(10000, [&] {
+        // Under Wine a program with a console of its own may take some 10 s to start.
+        RodarEventos(30000, [&] {
             fErros += QString::fromUtf8(fProcesso.readAllStandardError());
             const auto m = servindo.match(fErros);
             if (m.hasMatch()) fBase = m.captured(1);

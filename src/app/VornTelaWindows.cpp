@@ -1,0 +1,5 @@
+#include "VornTela.h"
+
+bool HaTela() {
+    return true;
+}
