@@ -41,10 +41,10 @@ def connect(service, small_buffers=False):
 def send_all(s, head, chunk, total, stall_s=3.0):
     """Sends `head`, then `chunk` until `total` bytes or the peer refuses or stops taking
     them for `stall_s`; the bytes taken.  Partial sends go on where they stopped."""
-    s.sendall(head)
     s.settimeout(stall_s)
     sent = 0
     try:
+        s.sendall(head)  # a head past a limit may be refused before it is all taken
         while sent < total:
             sent += s.send(chunk[sent % len(chunk):])
     except (OSError, socket.timeout):
@@ -134,6 +134,35 @@ def silent_connections(service, mib):
     return f"{len(held)} connections with half a head each"
 
 
+def pipelined_unread(service, mib):
+    """Clients that pipeline requests for the largest answer and never read one: the
+    service reads the next request only once an answer is out, so what each holds is
+    one answer and the socket buffers."""
+    held = []
+    request = f"GET /v1/openapi.json HTTP/1.1\r\nHost: {service.base}\r\n\r\n".encode()
+    taken = 0
+    for _ in range(100):
+        s = connect(service, small_buffers=True)
+        taken += send_all(s, b"", request * 64, mib * MIB // 100, stall_s=0.2)
+        held.append(s)
+    return f"100 connections, {taken // len(request)} requests sent, no answer read"
+
+
+def leave_mid_wait(service, mib):
+    """Clients that ask a silent scale for a reading and go before the answer, again
+    and again: each request is dropped with its client."""
+    request = f"GET /v1/scales/scale1/weight?timeout=60000 HTTP/1.1\r\nHost: {service.base}\r\n\r\n".encode()
+    rounds = max(1, mib * 4)
+    for _ in range(rounds):
+        batch = [connect(service) for _ in range(10)]
+        for s in batch:
+            s.sendall(request)
+        time.sleep(0.01)
+        for s in batch:
+            s.close()
+    return f"{rounds * 10} requests left mid-wait"
+
+
 ATTACKS = [
     ("cross-origin POST bodies", post_bodies, False),
     ("2e9 Content-Length, token listener, no token", huge_length_without_token, True),
@@ -142,6 +171,8 @@ ATTACKS = [
     ("WebSocket single frame", ws_one_frame, False),
     ("WebSocket pings, never read", ws_pings, False),
     ("connections that never finish their head", silent_connections, False),
+    ("pipelined requests, answers never read", pipelined_unread, False),
+    ("clients that leave mid-wait", leave_mid_wait, False),
 ]
 
 

@@ -12,6 +12,7 @@ is built: the module is ctypes over vornbalc.h.
 """
 import ctypes
 import sys
+import weakref
 
 __all__ = ["VornBAL", "VornBALError", "Leitura", "Versao", "Modelos", "PortasSeriais"]
 
@@ -159,8 +160,6 @@ class VornBAL:
         except Exception:
             pass
 
-    close = Liberar
-
     def __enter__(self):
         return self
 
@@ -241,10 +240,18 @@ class VornBAL:
 
     @OnLePeso.setter
     def OnLePeso(self, aoler):
+        # The C function reaches the object through a weak reference: the table that
+        # keeps the function alive would otherwise keep the object, and its handle and
+        # port, for ever.
+        eu = weakref.ref(self)
+
         def chamada(_h, leitura, resposta, bytes_, tamanho, _contexto):
+            bal = eu()
+            if bal is None:
+                return
             copia = Leitura.from_buffer_copy(leitura.contents)
             copia.resposta = resposta.decode("utf-8")
-            aoler(self, copia, ctypes.string_at(bytes_, tamanho))
+            aoler(bal, copia, ctypes.string_at(bytes_, tamanho))
 
         callback = _OnLePeso(chamada) if aoler else _OnLePeso()
         self._chamar("SetOnLePeso", callback, None)

@@ -1,5 +1,6 @@
 """The Python binding on two simulated Toledo scales: LerBalanca.py PORT STREAM_PORT
 (one answering requests with 1.25 kg, one sending 2.5 kg by itself)."""
+import gc
 import sys
 import threading
 
@@ -37,3 +38,17 @@ with vornbal.VornBAL() as bal:
         bal.Modelo = "Toledo"
     except vornbal.VornBALError as e:
         print("error", e.codigo, e.mensagem)
+
+# A component left to the collector with its handler set is freed, and its port with
+# it: the port opens again at once.
+esquecido = vornbal.VornBAL()
+esquecido.Modelo = 2
+esquecido.Porta = porta_continua
+esquecido.OnLePeso = lambda b, leitura, resposta: None
+esquecido.Ativar()
+del esquecido
+gc.collect()
+with vornbal.VornBAL() as bal:
+    bal.Modelo = 2
+    bal.Porta = porta_continua
+    bal.Ativar()
