@@ -16,7 +16,6 @@
 #include <utility>
 
 namespace {
-const QString Generica = QStringLiteral("Generica");
 const QByteArray Tracos(80, '-');
 } // namespace
 
@@ -76,7 +75,7 @@ void TVornBALClass::SolicitarPeso() {
 
 void TVornBALClass::LeSerial(int MillisecTimeOut) {
     LerPacote(MillisecTimeOut);
-    RegistrarResultado(fpUltimaResposta, fpSeparadorResultado);
+    RegistrarResultado(fpUltimaResposta);
 }
 
 void TVornBALClass::LerPacote(int MillisecTimeOut) {
@@ -89,7 +88,7 @@ void TVornBALClass::LerPacote(int MillisecTimeOut) {
         // A time-out, a port error or a reply the model cannot read: the reading
         // reports "error while reading" and goes on.
         fpUltimoPesoLido = VornCodigo::Erro;
-        if (fpMensagemComoResposta) fpUltimaResposta = Bytes(MensagemDe(e));
+        if (fpFicha.MensagemComoResposta) fpUltimaResposta = Bytes(MensagemDe(e));
     } catch (...) {
         fpUltimoPesoLido = VornCodigo::Erro;
     }
@@ -103,8 +102,8 @@ double TVornBALClass::LerPeso(int MillisecTimeOut) {
 const QByteArray& TVornBALClass::LerResposta(int MillisecTimeOut, const QByteArray& terminador) {
     fpUltimaResposta =
         fpQuadro ? TirarDoQuadro(terminador) : fpDevice->LeString(MillisecTimeOut, 0, terminador);
-    if (fpLinhaResposta != TLinhaResposta::Nenhuma)
-        RegistrarResposta(fpUltimaResposta, fpLinhaResposta == TLinhaResposta::SemEspacoInicial);
+    if (fpFicha.LinhaResposta != TLinhaResposta::Nenhuma)
+        RegistrarResposta(fpUltimaResposta, fpFicha.LinhaResposta == TLinhaResposta::SemEspacoInicial);
     return fpUltimaResposta;
 }
 
@@ -121,10 +120,9 @@ double TVornBALClass::LerLinhas(int MillisecTimeOut) {
 }
 
 double TVornBALClass::LePeso(int MillisecTimeOut) {
-    if (fpRepetirEnquantoInstavel || fpModeloStr == Generica)
-        return EsperarPesoEstavel(MillisecTimeOut, !fpFicha.SoEscuta);
+    if (fpFicha.RepetirEnquantoInstavel) return EsperarPesoEstavel(MillisecTimeOut, !fpFicha.SoEscuta);
     SolicitarPeso();
-    Pausar(200);
+    Pausar(fpFicha.PausaMs);
     LeSerial(MillisecTimeOut);
     return fpUltimoPesoLido;
 }
@@ -136,7 +134,7 @@ double TVornBALClass::EsperarPesoEstavel(int MillisecTimeOut, bool ReenviarSolic
     while (resultado == VornCodigo::Instavel && Relogio::now() < prazo) {
         if (ReenviarSolicitacao) {
             SolicitarPeso();
-            Pausar(200);
+            Pausar(fpFicha.PausaMs);
         }
         // What is left of the time-out, but never less than a second for one read.
         const auto resta =
@@ -194,11 +192,11 @@ void TVornBALClass::RegistrarResposta(const QByteArray& resposta, bool semEspaco
     RegistrarLog((semEspacoInicial ? "- " : " - ") + Bytes(HoraLog()) + " RX <- " + resposta, true);
 }
 
-void TVornBALClass::RegistrarResultado(const QByteArray& texto, const char* separador,
-                                       const QByteArray& protocolo, bool comProtocolo) {
+void TVornBALClass::RegistrarResultado(const QByteArray& texto, const QByteArray& protocolo,
+                                       bool comProtocolo) {
     if (fpArqLOG.isEmpty()) return;
-    QByteArray linha =
-        "              UltimoPesoLido: " + Bytes(FormatarPesoLog(fpUltimoPesoLido)) + separador + texto;
+    QByteArray linha = "              UltimoPesoLido: " + Bytes(FormatarPesoLog(fpUltimoPesoLido)) +
+                       fpFicha.SeparadorResultado + texto;
     if (comProtocolo) linha += " - Protocolo: " + protocolo;
     RegistrarLog(linha, true);
 }

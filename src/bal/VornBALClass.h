@@ -69,13 +69,14 @@ protected:
     void RegistrarSolicitacao(const QByteArray& pedido); // " - hh:nn:ss:zzz TX -> " + bytes
     void RegistrarResposta(const QByteArray& resposta,
                            bool semEspacoInicial = false); // " - ..RX <- " / "- ..RX <- "
-    // "              UltimoPesoLido: " + weight + separator + text [+ " - Protocolo: " + protocolo]
-    void RegistrarResultado(const QByteArray& texto, const char* separador = " - Resposta: ",
-                            const QByteArray& protocolo = QByteArray(), bool comProtocolo = false);
+    // "              UltimoPesoLido: " + weight + the row's separator + text
+    // [+ " - Protocolo: " + protocolo]
+    void RegistrarResultado(const QByteArray& texto, const QByteArray& protocolo = QByteArray(),
+                            bool comProtocolo = false);
 
     // The read of LeSerial without its result line: UltimoPesoLido and
     // UltimaResposta reset, then LerPeso; any failure reads as -9 (with
-    // fpMensagemComoResposta, the failure's message stands where the reply would).
+    // the row's MensagemComoResposta, the failure's message stands where the reply would).
     void LerPacote(int MillisecTimeOut);
 
     // What a read takes from the device and the weight it gives: one packet and its
@@ -98,20 +99,11 @@ protected:
     // Request line, purge, then the request bytes: the generic request with another byte.
     void EnviarSolicitacao(const QByteArray& pedido, bool limparAntes = true);
 
-    // The protocol's own pauses (200 ms after a request; 600 ms for Urano POP).
+    // The protocol's own pauses (the row's, after a request).
     static void Pausar(int ms);
 
-    // The choices in which the models' reads differ.
-    enum class TLinhaResposta { ComEspaco, SemEspacoInicial, Nenhuma };
-    TLinhaResposta fpLinhaResposta = TLinhaResposta::ComEspaco; // how a read logs its reply
-    const char* fpSeparadorResultado = " - Resposta: ";         // of the result line
-    bool fpMensagemComoResposta = false; // a failed read leaves its message as the reply
-    // LePeso asks again (or, for a model that only listens, reads again) while the
-    // weight is unstable; the generic model always does.
-    bool fpRepetirEnquantoInstavel = false;
-
-    const TFichaModelo& fpFicha;
-    TEstadoModelo fpEstado; // what one reading leaves for the next (Toledo, Magellan)
+    const TFichaModelo& fpFicha; // what the model is: its row of the table
+    TEstadoModelo fpEstado;      // what one reading leaves for the next (Toledo, Magellan)
     TVornDevice* fpDevice = nullptr;
     bool fpAtivo = false;
     QString fpModeloStr;

@@ -41,16 +41,13 @@ bool FormatoLibratek(QByteArrayView r) {
     return fim >= 15 && fim < r.size() && VornPassos::SoControle(r.sliced(fim));
 }
 
-TVornBALLibratek::TVornBALLibratek(QObject* AOwner) : TVornBALClass(AOwner, balLibratek) {
-    fpLinhaResposta = TLinhaResposta::SemEspacoInicial;
-    fpSeparadorResultado = " , Resposta: ";
-}
+TVornBALLibratek::TVornBALLibratek(QObject* AOwner) : TVornBALClass(AOwner, balLibratek) {}
 
 // The result line shows the weight field, which a failed read leaves empty.
 void TVornBALLibratek::LeSerial(int MillisecTimeOut) {
     fpCampo.clear();
     LerPacote(MillisecTimeOut);
-    RegistrarResultado(fpCampo, fpSeparadorResultado);
+    RegistrarResultado(fpCampo);
 }
 
 double TVornBALLibratek::LerPeso(int MillisecTimeOut) {
