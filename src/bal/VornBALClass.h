@@ -42,6 +42,9 @@ public:
         return fpFicha.Linhas.Quantas > 0 ? fpLinhasLidas : fpUltimaResposta;
     }
     double UltimoPesoLido() const { return fpUltimoPesoLido; }
+    // The last reading's reply is one the model reads: judged by the read itself, with
+    // the reply's frame shape and a weight field read (a failed read has none).
+    bool Reconhecida() const { return fpReconhecida; }
 
     virtual void Ativar();
     virtual void Desativar();
@@ -54,7 +57,7 @@ public:
     // frames, or the lines of one reading): the model's own LeSerial with `quadro`
     // in place of the port, so it leaves UltimaResposta, UltimoPesoLido and the log
     // lines exactly as a read of the same bytes does; a failure reads -9.
-    double LerQuadro(const QByteArray& quadro);
+    double LerQuadroChegado(const QByteArray& quadro);
 
 protected:
     virtual double EsperarPesoEstavel(int MillisecTimeOut, bool ReenviarSolicitacao);
@@ -92,7 +95,13 @@ protected:
     // else -1.
     double LerLinhas(int MillisecTimeOut);
 
-    // The next reply of LerQuadro's frame: up to `terminador` (dropped), or all of
+    // The reply has the shape of the model's frames (see TFormatoModelo).
+    bool TemForma(const QByteArray& resposta) const;
+    // Keeps, for Reconhecida, whether the reply just interpreted into `peso` is one
+    // the model reads: `forma` (judged before the interpretation) and a field read.
+    VornTexto::TPeso Julgar(bool forma, const VornTexto::TPeso& peso);
+
+    // The next reply of LerQuadroChegado's frame: up to `terminador` (dropped), or all of
     // it without one.
     QByteArray TirarDoQuadro(const QByteArray& terminador);
 
@@ -108,9 +117,10 @@ protected:
     bool fpAtivo = false;
     QString fpModeloStr;
     double fpUltimoPesoLido = 0;
+    bool fpReconhecida = false;
     QByteArray fpUltimaResposta;
     QByteArray fpLinhasLidas;           // the lines of the last reading of several
-    std::optional<QByteArray> fpQuadro; // during LerQuadro: what is left of its frame
+    std::optional<QByteArray> fpQuadro; // during LerQuadroChegado: what is left of its frame
     QString fpArqLOG;
     int fpPosIni = 0;
     int fpPosFim = 0;

@@ -53,7 +53,8 @@ void TVornBALLibratek::LeSerial(int MillisecTimeOut) {
 double TVornBALLibratek::LerPeso(int MillisecTimeOut) {
     const QByteArray& resposta = LerResposta(MillisecTimeOut);
     fpCampo = CampoLibratek(resposta, fpPosIni, fpPosFim, SeparadorDecimal());
-    return InterpretarLibratek(resposta, fpPosIni, fpPosFim, SeparadorDecimal()).Valor;
+    return Julgar(TemForma(resposta), InterpretarLibratek(resposta, fpPosIni, fpPosFim, SeparadorDecimal()))
+        .Valor;
 }
 
 // The operation a caller may use keeps the generic interpretation; this model's own
