@@ -22,7 +22,7 @@ above a one-scale service (when 1 is among the counts).
 import argparse
 import multiprocessing
 import os
-import select
+import selectors
 import socket
 import statistics
 import subprocess
@@ -30,9 +30,8 @@ import tempfile
 import threading
 import time
 
-import servico_apoio
-from servico_apoio import (Pty, Service, WebSocket, cpu_seconds, filizola, keep_off_cpus, load_average, rss_kib,
-                           thread_cpu_seconds)
+from servico_apoio import (Pty, Service, WebSocket, cpu_seconds, filizola, load_average, pinned,
+                           raise_descriptor_limit, rss_kib, thread_cpu_seconds, use_cpus)
 
 INTERVAL = 0.2
 # Toledo layout A: STX, blank, the weight in six digits with three implied decimals,
@@ -43,9 +42,15 @@ TOLEDO_1KG = b"\x02 001000 " + b"0" * 12 + b"\r"
 def answer_requests(scales, stop):
     """Each ENQ on a Toledo scale gets one reply at once."""
     by_fd = {s.master: s for s in scales}
-    while by_fd and not stop.is_set():
-        ready, _, _ = select.select(list(by_fd), [], [], 0.1)
-        for fd in ready:
+    if not by_fd:
+        return
+    # Not select(): it fails past descriptor 1023.
+    watch = selectors.DefaultSelector()
+    for fd in by_fd:
+        watch.register(fd, selectors.EVENT_READ)
+    while not stop.is_set():
+        for key, _ in watch.select(0.1):
+            fd = key.fd
             try:
                 requests = os.read(fd, 4096).count(b"\x05")
             except OSError:
@@ -156,7 +161,7 @@ def run_service(vornbal, scales, seconds, live):
 def run_bare(program, scales, seconds):
     load = load_average()
     paths = [s.path for s in scales.streaming]
-    proc = subprocess.Popen(["taskset", "-c", servico_apoio.CPUS, program, str(int(INTERVAL * 1000) // 2), *paths],
+    proc = subprocess.Popen(pinned([program, str(int(INTERVAL * 1000) // 2), *paths]),
                             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     if proc.stderr.readline().strip() != "ready":
         raise SystemExit("the yardstick did not start")
@@ -209,10 +214,10 @@ def main():
     parser.add_argument("--live", action="store_true", help="a client follows every scale on /v1/live")
     parser.add_argument("--bare", help="the bare-components yardstick (vornbal_componentes_nus)")
     parser.add_argument("--rounds", type=int, default=1)
-    parser.add_argument("--cpus", default=servico_apoio.CPUS, help="the cores the process under test runs on")
+    parser.add_argument("--cpus", help="of the caller's processors, those the process under test runs on")
     a = parser.parse_args()
-    servico_apoio.CPUS = a.cpus
-    keep_off_cpus()
+    use_cpus(a.cpus)
+    raise_descriptor_limit()
     labels = list(a.builds)
     results = {}
     for n in a.scales:
