@@ -289,7 +289,7 @@ bool SoQuebras(QByteArrayView v) {
 }
 } // namespace
 
-template <class F> TPeso TFichaModelo::LerQuadros(QByteArrayView resposta, F ler) const {
+template <class F> TPeso TFichaModelo::LerPorLinha(QByteArrayView resposta, F ler) const {
     if (Linhas.Quantas == 0) return ler(resposta);
     QVarLengthArray<double, 8> pesos;
     QVarLengthArray<bool, 8> lidos;
@@ -310,14 +310,14 @@ template <class F> TPeso TFichaModelo::LerQuadros(QByteArrayView resposta, F ler
 
 TPeso TFichaModelo::LerLeitura(QByteArrayView resposta, int posIni, int posFim, char separador,
                                TEstadoModelo& estado) const {
-    return LerQuadros(resposta,
-                      [&](QByteArrayView quadro) { return Ler(quadro, posIni, posFim, separador, estado); });
+    return LerPorLinha(resposta,
+                       [&](QByteArrayView quadro) { return Ler(quadro, posIni, posFim, separador, estado); });
 }
 
 std::optional<double> TFichaModelo::Reconhecer(QByteArrayView resposta, int posIni, int posFim,
                                                char separador) const {
     TEstadoModelo estado;
-    const TPeso peso = LerQuadros(resposta, [&](QByteArrayView quadro) {
+    const TPeso peso = LerPorLinha(resposta, [&](QByteArrayView quadro) {
         return Formato(quadro, posIni, posFim) ? Ler(quadro, posIni, posFim, separador, estado)
                                                : CampoIlegivel;
     });

@@ -146,7 +146,7 @@ struct TFichaModelo {
 
 private:
     // A reading by `ler` of the reply, or of each of its lines.
-    template <class F> VornTexto::TPeso LerQuadros(QByteArrayView resposta, F ler) const;
+    template <class F> VornTexto::TPeso LerPorLinha(QByteArrayView resposta, F ler) const;
 };
 
 // The row of `modelo`; a value outside the table gets the generic model's row.

@@ -3,7 +3,7 @@
 #include "VornCliComandos.h"
 #include "VornCliDuracao.h"
 #include "VornCliLeitura.h"
-#include "VornCliPorta.h"
+#include "VornCliAbrirPorta.h"
 
 #include "VornBAL.h"
 #include "VornCodigos.h"

@@ -135,7 +135,7 @@ void TVornTrabalhadorBalanca::PortaLegivel() {
     if (!(monitor ? Online() : VerificarPorta())) return;
     try {
         if (monitor) {
-            if (LerQuadros()) return;
+            if (LerChegadas()) return;
         } else {
             fBal->DescartarPendentes(); // unasked bytes: the next request reads its own answer
         }
@@ -144,7 +144,7 @@ void TVornTrabalhadorBalanca::PortaLegivel() {
     VerificarPorta();
 }
 
-bool TVornTrabalhadorBalanca::LerQuadros() {
+bool TVornTrabalhadorBalanca::LerChegadas() {
     // The port woke the watch: what is there comes at once.
     const std::optional<QList<TVornLeitura>> leituras = fFluxo->Ler(fConfig.Id, fSeq);
     if (!leituras) return false;

@@ -71,7 +71,7 @@ private:
     bool VerificarPorta();
     void PortaLegivel();
     // Reads what came and records its frames; false when nothing came.
-    bool LerQuadros();
+    bool LerChegadas();
     void Sondar();
     bool Online() const { return fEstado == TVornEstadoBalanca::Online; }
     bool Parar(quint64 pedido) const { return fInterrompido.load() || fCancelado.load() == pedido; }
