@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 
 int main(int argc, char** argv) {
     if (argc < 2 || std::strcmp(argv[1], "serve") != 0) {
@@ -25,6 +26,13 @@ int main(int argc, char** argv) {
     // thread again.  Qt reads this as each thread's loop is made: before the
     // application object.
     qputenv("QT_NO_GLIB", "1");
+    // Each scale holds a few descriptors (its port, its log, a watch), so a thousand
+    // scales pass the usual soft limit of 1024: the service takes all the system allows.
+    rlimit limite{};
+    if (::getrlimit(RLIMIT_NOFILE, &limite) == 0 && limite.rlim_cur < limite.rlim_max) {
+        limite.rlim_cur = limite.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limite);
+    }
     return ExecutarComando(argc, argv, QStringLiteral("serve"), ComandoServe,
                            QStringLiteral("check changes with: vornbal serve --check"));
 }

@@ -2,6 +2,7 @@
 
 #include "VornApresentacao.h"
 
+#include "VornPortas.h"
 #include "VornTrabalhadorBalanca.h"
 
 #include <QThread>
@@ -26,7 +27,7 @@ struct TVornCentral::TPedidoLeitura {
 
 struct TVornCentral::TBalanca {
     TEstado Estado;
-    QThread* Thread = nullptr;                      // child of the hub
+    QThread* Thread = nullptr;                      // child of the hub, its own or the streaming one
     TVornTrabalhadorBalanca* Trabalhador = nullptr; // lives in Thread; deleted when it ends
     std::deque<TPedidoLeitura> Fila;                // waiting their turn, in arrival order
     std::optional<TPedidoLeitura> EmCurso;          // at the scale now
@@ -44,17 +45,37 @@ void RegistrarServico(const QString& linha) {
 }
 
 namespace {
+// A scale that sends by itself on a serial port: what its worker does never waits
+// (opening a terminal, reading what arrived), so such workers share one thread and
+// one event loop, and many frames arriving together cost that thread one wake-up.
+// A TCP scale's connect can wait for its time-out: it keeps a thread of its own, as
+// do the scales that are asked, whose exchanges wait for the scale.
+bool CompartilhaLaco(const TVornConfigBalanca& config) {
+    return config.Modo == TVornModoLeitura::Monitor && DeduzirTipoPorta(config.Porta, QStringList()) != dtTCP;
+}
+
 bool Mudou(const std::optional<TVornLeitura>& antes, const TVornLeitura& agora) {
     return !antes || antes->Estado != agora.Estado || antes->Peso() != agora.Peso();
 }
 } // namespace
 
 TVornCentral::TVornCentral(const QList<TVornConfigBalanca>& balancas, QObject* parent) : QObject(parent) {
+    QThread* fluxo = nullptr; // the streaming scales' thread, made with the first of them
+    QStringList nomesFluxo;
     for (const TVornConfigBalanca& config : balancas) {
         auto b = std::make_unique<TBalanca>();
         b->Estado.Config = config;
-        b->Thread = new QThread(this);
-        b->Thread->setObjectName(config.Id);
+        if (!CompartilhaLaco(config)) {
+            b->Thread = new QThread(this);
+            b->Thread->setObjectName(config.Id);
+        } else {
+            // Named after the scales it carries (the system keeps the first 15
+            // characters), as each other thread is named after its scale.
+            if (!fluxo) fluxo = new QThread(this);
+            nomesFluxo << config.Id;
+            fluxo->setObjectName(nomesFluxo.join(u','));
+            b->Thread = fluxo;
+        }
         b->Trabalhador = new TVornTrabalhadorBalanca(config);
         b->Trabalhador->moveToThread(b->Thread);
         connect(b->Thread, &QThread::finished, b->Trabalhador, &QObject::deleteLater);
@@ -82,7 +103,7 @@ TVornCentral::~TVornCentral() {
 
 void TVornCentral::Iniciar() {
     for (auto& b : fBalancas) {
-        b->Thread->start();
+        if (!b->Thread->isRunning()) b->Thread->start();
         QMetaObject::invokeMethod(b->Trabalhador, &TVornTrabalhadorBalanca::Iniciar, Qt::QueuedConnection);
     }
 }
@@ -113,8 +134,10 @@ void TVornCentral::Encerrar() {
         }
         QMetaObject::invokeMethod(b->Trabalhador, &TVornTrabalhadorBalanca::Encerrar,
                                   Qt::BlockingQueuedConnection);
-        b->Thread->quit();
     }
+    // Only once every worker has closed: the streaming scales share one thread.
+    for (auto& b : fBalancas)
+        b->Thread->quit();
     for (auto& b : fBalancas)
         b->Thread->wait();
 }
