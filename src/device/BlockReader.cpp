@@ -70,11 +70,12 @@ QByteArray TBlockReader::Receber(int Timeout) {
 QByteArray TBlockReader::ReceberChegados() {
     DefinirErro(0);
     QByteArray pacote;
+    // A read that fails brought nothing; it is asked again as Receber asks, which tells
+    // a failed port from an empty one (a terminal reads an empty queue as its end).
     if (!fLineBuffer.isEmpty())
         pacote.swap(fLineBuffer);
-    else
-        DefinirErro(LerAgora(pacote));
-    VerificarErro();
+    else if (LerAgora(pacote) != 0)
+        return Receber(0);
     return pacote;
 }
 

@@ -73,8 +73,9 @@ public:
     // RaiseExcept, raised, as by RecvPacket; so an empty result with LastError 0 always
     // means that nothing came.
     QByteArray Receber(int Timeout);
-    // Receber for a port whose watch said bytes arrived: LineBuffer, else one read of
-    // what is there, with no wait and no check before it (a failed port fails the read).
+    // Receber(0) for a port whose watch said bytes arrived: LineBuffer, else one read
+    // of what is there, with no wait and no check before it; only a read that fails
+    // (nothing there, or a failed port) is followed by Receber(0)'s checks.
     QByteArray ReceberChegados();
     // Exactly `Length` bytes (empty when Length < 1); the surplus stays in LineBuffer.
     QByteArray RecvBufferStr(int Length, int Timeout);

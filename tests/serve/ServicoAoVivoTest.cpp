@@ -42,19 +42,6 @@ QStringList Simulador(const QString& porta, int primeiro, int ultimo, const QStr
 constexpr int ProntoMs = 10000;
 constexpr int VoltaMs = 30000;
 
-// How many times the thread named `nome` of process `pid` has gone to sleep (-1: no such
-// thread).  A scale's thread that is offline sleeps until its next attempt to open the
-// port, and nothing else wakes it.
-qint64 Adormecimentos(qint64 pid, const QByteArray& nome) {
-    const QString tarefas = QStringLiteral("/proc/%1/task/").arg(pid);
-    for (const QString& tid : QDir(tarefas).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (LerArquivo(tarefas + tid + QStringLiteral("/comm")).trimmed() != nome) continue;
-        for (const QByteArray& linha : LerArquivo(tarefas + tid + QStringLiteral("/status")).split('\n'))
-            if (linha.startsWith("voluntary_ctxt_switches:")) return linha.mid(24).trimmed().toLongLong();
-    }
-    return -1;
-}
-
 bool EhLeitura(const QJsonObject& m) {
     return m.contains(QStringLiteral("status"));
 }
@@ -300,9 +287,10 @@ TEST(ServicoAoVivo, BurstsFromManyScalesReachEveryClientWholeAndInOrder) {
         EXPECT_EQ(m.value("scale").toString(), QStringLiteral("s2"));
 }
 
-// Serial scales in monitor mode share one thread: each still keeps every frame, and one
-// that is unplugged goes offline and comes back on its own while the others stream on.
-TEST(ServicoReconexao, StreamingScalesSharingOneThreadEachKeepEveryFrameAndFailAlone) {
+// Serial scales in monitor mode share the hub's thread, with no thread of their own:
+// each still keeps every frame, and one that is unplugged goes offline and comes back
+// on its own while the others stream on.
+TEST(ServicoReconexao, StreamingScalesSharingOneLoopEachKeepEveryFrameAndFailAlone) {
     constexpr int Balancas = 3;
     QTemporaryDir dir;
     std::vector<std::unique_ptr<TBalancaPty>> balancas;
@@ -324,7 +312,6 @@ TEST(ServicoReconexao, StreamingScalesSharingOneThreadEachKeepEveryFrameAndFailA
         return servico.Erros().count(QStringLiteral(" online: ")) == Balancas;
     })) << servico.Erros().toStdString();
     const QStringList threads = NomesDasThreads(servico.Pid());
-    EXPECT_EQ(threads.count(QStringLiteral("s0,s1,s2")), 1) << threads.join(u' ').toStdString();
     for (int i = 0; i < Balancas; ++i)
         EXPECT_FALSE(threads.contains(QStringLiteral("s%1").arg(i))) << threads.join(u' ').toStdString();
 
@@ -428,12 +415,10 @@ TEST(ServicoReconexao, PtyReturningUnderTheSameLinkNameAndAMissingLinkAtStart) {
     TClienteWs ws(servico.UrlWs("/v1/scales/scale1/live"));
     ASSERT_TRUE(ws.Conectar());
     ASSERT_GE(ws.Esperar([](const QJsonObject& m) { return EhEstado(m, "offline"); }, ProntoMs), 0);
-    // Past attempts to open the name again (the first 0.5 s on, the next 1 s later),
-    // each a wake-up of the scale's thread: they created nothing either.  Three
-    // sleeps more than now leave room for the end of the first attempt's own.
-    const qint64 sonos = Adormecimentos(servico.Pid(), "scale1");
-    ASSERT_GE(sonos, 0);
-    ASSERT_TRUE(RodarEventos(ProntoMs, [&] { return Adormecimentos(servico.Pid(), "scale1") >= sonos + 3; }));
+    // Past attempts to open the name again (the first 0.5 s on, the next 1 s later):
+    // they created nothing either.  The scale lives on the hub's thread, which wakes for
+    // other work too, so the time they take is waited out.
+    RodarEventos(2500, [] { return false; });
     EXPECT_FALSE(QFileInfo(link).exists() || QFileInfo(link).isSymLink());
 
     auto sim = std::make_unique<TSimuladorCli>(Simulador("pty", 1001, 1300, {"--link", link}));
