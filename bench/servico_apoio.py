@@ -104,8 +104,9 @@ class Pty:
 class Service:
     """`vornbal serve ARGS --listen 127.0.0.1:0`; `base` is its address."""
 
-    def __init__(self, vornbal, args, expect_online):
-        self.proc = subprocess.Popen(pinned([vornbal, "serve", *args, "--listen", "127.0.0.1:0"]),
+    def __init__(self, vornbal, args, expect_online, wrapper=()):
+        """`wrapper`: a command that runs the service (strace, say), outside the pinning."""
+        self.proc = subprocess.Popen([*wrapper, *pinned([vornbal, "serve", *args, "--listen", "127.0.0.1:0"])],
                                      stderr=subprocess.PIPE, text=True)
         self.base = None
         online = 0

@@ -141,19 +141,22 @@ def run_service(vornbal, scales, seconds, live):
     rss = service.rss_kib()
     health = {h["id"]: h for h in service.get("/v1/health")["scales"]}
     streamed = [f"s{i}" for i in range(len(scales.streaming))]
+    # Frames that never became a reading in the service, whoever follows it.
+    unread = sum(max(0, sent - (health[i]["readings"] - before[i])) for i in streamed)
     if live:
         done.set()
         seen = result.get(30)
         follower.join(30)
         lost = sum(sum(1 for g in range(1, sent + 1) if g not in set(seen.get(i, []))) for i in streamed)
     else:
-        lost = sum(max(0, sent - (health[i]["readings"] - before[i])) for i in streamed)
+        lost = unread
     polls = sum(health[f"p{i}"]["readings"] - before[f"p{i}"] for i in range(len(scales.polled)))
     errors = sum(h["errors"] for h in health.values())
     service.stop()
     stop.set()
     responder.join()
-    return {"cpu": 100 * cpu / elapsed, "rss": rss, "lost": lost, "frames": sent * len(scales.streaming),
+    return {"cpu": 100 * cpu / elapsed, "rss": rss, "lost": lost, "unread": unread,
+            "frames": sent * len(scales.streaming),
             "polls": polls, "errors": errors, "load": load, "elapsed": elapsed,
             "split": {k: 100 * v / elapsed for k, v in split.items()}}
 
@@ -181,7 +184,8 @@ def run_bare(program, scales, seconds):
 def show(label, n, r):
     print(f"{label:>40} {n:4d} scales, {r['elapsed']:.0f} s, load {r['load']}: CPU {r['cpu']:6.2f} % of a core, "
           f"RSS {r['rss'] / 1024:.1f} MiB ({r['rss'] / n:.0f} KiB per scale), "
-          f"frames lost {r['lost']} of {r['frames']}, polls {r['polls']}, errors {r['errors']}"
+          f"frames lost {r['lost']} of {r['frames']}" + (f" (not read by the service {r['unread']})" if "unread" in r else "")
+          + f", polls {r['polls']}, errors {r['errors']}"
           + ("; main %(main).2f %%, scales' threads %(scales).2f %%, other %(other).2f %%" % r["split"]
              if "split" in r else ""), flush=True)
 
