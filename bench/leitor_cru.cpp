@@ -35,7 +35,8 @@ int AceitarCliente() {
     endereco.sin_family = AF_INET;
     endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t tamanho = sizeof endereco;
-    if (::bind(escuta, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) < 0 || ::listen(escuta, 1) < 0 ||
+    if (::bind(escuta, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) < 0 ||
+        ::listen(escuta, 1) < 0 ||
         ::getsockname(escuta, reinterpret_cast<sockaddr*>(&endereco), &tamanho) < 0)
         return -1;
     std::fprintf(stderr, "ready %d\n", ntohs(endereco.sin_port));
@@ -54,14 +55,16 @@ int AceitarCliente() {
     const std::string campo = "Sec-WebSocket-Key: ";
     const std::size_t inicio = pedido.find(campo);
     if (inicio == std::string::npos) return -1;
-    const std::string chave = pedido.substr(inicio + campo.size(), pedido.find("\r\n", inicio) - inicio - campo.size()) +
-                              "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
+    const std::string chave =
+        pedido.substr(inicio + campo.size(), pedido.find("\r\n", inicio) - inicio - campo.size()) +
+        "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
     // Qt for the handshake only: the reads below are plain system calls.
     const QByteArray aceite =
         QCryptographicHash::hash(QByteArray::fromStdString(chave), QCryptographicHash::Sha1).toBase64();
-    const std::string resposta = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                                 "Sec-WebSocket-Accept: " +
-                                 aceite.toStdString() + "\r\n\r\n";
+    const std::string resposta =
+        "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+        "Sec-WebSocket-Accept: " +
+        aceite.toStdString() + "\r\n\r\n";
     if (::write(cliente, resposta.data(), resposta.size()) != ssize_t(resposta.size())) return -1;
     return cliente;
 }

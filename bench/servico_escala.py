@@ -77,15 +77,22 @@ def follow_live(base, ready, stop, result):
     result.put({k: sorted(v) for k, v in seen.items()})
 
 
+SPREAD = 1  # groups each INTERVAL's frames go in, evenly spaced (1: all at once)
+
+
 def stream(streaming, seconds):
-    """Every streaming scale sends a frame each INTERVAL, frame k weighing k grams; the
-    number of frames each sent."""
+    """Every streaming scale sends a frame each INTERVAL, frame k weighing k grams, all at
+    once or in SPREAD groups across the interval (scales are not in step); the number of
+    frames each sent."""
     t0 = time.perf_counter()
     tick = 0
+    groups = [streaming[g::SPREAD] for g in range(SPREAD)]
     while time.perf_counter() - t0 < seconds:
         tick += 1
-        for s in streaming:
-            s.send(filizola(tick))
+        for g, group in enumerate(groups):
+            time.sleep(max(0.0, t0 + (tick - 1 + g / SPREAD) * INTERVAL - time.perf_counter()))
+            for s in group:
+                s.send(filizola(tick))
         time.sleep(max(0.0, t0 + tick * INTERVAL - time.perf_counter()))
     return tick
 
@@ -218,10 +225,14 @@ def main():
     parser.add_argument("--live", action="store_true", help="a client follows every scale on /v1/live")
     parser.add_argument("--bare", help="the bare-components yardstick (vornbal_componentes_nus)")
     parser.add_argument("--rounds", type=int, default=1)
+    parser.add_argument("--spread", type=int, default=1,
+                        help="send each interval's frames in this many groups across it (1: all at once)")
     parser.add_argument("--cpus", help="of the caller's processors, those the process under test runs on")
     a = parser.parse_args()
     use_cpus(a.cpus)
     raise_descriptor_limit()
+    global SPREAD
+    SPREAD = a.spread
     labels = list(a.builds)
     results = {}
     for n in a.scales:
