@@ -10,9 +10,8 @@ moves both sides alike; a command's cost is the median over the rounds of its ti
 minus the smallest program's time in the same round (and the median of the ratios of
 the two).  `read` asks a simulated Toledo (`vornbal simulate` on a pseudo-terminal)
 once, and its cost leaves out the protocol's own wait: the `elapsed_ms` its JSON
-record reports.  The process pins itself to
-processors 0 and 1 (what `taskset -c 0,1` does), a two-core machine; its children
-inherit that.
+record reports.  It runs on the processors it was started on, and so does every
+program it starts: run it under `taskset -c A,B` (a free pair) for a two-core machine.
 
 Libraries: the shared objects the dynamic loader initialised in the process's final
 image (after `vornbal serve` has handed over, the service program's), read from
@@ -86,7 +85,6 @@ def main():
     builds = [os.path.abspath(b) for b in labels]
     rounds = int(sys.argv[-1]) if sys.argv[-1].isdigit() else 40
     minimal = [os.path.join(builds[0], "bench", "vornbal_minimo")]
-    os.sched_setaffinity(0, {0, 1})
 
     sim = subprocess.Popen([os.path.join(builds[0], "vornbal"), "simulate", "--model", "balToledo", "--weight",
                             "1.25"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)

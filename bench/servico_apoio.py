@@ -2,13 +2,15 @@
 as a process, a minimal WebSocket client (standard library only), and the process's CPU
 time and resident memory from /proc.
 
-The process under test runs on CPUS (two cores, as the smallest machine the service is
-meant for); the benchmark itself keeps off them, so that its own work is not counted
-as the service's delay."""
+Everything runs within the processors the benchmark was started on (`taskset -c A,B`
+for two cores, as the smallest machine the service is meant for), never wider.  With
+`--cpus`, the process under test takes those of them and the benchmark itself keeps to
+the rest, so that its own work is not counted as the service's delay."""
 import base64
 import json
 import os
 import re
+import resource
 import socket
 import subprocess
 import time
@@ -20,14 +22,34 @@ def filizola(grams):
     return b"\x02" + str(grams % 1000000).zfill(6).encode() + b"\x03"
 
 
-CPUS = "0,1"
+CPUS = None  # the processors of the process under test; None: the caller's
 
 
-def keep_off_cpus():
-    """This process and its threads run on every core but CPUS (when there are any)."""
-    mine = set(range(os.cpu_count() or 1)) - {int(c) for c in CPUS.split(",")}
-    if mine:
-        os.sched_setaffinity(0, mine)
+def use_cpus(cpus):
+    """The process under test runs on `cpus` (a `taskset` list, or None for the caller's
+    own set), which must lie within the caller's set; this process keeps to the caller's
+    processors outside `cpus`, when there are any."""
+    global CPUS
+    if cpus is None:
+        return
+    caller = os.sched_getaffinity(0)
+    chosen = {int(c) for c in cpus.split(",")}
+    if not chosen <= caller:
+        raise SystemExit(f"--cpus {cpus} is not within this process's processors {sorted(caller)}")
+    CPUS = cpus
+    if caller - chosen:
+        os.sched_setaffinity(0, caller - chosen)
+
+
+def pinned(command):
+    """`command` run on CPUS."""
+    return ["taskset", "-c", CPUS, *command] if CPUS else list(command)
+
+
+def raise_descriptor_limit():
+    """Two descriptors per scale's terminal: a thousand scales pass the usual soft limit."""
+    _, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
 
 
 def load_average():
@@ -82,8 +104,9 @@ class Pty:
 class Service:
     """`vornbal serve ARGS --listen 127.0.0.1:0`; `base` is its address."""
 
-    def __init__(self, vornbal, args, expect_online):
-        self.proc = subprocess.Popen(["taskset", "-c", CPUS, vornbal, "serve", *args, "--listen", "127.0.0.1:0"],
+    def __init__(self, vornbal, args, expect_online, wrapper=()):
+        """`wrapper`: a command that runs the service (strace, say), outside the pinning."""
+        self.proc = subprocess.Popen([*wrapper, *pinned([vornbal, "serve", *args, "--listen", "127.0.0.1:0"])],
                                      stderr=subprocess.PIPE, text=True)
         self.base = None
         online = 0

@@ -1,107 +1,122 @@
-"""Per streamed frame: how many times each thread of the service wakes, and how many
-system calls the service makes, for one Filizola scale streaming in `monitor` mode to
-one WebSocket client.
+#!/usr/bin/python3
+"""What one streamed frame costs `vornbal serve` in system calls and thread wake-ups.
 
-Wake-ups are the threads' voluntary context switches (/proc, no tracer attached);
-system calls come from `strace -c -f` over a run with frames less one without any, so
-that start-up and shutdown cancel out.
+A Filizola scale on a pseudo-terminal streams FRAMES frames, one every INTERVAL ms, each
+a new weight, read in monitor mode, with one client on /v1/scales/scale1/live.  Each
+build runs twice: once as it is, counting each thread's voluntary context switches (a
+thread that went to sleep and was woken) over the frames, and once under
+`strace -c -f`, counting the system calls of all its threads.  Both are divided by the
+frames sent; the idle service's own wake-ups (its heartbeat, timers) are counted the
+same way over an equal time without frames and taken off.
 
-    /usr/bin/python3 bench/servico_chamadas.py build/release/vornbal [FRAMES]
+    bench/servico_chamadas.py build/release/vornbal [OTHER_BUILD ...] [--frames 500]
+        [--interval-ms 20] [--cpus A,B]
 """
+import argparse
 import os
-import re
 import subprocess
-import sys
+import tempfile
 import threading
 import time
 
-import servico_apoio as apoio
-
-INTERVAL_S = 0.02
-CALLS = ("ppoll", "poll", "epoll_wait", "epoll_ctl", "read", "write", "sendmsg", "futex")
+from servico_apoio import Pty, Service, WebSocket, filizola, load_average, use_cpus
 
 
 def switches(pid):
-    """{tid: (name, voluntary switches)} of every thread of `pid`."""
+    """Voluntary context switches of each thread of `pid`, by thread name."""
     out = {}
     for tid in os.listdir(f"/proc/{pid}/task"):
         try:
             name = open(f"/proc/{pid}/task/{tid}/comm").read().strip()
-            status = open(f"/proc/{pid}/task/{tid}/status").read()
+            for line in open(f"/proc/{pid}/task/{tid}/status"):
+                if line.startswith("voluntary_ctxt_switches:"):
+                    out[name] = out.get(name, 0) + int(line.split()[1])
         except OSError:
             continue
-        out[tid] = (name, int(re.search(r"\bvoluntary_ctxt_switches:\s*(\d+)", status).group(1)))
     return out
 
 
-def run(vornbal, frames, strace_file=None):
-    """Streams `frames` frames; the wake-ups per thread, and the strace summary's counts."""
-    pty = apoio.Pty()
-    command = [vornbal, "serve", "--model", "balFilizola", "--port", pty.path, "--mode", "monitor",
-               "--listen", "127.0.0.1:0"]
-    if strace_file:
-        command = ["strace", "-f", "-c", "-o", strace_file] + command
-    proc = subprocess.Popen(command, stderr=subprocess.PIPE, text=True)
-    base, online = None, False
-    while base is None or not online:
-        line = proc.stderr.readline()
-        if not line:
-            raise SystemExit("the service did not start")
-        m = re.search(r"serving \d+ scales? on http://([^/]+)/", line)
-        base = m.group(1) if m else base
-        online = online or " online: " in line
-    pid = proc.pid
-    if strace_file:  # the service is strace's child
-        pid = int(subprocess.run(["pgrep", "-P", str(proc.pid)], capture_output=True, text=True).stdout.split()[0])
-    ws = apoio.WebSocket(base, "/v1/scales/scale1/live")
-    ws.message()  # the state
+def strace_counts(path):
+    """{system call: calls} from the summary `strace -c` wrote to `path`."""
+    counts = {}
+    for line in open(path):
+        f = line.split()
+        if len(f) >= 5 and f[-1] not in ("syscall", "total") and f[3].isdigit():
+            counts[f[-1]] = int(f[3])
+    return counts
+
+
+def run(vornbal, scale, frames, interval, grams, traced):
+    """Per-thread wake-ups over `frames` frames less those over as long without frames;
+    or, `traced`, the system calls of every thread over the frames alone (strace
+    attached once the service is up, detached after the last frame)."""
+    service = Service(vornbal, ["--model", "balFilizola", "--port", scale.path, "--mode", "monitor"], 1)
+    ws = WebSocket(service.base, "/v1/scales/scale1/live")
+    got = []
+
+    def read():
+        try:
+            while True:
+                got.append(ws.message())
+        except (EOFError, OSError):
+            pass
+
+    threading.Thread(target=read, daemon=True).start()
+    time.sleep(1)
+    pid = service.proc.pid
+    tracer = out = None
+    if traced:
+        out = tempfile.NamedTemporaryFile(suffix=".strace", delete=False).name
+        tids = [a for t in os.listdir(f"/proc/{pid}/task") for a in ("-p", t)]
+        tracer = subprocess.Popen(["strace", "-f", "-c", "-o", out, *tids], stderr=subprocess.DEVNULL)
+        time.sleep(1)
+    idle0 = switches(pid)
+    if not traced:
+        time.sleep(frames * interval)
+    idle1 = switches(pid)
+    for i in range(frames):
+        scale.send(filizola(grams + i))
+        time.sleep(interval)
     time.sleep(0.5)
-    before = switches(pid)
-    received = [0]
-
-    def follow():
-        while received[0] < frames:
-            if ws.message().get("type") == "reading":
-                received[0] += 1
-
-    reader = threading.Thread(target=follow, daemon=True)
-    reader.start()
-    for g in range(frames):
-        pty.send(apoio.filizola(1000 + g))
-        time.sleep(INTERVAL_S)
-    reader.join(30)
-    after = switches(pid)
-    os.kill(pid, 15)
-    proc.wait(30)
-    pty.close()
-    woken = {}
-    for tid, (name, count) in after.items():
-        woken[f"{name} ({tid})"] = count - before.get(tid, (name, 0))[1]
-    calls = {}
-    if strace_file:
-        for line in open(strace_file):
-            parts = line.split()
-            if len(parts) >= 5 and parts[-1] in CALLS:
-                calls[parts[-1]] = int(parts[3])
-    return received[0], woken, calls
+    busy = switches(pid)
+    if tracer:
+        tracer.send_signal(2)
+        tracer.wait(30)
+    service.stop()
+    ws.sock.close()
+    readings = sum(1 for m in got if m.get("type") == "reading")
+    if traced:
+        return strace_counts(out), readings
+    idle = {k: idle1.get(k, 0) - idle0.get(k, 0) for k in idle1}
+    return {k: busy.get(k, 0) - idle1.get(k, 0) - idle.get(k, 0) for k in busy}, readings
 
 
 def main():
-    vornbal = sys.argv[1]
-    frames = int(sys.argv[2]) if len(sys.argv) > 2 else 300
-    received, woken, _ = run(vornbal, frames)
-    print(f"{frames} frames, {received} records at the client")
-    for thread, count in sorted(woken.items()):
-        if count:
-            print(f"  {thread:24s} wakes {count / frames:.2f} per frame")
-    _, _, idle = run(vornbal, 0, "/tmp/vornbal-chamadas-0.txt")
-    _, _, busy = run(vornbal, frames, "/tmp/vornbal-chamadas.txt")
-    total = 0.0
-    for call in CALLS:
-        per = (busy.get(call, 0) - idle.get(call, 0)) / frames
-        total += per
-        print(f"  {call:12s} {per:5.2f} per frame")
-    print(f"  {'in all':12s} {total:5.2f} per frame")
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("builds", nargs="+")
+    parser.add_argument("--frames", type=int, default=500)
+    parser.add_argument("--interval-ms", type=float, default=20)
+    parser.add_argument("--cpus", help="of the caller's processors, those the service runs on")
+    a = parser.parse_args()
+    use_cpus(a.cpus)
+    interval = a.interval_ms / 1000
+    scale = Pty()
+    grams = 1000
+    print(f"{a.frames} frames every {a.interval_ms:g} ms, load average {load_average()}")
+    for b in a.builds:
+        woken, readings = run(b, scale, a.frames, interval, grams, False)
+        grams += a.frames
+        calls, _ = run(b, scale, a.frames, interval, grams, True)
+        grams += a.frames
+        total = sum(calls.values())
+        print(f"{b}: {readings} readings at the client")
+        print("  wake-ups per frame: " + ", ".join(f"{k} {v / a.frames:.2f}" for k, v in sorted(woken.items())
+                                                  if abs(v) / a.frames >= 0.05)
+              + f" (all threads {sum(woken.values()) / a.frames:.2f})")
+        print(f"  system calls per frame (strace -c -f): {total / a.frames:.2f}: "
+              + ", ".join(f"{k} {v / a.frames:.2f}" for k, v in sorted(calls.items(), key=lambda x: -x[1])
+                          if v / a.frames >= 0.05))
+    scale.close()
 
 
 if __name__ == "__main__":

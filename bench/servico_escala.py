@@ -22,7 +22,7 @@ above a one-scale service (when 1 is among the counts).
 import argparse
 import multiprocessing
 import os
-import select
+import selectors
 import socket
 import statistics
 import subprocess
@@ -30,9 +30,8 @@ import tempfile
 import threading
 import time
 
-import servico_apoio
-from servico_apoio import (Pty, Service, WebSocket, cpu_seconds, filizola, keep_off_cpus, load_average, rss_kib,
-                           thread_cpu_seconds)
+from servico_apoio import (Pty, Service, WebSocket, cpu_seconds, filizola, load_average, pinned,
+                           raise_descriptor_limit, rss_kib, thread_cpu_seconds, use_cpus)
 
 INTERVAL = 0.2
 # Toledo layout A: STX, blank, the weight in six digits with three implied decimals,
@@ -43,9 +42,15 @@ TOLEDO_1KG = b"\x02 001000 " + b"0" * 12 + b"\r"
 def answer_requests(scales, stop):
     """Each ENQ on a Toledo scale gets one reply at once."""
     by_fd = {s.master: s for s in scales}
-    while by_fd and not stop.is_set():
-        ready, _, _ = select.select(list(by_fd), [], [], 0.1)
-        for fd in ready:
+    if not by_fd:
+        return
+    # Not select(): it fails past descriptor 1023.
+    watch = selectors.DefaultSelector()
+    for fd in by_fd:
+        watch.register(fd, selectors.EVENT_READ)
+    while not stop.is_set():
+        for key, _ in watch.select(0.1):
+            fd = key.fd
             try:
                 requests = os.read(fd, 4096).count(b"\x05")
             except OSError:
@@ -72,15 +77,22 @@ def follow_live(base, ready, stop, result):
     result.put({k: sorted(v) for k, v in seen.items()})
 
 
+SPREAD = 1  # groups each INTERVAL's frames go in, evenly spaced (1: all at once)
+
+
 def stream(streaming, seconds):
-    """Every streaming scale sends a frame each INTERVAL, frame k weighing k grams; the
-    number of frames each sent."""
+    """Every streaming scale sends a frame each INTERVAL, frame k weighing k grams, all at
+    once or in SPREAD groups across the interval (scales are not in step); the number of
+    frames each sent."""
     t0 = time.perf_counter()
     tick = 0
+    groups = [streaming[g::SPREAD] for g in range(SPREAD)]
     while time.perf_counter() - t0 < seconds:
         tick += 1
-        for s in streaming:
-            s.send(filizola(tick))
+        for g, group in enumerate(groups):
+            time.sleep(max(0.0, t0 + (tick - 1 + g / SPREAD) * INTERVAL - time.perf_counter()))
+            for s in group:
+                s.send(filizola(tick))
         time.sleep(max(0.0, t0 + tick * INTERVAL - time.perf_counter()))
     return tick
 
@@ -136,19 +148,22 @@ def run_service(vornbal, scales, seconds, live):
     rss = service.rss_kib()
     health = {h["id"]: h for h in service.get("/v1/health")["scales"]}
     streamed = [f"s{i}" for i in range(len(scales.streaming))]
+    # Frames that never became a reading in the service, whoever follows it.
+    unread = sum(max(0, sent - (health[i]["readings"] - before[i])) for i in streamed)
     if live:
         done.set()
         seen = result.get(30)
         follower.join(30)
         lost = sum(sum(1 for g in range(1, sent + 1) if g not in set(seen.get(i, []))) for i in streamed)
     else:
-        lost = sum(max(0, sent - (health[i]["readings"] - before[i])) for i in streamed)
+        lost = unread
     polls = sum(health[f"p{i}"]["readings"] - before[f"p{i}"] for i in range(len(scales.polled)))
     errors = sum(h["errors"] for h in health.values())
     service.stop()
     stop.set()
     responder.join()
-    return {"cpu": 100 * cpu / elapsed, "rss": rss, "lost": lost, "frames": sent * len(scales.streaming),
+    return {"cpu": 100 * cpu / elapsed, "rss": rss, "lost": lost, "unread": unread,
+            "frames": sent * len(scales.streaming),
             "polls": polls, "errors": errors, "load": load, "elapsed": elapsed,
             "split": {k: 100 * v / elapsed for k, v in split.items()}}
 
@@ -156,7 +171,7 @@ def run_service(vornbal, scales, seconds, live):
 def run_bare(program, scales, seconds):
     load = load_average()
     paths = [s.path for s in scales.streaming]
-    proc = subprocess.Popen(["taskset", "-c", servico_apoio.CPUS, program, str(int(INTERVAL * 1000) // 2), *paths],
+    proc = subprocess.Popen(pinned([program, str(int(INTERVAL * 1000) // 2), *paths]),
                             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     if proc.stderr.readline().strip() != "ready":
         raise SystemExit("the yardstick did not start")
@@ -176,7 +191,8 @@ def run_bare(program, scales, seconds):
 def show(label, n, r):
     print(f"{label:>40} {n:4d} scales, {r['elapsed']:.0f} s, load {r['load']}: CPU {r['cpu']:6.2f} % of a core, "
           f"RSS {r['rss'] / 1024:.1f} MiB ({r['rss'] / n:.0f} KiB per scale), "
-          f"frames lost {r['lost']} of {r['frames']}, polls {r['polls']}, errors {r['errors']}"
+          f"frames lost {r['lost']} of {r['frames']}" + (f" (not read by the service {r['unread']})" if "unread" in r else "")
+          + f", polls {r['polls']}, errors {r['errors']}"
           + ("; main %(main).2f %%, scales' threads %(scales).2f %%, other %(other).2f %%" % r["split"]
              if "split" in r else ""), flush=True)
 
@@ -209,10 +225,14 @@ def main():
     parser.add_argument("--live", action="store_true", help="a client follows every scale on /v1/live")
     parser.add_argument("--bare", help="the bare-components yardstick (vornbal_componentes_nus)")
     parser.add_argument("--rounds", type=int, default=1)
-    parser.add_argument("--cpus", default=servico_apoio.CPUS, help="the cores the process under test runs on")
+    parser.add_argument("--spread", type=int, default=1,
+                        help="send each interval's frames in this many groups across it (1: all at once)")
+    parser.add_argument("--cpus", help="of the caller's processors, those the process under test runs on")
     a = parser.parse_args()
-    servico_apoio.CPUS = a.cpus
-    keep_off_cpus()
+    use_cpus(a.cpus)
+    raise_descriptor_limit()
+    global SPREAD
+    SPREAD = a.spread
     labels = list(a.builds)
     results = {}
     for n in a.scales:

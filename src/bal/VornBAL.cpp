@@ -225,5 +225,5 @@ void TVornBAL::DescartarPendentes() {
 }
 
 QByteArray TVornBAL::LerChegados() {
-    return fsDevice->Receber(0);
+    return fsDevice->ReceberChegados();
 }

@@ -39,11 +39,7 @@ QByteArray TBlockReader::ReceberPacote(TRelogio::time_point limite) {
     for (;;) {
         const auto resta = std::chrono::ceil<std::chrono::milliseconds>(limite - TRelogio::now());
         int codigo = AguardarDados(int(std::max<qint64>(resta.count(), 0)));
-        if (codigo == 0) {
-            EsperarBanda(false);
-            codigo = LerDisponivel(pacote);
-            RegistrarTransferencia(false, pacote.size());
-        }
+        if (codigo == 0) codigo = LerAgora(pacote);
         if (codigo != 0) {
             DefinirErro(codigo);
             return QByteArray();
@@ -69,6 +65,25 @@ QByteArray TBlockReader::Receber(int Timeout) {
     if (fLastError == CodigoTempoEsgotado()) DefinirErro(0);
     VerificarErro();
     return pacote;
+}
+
+QByteArray TBlockReader::ReceberChegados() {
+    DefinirErro(0);
+    QByteArray pacote;
+    // A read that fails brought nothing; it is asked again as Receber asks, which tells
+    // a failed port from an empty one (a terminal reads an empty queue as its end).
+    if (!fLineBuffer.isEmpty())
+        pacote.swap(fLineBuffer);
+    else if (LerAgora(pacote) != 0)
+        return Receber(0);
+    return pacote;
+}
+
+int TBlockReader::LerAgora(QByteArray& pacote) {
+    EsperarBanda(false);
+    const int codigo = LerDisponivel(pacote);
+    RegistrarTransferencia(false, pacote.size());
+    return codigo;
 }
 
 QByteArray TBlockReader::RecvBufferStr(int Length, int Timeout) {

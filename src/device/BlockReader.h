@@ -73,6 +73,10 @@ public:
     // RaiseExcept, raised, as by RecvPacket; so an empty result with LastError 0 always
     // means that nothing came.
     QByteArray Receber(int Timeout);
+    // Receber(0) for a port whose watch said bytes arrived: LineBuffer, else one read
+    // of what is there, with no wait and no check before it; only a read that fails
+    // (nothing there, or a failed port) is followed by Receber(0)'s checks.
+    QByteArray ReceberChegados();
     // Exactly `Length` bytes (empty when Length < 1); the surplus stays in LineBuffer.
     QByteArray RecvBufferStr(int Length, int Timeout);
     // The bytes before the first `Terminator` (dropped); what follows stays in
@@ -136,6 +140,8 @@ private:
     // RecvPacket without the final check, waiting until `limite` at most: records the
     // error, returns empty on failure.
     QByteArray ReceberPacote(TRelogio::time_point limite);
+    // One read of what the driver holds, after the bandwidth pause: the layer's code.
+    int LerAgora(QByteArray& pacote);
 
     bool fRaiseExcept = false;
     const TVornInterrupcao* fInterrupcao = nullptr;

@@ -196,14 +196,14 @@ int TBlockSerial::AguardarDados(int ms) {
 
 int TBlockSerial::LerDisponivel(QByteArray& destino) {
     if (!InstanceActive()) return ErroNaoConectado;
+    // Read into the stack, so that a frame of a few bytes allocates only its own size.
     constexpr qsizetype bloco = 4096;
+    char lidos[bloco];
     const qsizetype inicio = destino.size();
     int codigo = 0;
     for (;;) {
-        const qsizetype antes = destino.size();
-        destino.resize(antes + bloco);
-        const ssize_t n = ::read(int(fHandle), destino.data() + antes, size_t(bloco));
-        destino.resize(antes + std::max<ssize_t>(n, 0));
+        const ssize_t n = ::read(int(fHandle), lidos, size_t(bloco));
+        if (n > 0) destino.append(lidos, qsizetype(n));
         if (n == bloco) continue;
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno != EAGAIN) codigo = errno;

@@ -239,11 +239,11 @@ int TTCPBlockSocket::Espiar() const {
 
 int TTCPBlockSocket::LerDisponivel(QByteArray& destino) {
     if (fHandle < 0) return ErroNaoConectado;
-    const qsizetype antes = destino.size();
-    destino.resize(antes + TamanhoBloco);
-    const ssize_t n = ::recv(fHandle, destino.data() + antes, TamanhoBloco, MSG_DONTWAIT);
+    // Read into the stack, so that a frame of a few bytes allocates only its own size.
+    char lidos[TamanhoBloco];
+    const ssize_t n = ::recv(fHandle, lidos, TamanhoBloco, MSG_DONTWAIT);
     const int erro = errno;
-    destino.resize(antes + std::max<ssize_t>(n, 0));
+    if (n > 0) destino.append(lidos, qsizetype(n));
     if (n > 0) return 0;
     if (n == 0) return ErroConexaoReiniciada;
     return erro == EAGAIN || erro == EINTR ? 0 : CodigoDoErro(erro);

@@ -300,6 +300,11 @@ QByteArray TVornDevice::Receber(int ms) {
     return PortaAtual().Receber(std::max(ms, 0));
 }
 
+QByteArray TVornDevice::ReceberChegados() {
+    TBlockReader* camada = PortaAtual().Leitor();
+    return camada ? camada->ReceberChegados() : PortaAtual().Receber(0);
+}
+
 void TVornDevice::Limpar() {
     if (TBlockReader* camada = PortaAtual().Leitor()) camada->Purge();
 }

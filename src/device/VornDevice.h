@@ -102,6 +102,9 @@ public:
     // port gives what its function fills in within `ms`; the kinds that read nothing
     // give empty.
     QByteArray Receber(int ms);
+    // Receber(0) for a port whose watch (Vigiar) said bytes arrived: the same result,
+    // read at once with no wait before it.
+    QByteArray ReceberChegados();
     void Limpar();
     int BytesParaLer();
     // lTimeOut seconds (at least 1): the port is open and its handshake line is up.

@@ -2,6 +2,7 @@
 
 #include "VornApresentacao.h"
 
+#include "VornPortas.h"
 #include "VornTrabalhadorBalanca.h"
 
 #include <QThread>
@@ -26,12 +27,13 @@ struct TVornCentral::TPedidoLeitura {
 
 struct TVornCentral::TBalanca {
     TEstado Estado;
-    QThread* Thread = nullptr;                      // child of the hub
-    TVornTrabalhadorBalanca* Trabalhador = nullptr; // lives in Thread; deleted when it ends
-    std::deque<TPedidoLeitura> Fila;                // waiting their turn, in arrival order
-    std::optional<TPedidoLeitura> EmCurso;          // at the scale now
-    Relogio::time_point InicioDaTroca;              // when EmCurso went to the scale
-    QTimer* Prazo = nullptr;                        // child: the next queued time-out
+    QThread* Thread = nullptr; // child of the hub; none for a worker on the hub's thread
+    TVornTrabalhadorBalanca* Trabalhador =
+        nullptr;                           // lives in Thread, deleted when it ends; or the hub's child
+    std::deque<TPedidoLeitura> Fila;       // waiting their turn, in arrival order
+    std::optional<TPedidoLeitura> EmCurso; // at the scale now
+    Relogio::time_point InicioDaTroca;     // when EmCurso went to the scale
+    QTimer* Prazo = nullptr;               // child: the next queued time-out
 };
 
 void RegistrarServico(const QString& linha) {
@@ -44,6 +46,17 @@ void RegistrarServico(const QString& linha) {
 }
 
 namespace {
+// A scale that sends by itself on a serial port: what its worker does never waits
+// (opening a terminal, reading what arrived), so it lives on the hub's own thread, its
+// port one more source of that event loop.  A frame then costs the hub's thread one
+// wake-up, the record goes to the live clients and MQTT in the same turn, and frames
+// of many scales arriving together share it; no other thread is woken on the way.
+// A TCP scale's connect can wait for its time-out: it keeps a thread of its own, as do
+// the scales that are asked, whose exchanges wait for the scale.
+bool NoLacoDaCentral(const TVornConfigBalanca& config) {
+    return config.Modo == TVornModoLeitura::Monitor && DeduzirTipoPorta(config.Porta, QStringList()) != dtTCP;
+}
+
 bool Mudou(const std::optional<TVornLeitura>& antes, const TVornLeitura& agora) {
     return !antes || antes->Estado != agora.Estado || antes->Peso() != agora.Peso();
 }
@@ -53,11 +66,15 @@ TVornCentral::TVornCentral(const QList<TVornConfigBalanca>& balancas, QObject* p
     for (const TVornConfigBalanca& config : balancas) {
         auto b = std::make_unique<TBalanca>();
         b->Estado.Config = config;
-        b->Thread = new QThread(this);
-        b->Thread->setObjectName(config.Id);
         b->Trabalhador = new TVornTrabalhadorBalanca(config);
-        b->Trabalhador->moveToThread(b->Thread);
-        connect(b->Thread, &QThread::finished, b->Trabalhador, &QObject::deleteLater);
+        if (NoLacoDaCentral(config)) {
+            b->Trabalhador->setParent(this);
+        } else {
+            b->Thread = new QThread(this);
+            b->Thread->setObjectName(config.Id);
+            b->Trabalhador->moveToThread(b->Thread);
+            connect(b->Thread, &QThread::finished, b->Trabalhador, &QObject::deleteLater);
+        }
         TBalanca* p = b.get();
         connect(b->Trabalhador, &TVornTrabalhadorBalanca::LeituraFeita, this,
                 [this, p](const TVornLeitura& l) { AoLerNovo(*p, l); });
@@ -82,7 +99,7 @@ TVornCentral::~TVornCentral() {
 
 void TVornCentral::Iniciar() {
     for (auto& b : fBalancas) {
-        b->Thread->start();
+        if (b->Thread) b->Thread->start();
         QMetaObject::invokeMethod(b->Trabalhador, &TVornTrabalhadorBalanca::Iniciar, Qt::QueuedConnection);
     }
 }
@@ -105,6 +122,10 @@ void TVornCentral::Encerrar() {
     }
     fPedidos.clear();
     for (auto& b : fBalancas) {
+        if (!b->Thread) {
+            b->Trabalhador->Encerrar(); // on this thread; deleted with the hub
+            continue;
+        }
         if (!b->Thread->isRunning()) {
             // Never started (the service failed before Iniciar): no thread will ever
             // end and delete the worker, and it runs nowhere.
@@ -116,7 +137,7 @@ void TVornCentral::Encerrar() {
         b->Thread->quit();
     }
     for (auto& b : fBalancas)
-        b->Thread->wait();
+        if (b->Thread) b->Thread->wait();
 }
 
 const TVornCentral::TEstado* TVornCentral::Estado(const QString& id) const {

@@ -1,7 +1,9 @@
 #pragma once
-// TVornCentral: the service's hub on the main thread.  It starts one worker thread per
-// scale, keeps each scale's state, last reading and counters, and hands requests for a
-// fresh reading to the scale's worker, one at a time.
+// TVornCentral: the service's hub on the main thread.  It starts one worker per scale,
+// each asked scale and each TCP scale on a thread of its own, the serial scales that
+// send by themselves (monitor mode) on the hub's own thread, keeps each scale's state,
+// last reading and counters, and hands requests for a fresh reading to the scale's
+// worker, one at a time.
 //
 // Requests wait their turn here, not in the worker's queue, so that one whose client
 // has gone can be taken out before it reaches the scale, and one whose time-out runs

@@ -1,7 +1,8 @@
 #pragma once
-// TVornTrabalhadorBalanca: one scale of the service.  It lives in a thread of its own
-// with its own event loop and owns one TVornBAL, so that a slow or silent scale never
-// delays another scale or the HTTP side.
+// TVornTrabalhadorBalanca: one scale of the service.  It owns one TVornBAL and lives on
+// a thread with an event loop, so that a slow or silent scale never delays another
+// scale or the HTTP side: its own thread, or, for a serial scale in monitor mode, whose
+// work never waits, the hub's thread, shared with the other such scales (TVornCentral).
 //
 // While the port is open the worker watches it (TVornVigia): in monitor mode what
 // arrives is read at once and divided into the model's frames, each its own reading in

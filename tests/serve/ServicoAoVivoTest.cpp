@@ -42,19 +42,6 @@ QStringList Simulador(const QString& porta, int primeiro, int ultimo, const QStr
 constexpr int ProntoMs = 10000;
 constexpr int VoltaMs = 30000;
 
-// How many times the thread named `nome` of process `pid` has gone to sleep (-1: no such
-// thread).  A scale's thread that is offline sleeps until its next attempt to open the
-// port, and nothing else wakes it.
-qint64 Adormecimentos(qint64 pid, const QByteArray& nome) {
-    const QString tarefas = QStringLiteral("/proc/%1/task/").arg(pid);
-    for (const QString& tid : QDir(tarefas).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (LerArquivo(tarefas + tid + QStringLiteral("/comm")).trimmed() != nome) continue;
-        for (const QByteArray& linha : LerArquivo(tarefas + tid + QStringLiteral("/status")).split('\n'))
-            if (linha.startsWith("voluntary_ctxt_switches:")) return linha.mid(24).trimmed().toLongLong();
-    }
-    return -1;
-}
-
 bool EhLeitura(const QJsonObject& m) {
     return m.contains(QStringLiteral("status"));
 }
@@ -81,6 +68,31 @@ void EsperarLeiturasSeguidas(TClienteWs& ws, int desde, int quantas) {
         EXPECT_NEAR(gramas, std::round(gramas), 1e-6);
         EXPECT_EQ(l[i].value("seq").toInt(), l[i - 1].value("seq").toInt() + 1);
     }
+}
+
+// The grams of scale `id`'s stable records at `ws`, in the order they came, and whether
+// their sequence numbers ran one apart.
+std::pair<QList<int>, bool> GramasDe(const TClienteWs& ws, const QString& id) {
+    QList<int> g;
+    bool seguidas = true;
+    int seq = -1;
+    for (const QJsonObject& m : ws.Mensagens) {
+        if (!EhLeitura(m) || m.value("scale").toString() != id) continue;
+        if (seq >= 0) seguidas = seguidas && m.value("seq").toInt() == seq + 1;
+        seq = m.value("seq").toInt();
+        if (m.value("status").toString() == QStringLiteral("stable"))
+            g << int(std::lround(m.value("weight").toDouble() * 1000));
+    }
+    return {g, seguidas};
+}
+
+// The names of the threads of process `pid`.
+QStringList NomesDasThreads(qint64 pid) {
+    const QString tarefas = QStringLiteral("/proc/%1/task/").arg(pid);
+    QStringList nomes;
+    for (const QString& tid : QDir(tarefas).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        nomes << QString::fromUtf8(LerArquivo(tarefas + tid + QStringLiteral("/comm")).trimmed());
+    return nomes;
 }
 
 TEST(ServicoAoVivo, AStreamingScaleReachesTheClientsFreshAndInOrder) {
@@ -250,21 +262,7 @@ TEST(ServicoAoVivo, BurstsFromManyScalesReachEveryClientWholeAndInOrder) {
             b->Enviar(QByteArray::fromHex(QuadroFilizola(k).toLatin1()));
         RodarEventos(5, [] { return false; });
     }
-    // The grams of each scale's stable records at `ws`, in the order they came, and
-    // whether their sequence numbers ran one apart.
-    const auto gramas = [](const TClienteWs& ws, const QString& id) {
-        QList<int> g;
-        bool seguidas = true;
-        int seq = -1;
-        for (const QJsonObject& m : ws.Mensagens) {
-            if (!EhLeitura(m) || m.value("scale").toString() != id) continue;
-            if (seq >= 0) seguidas = seguidas && m.value("seq").toInt() == seq + 1;
-            seq = m.value("seq").toInt();
-            if (m.value("status").toString() == QStringLiteral("stable"))
-                g << int(std::lround(m.value("weight").toDouble() * 1000));
-        }
-        return std::pair(g, seguidas);
-    };
+    const auto gramas = GramasDe;
     QList<int> esperadas;
     for (int k = 1; k <= Rodadas; ++k)
         esperadas << k;
@@ -287,6 +285,86 @@ TEST(ServicoAoVivo, BurstsFromManyScalesReachEveryClientWholeAndInOrder) {
     EXPECT_EQ(gramas(uma, QStringLiteral("s2")).first, esperadas);
     for (const QJsonObject& m : std::as_const(uma.Mensagens))
         EXPECT_EQ(m.value("scale").toString(), QStringLiteral("s2"));
+}
+
+// Serial scales in monitor mode share the hub's thread, with no thread of their own:
+// each still keeps every frame, and one that is unplugged goes offline and comes back
+// on its own while the others stream on.
+TEST(ServicoReconexao, StreamingScalesSharingOneLoopEachKeepEveryFrameAndFailAlone) {
+    constexpr int Balancas = 3;
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<TBalancaPty>> balancas;
+    QFile ini(dir.filePath(QStringLiteral("service.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    const auto link = [&](int i) { return dir.filePath(QStringLiteral("scale%1").arg(i)); };
+    for (int i = 0; i < Balancas; ++i) {
+        balancas.push_back(std::make_unique<TBalancaPty>());
+        ASSERT_TRUE(QFile::link(balancas.back()->Caminho(), link(i)));
+        ini.write(QStringLiteral("[s%1]\nmodel = balFilizola\nport = %2\nmode = monitor\n\n")
+                      .arg(i)
+                      .arg(link(i))
+                      .toUtf8());
+    }
+    ini.close();
+    TServicoCli servico({"--config", ini.fileName()});
+    ASSERT_FALSE(servico.Base().isEmpty()) << servico.Erros().toStdString();
+    ASSERT_TRUE(RodarEventos(ProntoMs, [&] {
+        return servico.Erros().count(QStringLiteral(" online: ")) == Balancas;
+    })) << servico.Erros().toStdString();
+    const QStringList threads = NomesDasThreads(servico.Pid());
+    for (int i = 0; i < Balancas; ++i)
+        EXPECT_FALSE(threads.contains(QStringLiteral("s%1").arg(i))) << threads.join(u' ').toStdString();
+
+    TClienteWs ws(servico.UrlWs("/v1/live"));
+    ASSERT_TRUE(ws.Conectar());
+    ASSERT_GE(ws.Esperar([](const QJsonObject& m) { return EhEstado(m, "online"); }, ProntoMs), 0);
+    // Frame k of every scale that is plugged in weighs k grams.
+    const auto rodadas = [&](int de, int ate) {
+        for (int k = de; k <= ate; ++k) {
+            for (auto& b : balancas)
+                if (b) b->Enviar(QByteArray::fromHex(QuadroFilizola(k).toLatin1()));
+            RodarEventos(5, [] { return false; });
+        }
+    };
+    const auto estadoDe = [](const char* id, const char* estado) {
+        return [id, estado](const QJsonObject& m) {
+            return m.value("scale").toString() == QLatin1String(id) && EhEstado(m, estado);
+        };
+    };
+    rodadas(1, 10);
+    ASSERT_TRUE(
+        RodarEventos(ProntoMs, [&] { return GramasDe(ws, QStringLiteral("s1")).first.size() >= 10; }));
+    // s1 is unplugged: its line hangs up and its name goes.
+    ASSERT_TRUE(QFile::remove(link(1)));
+    balancas[1]->Desligar();
+    balancas[1].reset();
+    const int offline = ws.Esperar(estadoDe("s1", "offline"), ProntoMs);
+    ASSERT_GE(offline, 0) << servico.Erros().toStdString();
+    rodadas(11, 20);
+    // Plugged in again: another line under the same name.
+    balancas[1] = std::make_unique<TBalancaPty>();
+    ASSERT_TRUE(QFile::link(balancas[1]->Caminho(), link(1)));
+    ASSERT_GE(ws.Esperar(estadoDe("s1", "online"), VoltaMs, offline), 0) << servico.Erros().toStdString();
+    rodadas(21, 30);
+
+    QList<int> todas, semOFora;
+    for (int k = 1; k <= 30; ++k) {
+        todas << k;
+        if (k <= 10 || k > 20) semOFora << k;
+    }
+    ASSERT_TRUE(RodarEventos(ProntoMs, [&] {
+        return GramasDe(ws, QStringLiteral("s0")).first.size() >= 30 &&
+               GramasDe(ws, QStringLiteral("s2")).first.size() >= 30 &&
+               GramasDe(ws, QStringLiteral("s1")).first.size() >= 20;
+    }));
+    for (const char* id : {"s0", "s2"}) {
+        SCOPED_TRACE(id);
+        const auto [g, seguidas] = GramasDe(ws, QLatin1String(id));
+        EXPECT_EQ(g, todas);
+        EXPECT_TRUE(seguidas);
+    }
+    EXPECT_EQ(GramasDe(ws, QStringLiteral("s1")).first, semOFora);
+    EXPECT_EQ(servico.Erros().count(QStringLiteral("online again")), 1) << servico.Erros().toStdString();
 }
 
 TEST(ServicoReconexao, TcpSimulatorKilledAndStartedAgainOnTheSamePort) {
@@ -337,12 +415,10 @@ TEST(ServicoReconexao, PtyReturningUnderTheSameLinkNameAndAMissingLinkAtStart) {
     TClienteWs ws(servico.UrlWs("/v1/scales/scale1/live"));
     ASSERT_TRUE(ws.Conectar());
     ASSERT_GE(ws.Esperar([](const QJsonObject& m) { return EhEstado(m, "offline"); }, ProntoMs), 0);
-    // Past attempts to open the name again (the first 0.5 s on, the next 1 s later),
-    // each a wake-up of the scale's thread: they created nothing either.  Three
-    // sleeps more than now leave room for the end of the first attempt's own.
-    const qint64 sonos = Adormecimentos(servico.Pid(), "scale1");
-    ASSERT_GE(sonos, 0);
-    ASSERT_TRUE(RodarEventos(ProntoMs, [&] { return Adormecimentos(servico.Pid(), "scale1") >= sonos + 3; }));
+    // Past attempts to open the name again (the first 0.5 s on, the next 1 s later):
+    // they created nothing either.  The scale lives on the hub's thread, which wakes for
+    // other work too, so the time they take is waited out.
+    RodarEventos(2500, [] { return false; });
     EXPECT_FALSE(QFileInfo(link).exists() || QFileInfo(link).isSymLink());
 
     auto sim = std::make_unique<TSimuladorCli>(Simulador("pty", 1001, 1300, {"--link", link}));
