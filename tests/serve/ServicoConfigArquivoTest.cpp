@@ -81,6 +81,8 @@ TEST_F(ConfigArquivo, EachFormAnotherReaderWouldTakeOtherwiseIsRefusedWithItsLin
          ":4 [a]: unknown key 'mode\u00a0'"},
         {"a line separator is no blank", "[a]\n" + Balanca + "\xe2\x80\xa8mode = poll\n",
          ":4 [a]: unknown key '\u2028mode'"},
+        {"a broker key the table does not hold (a password only from its file)",
+         "[mqtt]\nurl = mqtt://127.0.0.1\npassword = secret\n", ":3 [mqtt]: unknown key 'password'"},
         {"a broker key given twice", "[mqtt]\nurl = mqtt://127.0.0.1\nqos = 1\nqos = 0\n",
          ":4 [mqtt] qos: the key is given twice in the section (first on line 3)"},
         {"a reserved name in capitals", "[MQTT]\nurl = mqtt://127.0.0.1\n",
