@@ -269,11 +269,11 @@ std::optional<TVornBALModelo> ModeloDoNome(const QString& texto) {
     return ModeloDeNome(t);
 }
 
-QString ModeloDesconhecido(const QString& texto) {
+QString ModeloDesconhecido(const QString& texto, QStringView lista) {
     // The short name people say (Toledo) is the enumeration's name without its prefix.
     if (const auto curto = ModeloDeNome("bal" + texto.trimmed().toLatin1()))
         return QStringLiteral("unknown model '%1' (did you mean %2?)").arg(texto, NomeModelo(*curto));
-    return QStringLiteral("unknown model '%1' (see: vornbal models)").arg(texto);
+    return QStringLiteral("unknown model '%1' (see: %2)").arg(texto, lista);
 }
 
 QByteArray TFichaModelo::PedidoDeLeitura() const {

@@ -168,8 +168,9 @@ std::optional<TVornBALModelo> ModeloDoNome(const QString& texto);
 
 // Why `texto` names no model, for the user: "unknown model 'Toledo' (did you mean
 // balToledo?)" for a model's name without its prefix, else "unknown model 'x' (see:
-// vornbal models)".
-QString ModeloDesconhecido(const QString& texto);
+// LISTA)", `lista` being where that user finds the models (the C interface's callers
+// may have no CLI).
+QString ModeloDesconhecido(const QString& texto, QStringView lista = u"vornbal models");
 
 // Creates the model object of `modelo` (a value outside the table gets the generic
 // model) with the component as owner.

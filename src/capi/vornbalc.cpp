@@ -16,6 +16,10 @@
 namespace {
 using TTarefa = std::function<int(TVornCBalanca&)>;
 
+// Where a caller of this library finds the models' names: a program in Delphi or C#
+// may have no `vornbal` command.
+constexpr QStringView ListaDosModelos = u"VornBAL_Modelos";
+
 // A failure outside any handle is the calling thread's.
 template <class F> int SemExcecao(F&& f) noexcept {
     try {
@@ -97,7 +101,7 @@ VORNBAL_API int VORNBAL_CALL VornBAL_Mensagem(VornBALBalanca* balanca, char* tex
 VORNBAL_API int VORNBAL_CALL VornBAL_SetModelo(VornBALBalanca* balanca, int modelo) {
     return Definir(balanca, [&](TVornBAL& bal) {
         if (modelo < 0 || modelo >= QuantidadeModelos)
-            throw EArgumentoC(ModeloDesconhecido(QString::number(modelo)).toStdString());
+            throw EArgumentoC(ModeloDesconhecido(QString::number(modelo), ListaDosModelos).toStdString());
         bal.SetModelo(TVornBALModelo(modelo));
     });
 }
@@ -106,7 +110,7 @@ VORNBAL_API int VORNBAL_CALL VornBAL_SetModeloNome(VornBALBalanca* balanca, cons
     return Definir(balanca, [&](TVornBAL& bal) {
         const QString texto = Texto(nome, "nome");
         const std::optional<TVornBALModelo> modelo = ModeloDoNome(texto);
-        if (!modelo) throw EArgumentoC(ModeloDesconhecido(texto).toStdString());
+        if (!modelo) throw EArgumentoC(ModeloDesconhecido(texto, ListaDosModelos).toStdString());
         bal.SetModelo(*modelo);
     });
 }

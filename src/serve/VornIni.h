@@ -1,7 +1,8 @@
 #pragma once
 // The configuration file's INI form, read as it is written: sections and keys in the
-// file's order, each with its line; values to the end of their line, blanks around
-// them dropped, nothing decoded (no escapes, no quoting, no lists).
+// file's order, each with its line; values to the end of their line, blanks (codes 0
+// to 32, as everywhere in the system) around them dropped, nothing decoded (no escapes,
+// no quoting, no lists).
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -25,9 +26,10 @@ constexpr qsizetype MaiorArquivoIni = 1024 * 1024;
 
 // The sections of `conteudo`.  A line is blank, a comment (its first non-blank is ';'
 // or '#'), "[NAME]" or "KEY = VALUE", in UTF-8 without control characters (tabs are
-// blanks); a value holding a double quote or a ';' is
-// refused, since readers that decode them would take another value from the same
-// line.  A section or a key given twice is refused with both lines.  Raises
+// blanks); a byte order mark is skipped at the start of the file and refused anywhere
+// else.  A value holding a double quote or a ';' is refused, since readers that decode
+// them would take another value from the same line.  A section or a key given twice is
+// refused with both lines; so is a section named again in another letter case.  Raises
 // std::invalid_argument "<nome>:<line>: <why>" (with the section, "<nome>:<line>
 // [NAME] ...").
 QList<TSecaoIni> InterpretarIni(QByteArrayView conteudo, const QString& nome);

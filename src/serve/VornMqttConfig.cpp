@@ -128,12 +128,6 @@ TVornMqttConfig ConfigMqttPadrao() {
     return config;
 }
 
-void DefinirOpcaoMqtt(TVornMqttConfig& config, const QString& chave, const QString& valor) {
-    const TOpcaoMqtt* opcao = OpcaoDaChave(OpcoesMqtt, chave);
-    if (!opcao) Recusar(chave, QStringLiteral("unknown setting"));
-    opcao->Definir(config, valor, QStringLiteral("mqtt ") + chave);
-}
-
 void ValidarConfigMqtt(TVornMqttConfig& config) {
     if (config.Servidor.isEmpty()) Recusar(QStringLiteral("url"), QStringLiteral("no broker given"));
     if (!config.ArquivoCa.isEmpty() && !config.Tls)

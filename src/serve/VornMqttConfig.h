@@ -47,10 +47,6 @@ extern const std::array<TOpcaoMqtt, 9> OpcoesMqtt;
 // A configuration with the defaults: the host name as the service id.
 TVornMqttConfig ConfigMqttPadrao();
 
-// Applies one setting through its row, by its key in the [mqtt] section ("url", "qos",
-// ...), a refusal naming it "mqtt KEY"; an unknown key is refused too.
-void DefinirOpcaoMqtt(TVornMqttConfig& config, const QString& chave, const QString& valor);
-
 // Checks what single settings cannot (a CA file needs mqtts:// and must be readable, a
 // user needs a password file, the prefix and the service id together fit in a topic)
 // and reads the password file (see LerSegredo).  Raises through RecusarOpcao, naming

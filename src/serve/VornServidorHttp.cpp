@@ -6,6 +6,7 @@
 // goes); the main thread reaches connections through asio::post, always by weak
 // pointers, since a connection may end at any moment.
 #include "VornServidorHttp.h"
+#include "VornAlvoHttp.h"
 
 #include "VornClienteAoVivo.h"
 
@@ -413,15 +414,18 @@ private:
         // Two Host fields leave open which one the access rules judge, and a proxy in
         // front may take the other: HTTP refuses such a request.
         if (pedido.count(http::field::host) > 1) return Recusar({400, "malformed request"});
+        const std::optional<QUrl> url = UrlDoAlvo(
+            QByteArrayView(pedido.target().data(), qsizetype(pedido.target().size())),
+            QByteArrayView(pedido[http::field::host].data(), qsizetype(pedido[http::field::host].size())));
+        if (!url) return Recusar({400, "malformed request"});
         fManter = pedido.keep_alive();
         fHead = pedido.method() == http::verb::head;
 
         TVornPedidoHttp p;
         p.Metodo = fHead ? QByteArray("GET")
                          : QByteArray(pedido.method_string().data(), int(pedido.method_string().size()));
-        const QUrl url(QString::fromLatin1(pedido.target().data(), int(pedido.target().size())));
-        p.Caminho = url.path(QUrl::FullyDecoded);
-        p.Consulta = QUrlQuery(url);
+        p.Caminho = url->path(QUrl::FullyDecoded);
+        p.Consulta = QUrlQuery(*url);
         for (const auto& campo : pedido)
             p.Cabecalhos.emplace_back(QByteArray(campo.name_string().data(), int(campo.name_string().size())),
                                       QByteArray(campo.value().data(), int(campo.value().size())));

@@ -266,7 +266,10 @@ TEST(CInterface, FailuresGiveTheirCodeAndMessage) {
 
     EXPECT_EQ(VornBAL_SetModeloNome(h, "Toledo"), VORNBAL_ERRO_ARGUMENTO);
     EXPECT_EQ(Mensagem(h), "unknown model 'Toledo' (did you mean balToledo?)");
+    EXPECT_EQ(VornBAL_SetModeloNome(h, "Nenhuma"), VORNBAL_ERRO_ARGUMENTO);
+    EXPECT_EQ(Mensagem(h), "unknown model 'Nenhuma' (see: VornBAL_Modelos)");
     EXPECT_EQ(VornBAL_SetModelo(h, 18), VORNBAL_ERRO_ARGUMENTO);
+    EXPECT_EQ(Mensagem(h), "unknown model '18' (see: VornBAL_Modelos)");
     EXPECT_EQ(VornBAL_SetParamsString(h, "DATA=9"), VORNBAL_ERRO_COMPONENTE);
     EXPECT_EQ(Mensagem(h).rfind("Valor deve estar na faixa de 5 a 8.\n", 0), 0u) << Mensagem(h);
 

@@ -2,6 +2,7 @@
 // and the combinations that cannot work.
 #include "VornMqttConfig.h"
 #include "Arquivo.h"
+#include "OpcaoMqtt.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -102,8 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoChave{"prefix", "a//b", false}, TCasoChave{"prefix", "store/+", false},
         TCasoChave{"discovery", "true", true}, TCasoChave{"discovery", "false", true},
         TCasoChave{"discovery", "yes", false}, TCasoChave{"discovery", "", false},
-        TCasoChave{"discovery_prefix", "ha/store12", true}, TCasoChave{"discovery_prefix", "ha/#", false},
-        TCasoChave{"password", "secret", false}, TCasoChave{"host", "broker", false}));
+        TCasoChave{"discovery_prefix", "ha/store12", true}, TCasoChave{"discovery_prefix", "ha/#", false}));
 
 TEST(ConfigMqtt, ValuesLandInTheirFields) {
     TVornMqttConfig config = ConfigMqttPadrao();

@@ -6,6 +6,7 @@
 #include "AssinanteMqtt.h"
 #include "Eventos.h"
 #include "MosquittoPrivado.h"
+#include "OpcaoMqtt.h"
 #include "ServidorTcp.h"
 
 #include <QFile>

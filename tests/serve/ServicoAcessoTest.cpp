@@ -278,6 +278,45 @@ TEST(ServicoAcesso, WithoutATokenOnlyLoopbackHostsAndOwnOrForeignAllowedOrigins)
     EXPECT_TRUE(ws.Mensagens.isEmpty());
 }
 
+struct TCasoAlvo {
+    const char* nome;
+    QByteArray alvo; // "AUTORIDADE" stands for the service's host:port
+    int status;
+};
+
+// HTTP lets a request name its target with an authority, which then wins over the
+// Host header; only an authority that is the Host's is served, so the access rules
+// judge the host the request names.
+TEST(ServicoAcesso, AnAbsoluteTargetIsServedOnlyForTheHostsOwnAuthority) {
+    TSimuladorCli sim({"--model", "balToledo", "--weight", "1.25"});
+    TServicoCli servico({"--model", "balToledo", "--port", sim.Porta()});
+    ASSERT_FALSE(servico.Base().isEmpty());
+    const QUrl base(servico.Base());
+    const QByteArray proprio = base.authority().toLatin1();
+    const TCasoAlvo casos[] = {
+        {"the service's own authority", "http://AUTORIDADE/v1/health", 200},
+        {"another host", "http://evil.example/v1/health", 400},
+        {"another host on the same port",
+         "http://evil.example:" + QByteArray::number(base.port()) + "/v1/health", 400},
+        {"the same host on another port", "http://127.0.0.1:9/v1/health", 400},
+        {"a user before the host", "http://evil@AUTORIDADE/v1/health", 400},
+        {"a scheme the service does not speak", "https://AUTORIDADE/v1/health", 400},
+        {"a path that starts with two slashes names no host", "//evil.example/v1/health", 404},
+        {"an asterisk", "*", 400},
+        {"a path without its slash", "v1/health", 400},
+    };
+    for (const TCasoAlvo& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TClienteTcp cliente(base.port());
+        QByteArray alvo = c.alvo;
+        alvo.replace("AUTORIDADE", proprio);
+        ASSERT_TRUE(cliente.Enviar("GET " + alvo + " HTTP/1.1\r\nHost: " + proprio + "\r\n\r\n"));
+        const auto r = cliente.LerResposta(5000);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->Status(), c.status) << r->Corpo.toStdString();
+    }
+}
+
 // Whether this machine has an IPv6 loopback to listen on.
 bool TemLoopbackIpv6() {
     const int s = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);

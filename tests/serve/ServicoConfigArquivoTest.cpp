@@ -27,9 +27,10 @@ protected:
 };
 
 // Sections keep the file's order; names and values are what the file says, with the
-// forms an INI library decodes or takes for its own left as they are.
+// forms an INI library decodes or takes for its own left as they are; the byte order
+// mark a Windows editor writes at the start is no part of the first line.
 TEST_F(ConfigArquivo, SectionsAndValuesStayAsWrittenInTheFilesOrder) {
-    const QString arquivo = Gravar("; lanes in the order of the counter\n"
+    const QString arquivo = Gravar("\xEF\xBB\xBF; lanes in the order of the counter\n"
                                    "[zeta]\n" +
                                    Balanca + "[general]\n" + Balanca + "\t[ scale-1 ]  \r\n" + Balanca +
                                    "params = STOP=1,5   BAUD=4800\r\n"
@@ -67,6 +68,21 @@ TEST_F(ConfigArquivo, EachFormAnotherReaderWouldTakeOtherwiseIsRefusedWithItsLin
          ":5 [a] mode: the key is given twice in the section (first on line 2)"},
         {"a section given twice, far apart", "[a]\n" + Balanca + "[b]\n" + Balanca + "\n[a]\n" + Balanca,
          ":8 [a]: the section is given twice (first on line 1)"},
+        {"a section given again in another letter case", "[a]\n" + Balanca + "[A]\n" + Balanca,
+         ":4 [A]: the same section as [a] on line 1 but for letter case (ids in URLs tell case apart: "
+         "write one)"},
+        {"a byte order mark at the start of a later line",
+         "[a]\n\xEF\xBB\xBF"
+         "model = balToledo\nport = /dev/ttyS0\n",
+         ":2: a byte order mark (U+FEFF) in the line (only the file's first bytes may hold one)"},
+        {"a second byte order mark at the start of the file", "\xEF\xBB\xBF\xEF\xBB\xBF[a]\n" + Balanca,
+         ":1: a byte order mark (U+FEFF) in the line (only the file's first bytes may hold one)"},
+        {"a no-break space is no blank", "[a]\n" + Balanca + "mode\xc2\xa0= poll\n",
+         ":4 [a]: unknown key 'mode\u00a0'"},
+        {"a line separator is no blank", "[a]\n" + Balanca + "\xe2\x80\xa8mode = poll\n",
+         ":4 [a]: unknown key '\u2028mode'"},
+        {"a broker key the table does not hold (a password only from its file)",
+         "[mqtt]\nurl = mqtt://127.0.0.1\npassword = secret\n", ":3 [mqtt]: unknown key 'password'"},
         {"a broker key given twice", "[mqtt]\nurl = mqtt://127.0.0.1\nqos = 1\nqos = 0\n",
          ":4 [mqtt] qos: the key is given twice in the section (first on line 3)"},
         {"a reserved name in capitals", "[MQTT]\nurl = mqtt://127.0.0.1\n",
