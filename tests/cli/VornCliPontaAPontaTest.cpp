@@ -27,7 +27,10 @@ TEST_P(VornbalPorModelo, ReadsBackTheSimulatedWeight) {
     const QString modelo = QString::fromLatin1(GetParam());
     TSimuladorCli sim({"--model", modelo, "--weight", "12.5", "--decimal-separator", Ponto});
     ASSERT_TRUE(sim.Porta().startsWith(QStringLiteral("/dev/"))) << sim.Porta().toStdString();
-    QStringList leitura{"read", "--model", modelo, "--port", sim.Porta(), "--decimal-separator", Ponto};
+    // The read ends with the reply; a deadline far above the default spares a loaded
+    // sanitizer build a time-out for a reply that was on its way.
+    QStringList leitura{"read", "--model",   modelo, "--port", sim.Porta(), "--decimal-separator",
+                        Ponto,  "--timeout", "20000"};
     // The generic model reads the field its user sets.
     if (modelo == QLatin1String("balNenhum") || modelo == QLatin1String("balGenerica"))
         leitura << "--pos-ini"

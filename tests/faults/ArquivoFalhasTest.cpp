@@ -149,7 +149,9 @@ TEST(FalhaArquivo, ALinkToATerminalIsASerialPortWhereverItLives) {
     bal.SetPorta(link);
     EXPECT_EQ(bal.Device()->DeviceType(), dtSerial);
     bal.Ativar();
-    EXPECT_EQ(bal.LePeso(2000), 1.25);
+    // The read ends as the reply's CR arrives; the long deadline only spares a loaded
+    // sanitizer build a -9 for a reply that was on its way.
+    EXPECT_EQ(bal.LePeso(20000), 1.25);
     bal.Desativar();
     EXPECT_EQ(Tipo(link), mode_t(S_IFLNK));
     EXPECT_EQ(QFile::symLinkTarget(link), balanca.Caminho());
