@@ -1,11 +1,11 @@
 // VornUtil on Linux: the log's write locked with flock, and bytes as Latin-1.
+#include "VornErroSistema.h"
 #include "VornUtil.h"
 #include "VornUtilPlataforma.h"
 
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -47,7 +47,6 @@ struct TArquivoAberto {
 } // namespace
 
 QString GravarNoArquivo(const QString& NomeArquivo, const QByteArray& dados, bool AcrescentarSeExistir) {
-    const auto motivo = [](int erro) { return QString::fromLocal8Bit(std::strerror(erro)); };
     const QString naoArquivo = QStringLiteral("not a regular file");
     const QByteArray nome = QFile::encodeName(NomeArquivo);
     // A FIFO is not even opened (its reader would see the open and the close); any
@@ -58,13 +57,13 @@ QString GravarNoArquivo(const QString& NomeArquivo, const QByteArray& dados, boo
         ::open(nome.constData(),
                O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (AcrescentarSeExistir ? O_APPEND : 0),
                0666)};
-    if (arquivo.fd < 0) return motivo(errno);
-    if (::fstat(arquivo.fd, &info) != 0) return motivo(errno);
+    if (arquivo.fd < 0) return TextoErroSistema(errno);
+    if (::fstat(arquivo.fd, &info) != 0) return TextoErroSistema(errno);
     if (!PodeReceberLinhas(info.st_mode)) return naoArquivo;
-    if (!TravarParaEscrita(arquivo.fd)) return motivo(errno);
+    if (!TravarParaEscrita(arquivo.fd)) return TextoErroSistema(errno);
     // A replaced file is emptied only once the lock is held, so a writer that
     // appends at the same moment never has its line cut.
-    if (!AcrescentarSeExistir && ::ftruncate(arquivo.fd, 0) != 0) return motivo(errno);
+    if (!AcrescentarSeExistir && ::ftruncate(arquivo.fd, 0) != 0) return TextoErroSistema(errno);
     // One write per line: a reader following the file never sees half a line.
     const char* p = dados.constData();
     qsizetype resta = dados.size();
@@ -72,12 +71,12 @@ QString GravarNoArquivo(const QString& NomeArquivo, const QByteArray& dados, boo
         const ssize_t n = ::write(arquivo.fd, p, size_t(resta));
         if (n < 0) {
             if (errno == EINTR) continue;
-            return motivo(errno);
+            return TextoErroSistema(errno);
         }
         p += n;
         resta -= n;
     }
-    if (const int erro = arquivo.Fechar()) return motivo(erro);
+    if (const int erro = arquivo.Fechar()) return TextoErroSistema(erro);
     return QString();
 }
 

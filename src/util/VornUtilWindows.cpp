@@ -1,5 +1,6 @@
 // VornUtil on Windows: the log's write locked with LockFileEx, and bytes by the
 // system's ANSI code page.
+#include "VornErroSistema.h"
 #include "VornUtil.h"
 #include "VornUtilPlataforma.h"
 
@@ -8,18 +9,6 @@
 #include <windows.h>
 
 namespace {
-// The system's text for an error code, without the line end it comes with.
-QString Motivo(DWORD erro) {
-    wchar_t* texto = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, erro, 0, reinterpret_cast<wchar_t*>(&texto), 0, nullptr);
-    QString motivo =
-        n ? QString::fromWCharArray(texto, int(n)).trimmed() : QStringLiteral("error %1").arg(erro);
-    LocalFree(texto);
-    return motivo;
-}
-
 // As on Linux: other writers of the same file wait for this one line and this line
 // for theirs, but only briefly.  One try, then a few more over about 20 ms.
 bool TravarParaEscrita(HANDLE arquivo) {
@@ -54,7 +43,7 @@ QString GravarNoArquivo(const QString& NomeArquivo, const QByteArray& dados, boo
         CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(NomeArquivo).utf16()),
                     GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)};
-    if (arquivo.h == INVALID_HANDLE_VALUE) return Motivo(GetLastError());
+    if (arquivo.h == INVALID_HANDLE_VALUE) return TextoErroSistema(int(GetLastError()));
     // Only a file on a disk or a character device (NUL) takes lines: a pipe has a
     // reader that may never read, and anything else is no place for a log.
     const DWORD tipo = GetFileType(arquivo.h);
@@ -62,22 +51,23 @@ QString GravarNoArquivo(const QString& NomeArquivo, const QByteArray& dados, boo
     // A device has no bytes to lock; a file is locked, then emptied or written at
     // its end, so that a writer appending at the same moment never has its line cut.
     if (tipo == FILE_TYPE_DISK) {
-        if (!TravarParaEscrita(arquivo.h)) return Motivo(GetLastError());
+        if (!TravarParaEscrita(arquivo.h)) return TextoErroSistema(int(GetLastError()));
         const BOOL posto = AcrescentarSeExistir
                                ? SetFilePointerEx(arquivo.h, LARGE_INTEGER{}, nullptr, FILE_END)
                                : SetEndOfFile(arquivo.h);
-        if (!posto) return Motivo(GetLastError());
+        if (!posto) return TextoErroSistema(int(GetLastError()));
     }
     // One write per line: a reader following the file never sees half a line.
     const char* p = dados.constData();
     qsizetype resta = dados.size();
     while (resta > 0) {
         DWORD escritos = 0;
-        if (!WriteFile(arquivo.h, p, DWORD(resta), &escritos, nullptr)) return Motivo(GetLastError());
+        if (!WriteFile(arquivo.h, p, DWORD(resta), &escritos, nullptr))
+            return TextoErroSistema(int(GetLastError()));
         p += escritos;
         resta -= escritos;
     }
-    if (const DWORD erro = arquivo.Fechar()) return Motivo(erro);
+    if (const DWORD erro = arquivo.Fechar()) return TextoErroSistema(int(erro));
     return QString();
 }
 
