@@ -4,7 +4,7 @@
 # functions as the header.  On Linux each is at its version, as the package's symbols
 # file lists them (dpkg-gensymbols compares the two and fails on any symbol added,
 # lost or moved to another version); on Windows the names are plain (no stdcall @N
-# on 32-bit) and the 64-bit DLL loads no MinGW runtime DLL.
+# on 32-bit) and the DLL loads no MinGW runtime DLL but 32-bit libgcc.
 #   simbolos.sh LIBRARY SOURCE_DIR VERSION        the Linux shared object
 #   simbolos.sh LIBRARY.dll SOURCE_DIR OBJDUMP    the Windows DLL, read by MinGW's objdump
 set -euo pipefail
@@ -25,12 +25,11 @@ if [[ "$biblioteca" == *.dll ]]; then
   # The export directory's name table: "[   0] VornBAL_ArqLOG".
   exportadas=$("$objdump" -p "$biblioteca" |
     awk '/^\[Ordinal\/Name Pointer\] Table/ {t = 1; next} t && NF == 0 {t = 0} t {print $NF}' | sort)
-  # The 64-bit DLL holds the MinGW runtime; the 32-bit one shares Qt's (see
-  # src/capi/CMakeLists.txt).
-  if "$objdump" -f "$biblioteca" | grep -q 'file format pei-x86-64'; then
-    runtime=$("$objdump" -p "$biblioteca" | awk '/DLL Name:/ {print $3}' | grep -Ei '^lib(gcc|stdc|winpthread)' || true)
-    [ -z "$runtime" ] || { echo "simbolos: the DLL loads the MinGW runtime:" $runtime >&2; falhas=1; }
-  fi
+  # The DLL holds libstdc++ and libwinpthread, and on 64-bit Windows libgcc too (on
+  # 32-bit it shares Qt's libgcc_s_dw2-1.dll: see src/capi/CMakeLists.txt).
+  runtime=$("$objdump" -p "$biblioteca" | awk '/DLL Name:/ {print $3}' | grep -Ei '^lib(gcc|stdc|winpthread)' |
+    grep -vx 'libgcc_s_dw2-1.dll' || true)
+  [ -z "$runtime" ] || { echo "simbolos: the DLL loads the MinGW runtime:" $runtime >&2; falhas=1; }
 else
   versao=$3
   trabalho=$(mktemp -d)
