@@ -17,12 +17,10 @@ PACKAGES+=(xdg-utils)
 PACKAGES+=(default-jdk-headless libjna-java)
 if [ "${1:-}" = mingw ]; then
   # dpkg-dev: apt-get source unpacks Qt's source with it.
-  # wine32 comes from the i386 architecture, added here.  The Java binding's jar is
-  # built for the installer too.
+  # wine32 comes from the i386 architecture, added here.
   dpkg --print-foreign-architectures | grep -qx i386 || $SUDO dpkg --add-architecture i386
   PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386 nsis socat
-            cmake ninja-build dpkg-dev qt6-base-dev qt6-base-dev-tools googletest
-            default-jdk-headless libjna-java)
+            cmake ninja-build dpkg-dev qt6-base-dev qt6-base-dev-tools googletest)
 elif [ "${1:-}" != window ]; then
   PACKAGES+=(libgtest-dev libbenchmark-dev qt6-websockets-dev cups cups-client cups-daemon
              clang-14 libclang-rt-14-dev xvfb xauth

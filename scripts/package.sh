@@ -50,9 +50,11 @@ naocontem() { # package, then the paths it must not hold
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 contem "$deb" /usr/bin/vornbal /usr/libexec/vornbal/vornbal-serve /usr/share/man/man1/vornbal.1.gz /usr/share/man/man5/vornbal.conf.5.gz \
   /usr/share/bash-completion/completions/vornbal /usr/lib/systemd/system/vornbal.service \
-  /usr/lib/udev/rules.d/60-vornbal.rules /etc/vornbal/vornbal.conf \
+  /etc/vornbal/vornbal.conf \
   /usr/share/doc/vornbal/changelog.gz /usr/share/doc/vornbal/copyright /usr/share/doc/vornbal/README.md \
   /usr/share/doc/vornbal/examples/vornbal.conf /usr/share/vornbal/openapi.json
+# systemd's own udev rules already give serial adapters group dialout.
+naocontem "$deb" /usr/lib/udev/rules.d/60-vornbal.rules
 naocontem "$deb" /usr/bin/vornbal-gui /usr/share/applications/vornbal-gui.desktop /usr/share/man/man1/vornbal-gui.1.gz
 contem "$gui" /usr/bin/vornbal-gui /usr/share/applications/vornbal-gui.desktop /usr/share/man/man1/vornbal-gui.1.gz \
   /usr/share/doc/vornbal-gui/changelog.gz /usr/share/doc/vornbal-gui/copyright

@@ -5,6 +5,7 @@
 #include "VornErros.h"
 #include "VornVigia.h"
 
+#include <QDateTime>
 #include <QTimer>
 
 TVornBAL::TVornBAL(QObject* AOwner) : TVornComponent(AOwner) {
@@ -183,8 +184,16 @@ void TVornBAL::SolicitarPeso() {
     fsBAL->SolicitarPeso();
 }
 
-double TVornBAL::LerQuadro(const QByteArray& quadro) {
-    return fsBAL->LerQuadro(quadro);
+TVornLeitura TVornBAL::LeLeitura(int MillisecTimeOut, const QString& balanca, quint64 seq) {
+    const double peso = LePeso(MillisecTimeOut);
+    return NovaLeitura(balanca, fsModelo, peso, fsBAL->RespostaDaLeitura(), fsBAL->Reconhecida(),
+                       QDateTime::currentDateTimeUtc(), seq);
+}
+
+TVornLeitura TVornBAL::LerQuadroChegado(const QByteArray& quadro, const QString& balanca, quint64 seq,
+                                        const QDateTime& momento) {
+    const double peso = fsBAL->LerQuadroChegado(quadro);
+    return NovaLeitura(balanca, fsModelo, peso, quadro, fsBAL->Reconhecida(), momento, seq);
 }
 
 double TVornBAL::InterpretarRepostaPeso(const QByteArray& aResposta) {

@@ -4,6 +4,7 @@
 #include "VornBALModelo.h"
 #include "VornBase.h"
 #include "VornDeviceTipos.h"
+#include "VornLeitura.h"
 
 #include <QByteArray>
 #include <QString>
@@ -57,8 +58,14 @@ public:
     double LePeso(int MillisecTimeOut);
     void SolicitarPeso();
     virtual double InterpretarRepostaPeso(const QByteArray& aResposta);
-    // A reading of a frame that came by other means (see TVornBALClass::LerQuadro).
-    double LerQuadro(const QByteArray& quadro);
+    // LePeso as its record: the reading of scale `balanca`, numbered `seq`, judged by
+    // the read itself (the reply's frame shape and weight field).  Raises what LePeso
+    // raises.
+    TVornLeitura LeLeitura(int MillisecTimeOut, const QString& balanca, quint64 seq);
+    // A frame that came by other means, read as the model reads a reply (see
+    // TVornBALClass::LerQuadroChegado), as its record at `momento`.
+    TVornLeitura LerQuadroChegado(const QByteArray& quadro, const QString& balanca, quint64 seq,
+                                  const QDateTime& momento);
 
     // ---- the port, for a program that watches it itself (the service) ----
     // The line settings as the device's parameter string ("BAUD=9600 PARITY=E ..."),

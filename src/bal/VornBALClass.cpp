@@ -16,7 +16,6 @@
 #include <utility>
 
 namespace {
-const QString Generica = QStringLiteral("Generica");
 const QByteArray Tracos(80, '-');
 } // namespace
 
@@ -76,55 +75,76 @@ void TVornBALClass::SolicitarPeso() {
 
 void TVornBALClass::LeSerial(int MillisecTimeOut) {
     LerPacote(MillisecTimeOut);
-    RegistrarResultado(fpUltimaResposta, fpSeparadorResultado);
+    RegistrarResultado(fpUltimaResposta);
 }
 
 void TVornBALClass::LerPacote(int MillisecTimeOut) {
     fpUltimoPesoLido = 0;
     fpUltimaResposta.clear();
     fpLinhasLidas.clear();
+    fpReconhecida = false;
     try {
         fpUltimoPesoLido = LerPeso(MillisecTimeOut);
     } catch (const std::exception& e) {
         // A time-out, a port error or a reply the model cannot read: the reading
         // reports "error while reading" and goes on.
         fpUltimoPesoLido = VornCodigo::Erro;
-        if (fpMensagemComoResposta) fpUltimaResposta = Bytes(MensagemDe(e));
+        fpReconhecida = false;
+        if (fpFicha.MensagemComoResposta) fpUltimaResposta = Bytes(MensagemDe(e));
     } catch (...) {
         fpUltimoPesoLido = VornCodigo::Erro;
+        fpReconhecida = false;
     }
 }
 
 double TVornBALClass::LerPeso(int MillisecTimeOut) {
     if (fpFicha.Linhas.Quantas > 0) return LerLinhas(MillisecTimeOut);
-    return VornTexto::ValorOuCodigoErro(PesoDaResposta(LerResposta(MillisecTimeOut)));
+    const QByteArray& resposta = LerResposta(MillisecTimeOut);
+    // Judged before the interpretation, which may cut the reply (Toledo's layout Eth).
+    const bool forma = TemForma(resposta);
+    return VornTexto::ValorOuCodigoErro(Julgar(forma, PesoDaResposta(resposta)));
+}
+
+bool TVornBALClass::TemForma(const QByteArray& resposta) const {
+    return fpFicha.Formato(resposta, fpPosIni, fpPosFim);
+}
+
+VornTexto::TPeso TVornBALClass::Julgar(bool forma, const VornTexto::TPeso& peso) {
+    fpReconhecida = forma && !peso.Falha && peso.Lido;
+    return peso;
 }
 
 const QByteArray& TVornBALClass::LerResposta(int MillisecTimeOut, const QByteArray& terminador) {
     fpUltimaResposta =
         fpQuadro ? TirarDoQuadro(terminador) : fpDevice->LeString(MillisecTimeOut, 0, terminador);
-    if (fpLinhaResposta != TLinhaResposta::Nenhuma)
-        RegistrarResposta(fpUltimaResposta, fpLinhaResposta == TLinhaResposta::SemEspacoInicial);
+    if (fpFicha.LinhaResposta != TLinhaResposta::Nenhuma)
+        RegistrarResposta(fpUltimaResposta, fpFicha.LinhaResposta == TLinhaResposta::SemEspacoInicial);
     return fpUltimaResposta;
 }
 
 double TVornBALClass::LerLinhas(int MillisecTimeOut) {
     static const QByteArray cr(1, VornControle::CR);
     QVarLengthArray<double, 8> pesos;
+    QVarLengthArray<bool, 8> lidas;
     for (int n = 0; n < fpFicha.Linhas.Quantas; ++n) {
         // A line the model cannot read ends the reading as a port error would.
         const QByteArray& linha = LerResposta(MillisecTimeOut, cr);
         fpLinhasLidas += linha + cr;
-        pesos.append(VornTexto::ValorOuErro(PesoDaResposta(linha)));
+        const bool forma = TemForma(linha);
+        pesos.append(VornTexto::ValorOuErro(Julgar(forma, PesoDaResposta(linha))));
+        lidas.append(fpReconhecida);
     }
+    // Only the lines that must agree give the weight: a line before them (one that
+    // only settles the scale, the tail of an older reading) may be anything.
+    fpReconhecida =
+        std::all_of(lidas.end() - fpFicha.Linhas.Concordantes, lidas.end(), [](bool l) { return l; });
     return fpFicha.Linhas.Peso({pesos.constData(), size_t(pesos.size())});
 }
 
 double TVornBALClass::LePeso(int MillisecTimeOut) {
-    if (fpRepetirEnquantoInstavel || fpModeloStr == Generica)
-        return EsperarPesoEstavel(MillisecTimeOut, !fpFicha.SoEscuta);
+    if (fpFicha.RepetirEnquantoInstavel) return EsperarPesoEstavel(MillisecTimeOut, !fpFicha.SoEscuta);
     SolicitarPeso();
-    Pausar(200);
+    Pausar(fpFicha.PausaMs);
     LeSerial(MillisecTimeOut);
     return fpUltimoPesoLido;
 }
@@ -136,7 +156,7 @@ double TVornBALClass::EsperarPesoEstavel(int MillisecTimeOut, bool ReenviarSolic
     while (resultado == VornCodigo::Instavel && Relogio::now() < prazo) {
         if (ReenviarSolicitacao) {
             SolicitarPeso();
-            Pausar(200);
+            Pausar(fpFicha.PausaMs);
         }
         // What is left of the time-out, but never less than a second for one read.
         const auto resta =
@@ -148,7 +168,7 @@ double TVornBALClass::EsperarPesoEstavel(int MillisecTimeOut, bool ReenviarSolic
     return resultado;
 }
 
-double TVornBALClass::LerQuadro(const QByteArray& quadro) {
+double TVornBALClass::LerQuadroChegado(const QByteArray& quadro) {
     // The model's own read, with the frame where the port's bytes would be: the same
     // interpretation and the same log lines, overrides included.
     fpQuadro = quadro;
@@ -194,11 +214,11 @@ void TVornBALClass::RegistrarResposta(const QByteArray& resposta, bool semEspaco
     RegistrarLog((semEspacoInicial ? "- " : " - ") + Bytes(HoraLog()) + " RX <- " + resposta, true);
 }
 
-void TVornBALClass::RegistrarResultado(const QByteArray& texto, const char* separador,
-                                       const QByteArray& protocolo, bool comProtocolo) {
+void TVornBALClass::RegistrarResultado(const QByteArray& texto, const QByteArray& protocolo,
+                                       bool comProtocolo) {
     if (fpArqLOG.isEmpty()) return;
-    QByteArray linha =
-        "              UltimoPesoLido: " + Bytes(FormatarPesoLog(fpUltimoPesoLido)) + separador + texto;
+    QByteArray linha = "              UltimoPesoLido: " + Bytes(FormatarPesoLog(fpUltimoPesoLido)) +
+                       fpFicha.SeparadorResultado + texto;
     if (comProtocolo) linha += " - Protocolo: " + protocolo;
     RegistrarLog(linha, true);
 }

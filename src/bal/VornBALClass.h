@@ -42,6 +42,9 @@ public:
         return fpFicha.Linhas.Quantas > 0 ? fpLinhasLidas : fpUltimaResposta;
     }
     double UltimoPesoLido() const { return fpUltimoPesoLido; }
+    // The last reading's reply is one the model reads: judged by the read itself, with
+    // the reply's frame shape and a weight field read (a failed read has none).
+    bool Reconhecida() const { return fpReconhecida; }
 
     virtual void Ativar();
     virtual void Desativar();
@@ -54,7 +57,7 @@ public:
     // frames, or the lines of one reading): the model's own LeSerial with `quadro`
     // in place of the port, so it leaves UltimaResposta, UltimoPesoLido and the log
     // lines exactly as a read of the same bytes does; a failure reads -9.
-    double LerQuadro(const QByteArray& quadro);
+    double LerQuadroChegado(const QByteArray& quadro);
 
 protected:
     virtual double EsperarPesoEstavel(int MillisecTimeOut, bool ReenviarSolicitacao);
@@ -69,13 +72,14 @@ protected:
     void RegistrarSolicitacao(const QByteArray& pedido); // " - hh:nn:ss:zzz TX -> " + bytes
     void RegistrarResposta(const QByteArray& resposta,
                            bool semEspacoInicial = false); // " - ..RX <- " / "- ..RX <- "
-    // "              UltimoPesoLido: " + weight + separator + text [+ " - Protocolo: " + protocolo]
-    void RegistrarResultado(const QByteArray& texto, const char* separador = " - Resposta: ",
-                            const QByteArray& protocolo = QByteArray(), bool comProtocolo = false);
+    // "              UltimoPesoLido: " + weight + the row's separator + text
+    // [+ " - Protocolo: " + protocolo]
+    void RegistrarResultado(const QByteArray& texto, const QByteArray& protocolo = QByteArray(),
+                            bool comProtocolo = false);
 
     // The read of LeSerial without its result line: UltimoPesoLido and
     // UltimaResposta reset, then LerPeso; any failure reads as -9 (with
-    // fpMensagemComoResposta, the failure's message stands where the reply would).
+    // the row's MensagemComoResposta, the failure's message stands where the reply would).
     void LerPacote(int MillisecTimeOut);
 
     // What a read takes from the device and the weight it gives: one packet and its
@@ -91,34 +95,32 @@ protected:
     // else -1.
     double LerLinhas(int MillisecTimeOut);
 
-    // The next reply of LerQuadro's frame: up to `terminador` (dropped), or all of
+    // The reply has the shape of the model's frames (see TFormatoModelo).
+    bool TemForma(const QByteArray& resposta) const;
+    // Keeps, for Reconhecida, whether the reply just interpreted into `peso` is one
+    // the model reads: `forma` (judged before the interpretation) and a field read.
+    VornTexto::TPeso Julgar(bool forma, const VornTexto::TPeso& peso);
+
+    // The next reply of LerQuadroChegado's frame: up to `terminador` (dropped), or all of
     // it without one.
     QByteArray TirarDoQuadro(const QByteArray& terminador);
 
     // Request line, purge, then the request bytes: the generic request with another byte.
     void EnviarSolicitacao(const QByteArray& pedido, bool limparAntes = true);
 
-    // The protocol's own pauses (200 ms after a request; 600 ms for Urano POP).
+    // The protocol's own pauses (the row's, after a request).
     static void Pausar(int ms);
 
-    // The choices in which the models' reads differ.
-    enum class TLinhaResposta { ComEspaco, SemEspacoInicial, Nenhuma };
-    TLinhaResposta fpLinhaResposta = TLinhaResposta::ComEspaco; // how a read logs its reply
-    const char* fpSeparadorResultado = " - Resposta: ";         // of the result line
-    bool fpMensagemComoResposta = false; // a failed read leaves its message as the reply
-    // LePeso asks again (or, for a model that only listens, reads again) while the
-    // weight is unstable; the generic model always does.
-    bool fpRepetirEnquantoInstavel = false;
-
-    const TFichaModelo& fpFicha;
-    TEstadoModelo fpEstado; // what one reading leaves for the next (Toledo, Magellan)
+    const TFichaModelo& fpFicha; // what the model is: its row of the table
+    TEstadoModelo fpEstado;      // what one reading leaves for the next (Toledo, Magellan)
     TVornDevice* fpDevice = nullptr;
     bool fpAtivo = false;
     QString fpModeloStr;
     double fpUltimoPesoLido = 0;
+    bool fpReconhecida = false;
     QByteArray fpUltimaResposta;
     QByteArray fpLinhasLidas;           // the lines of the last reading of several
-    std::optional<QByteArray> fpQuadro; // during LerQuadro: what is left of its frame
+    std::optional<QByteArray> fpQuadro; // during LerQuadroChegado: what is left of its frame
     QString fpArqLOG;
     int fpPosIni = 0;
     int fpPosFim = 0;

@@ -22,6 +22,4 @@ bool FormatoFilizola(QByteArrayView r) {
            VornPassos::SemControle(r.sliced(1, r.size() - 2));
 }
 
-TVornBALFilizola::TVornBALFilizola(QObject* AOwner) : TVornBALClass(AOwner, balFilizola) {
-    fpRepetirEnquantoInstavel = true;
-}
+TVornBALFilizola::TVornBALFilizola(QObject* AOwner) : TVornBALClass(AOwner, balFilizola) {}

@@ -41,22 +41,20 @@ bool FormatoLibratek(QByteArrayView r) {
     return fim >= 15 && fim < r.size() && VornPassos::SoControle(r.sliced(fim));
 }
 
-TVornBALLibratek::TVornBALLibratek(QObject* AOwner) : TVornBALClass(AOwner, balLibratek) {
-    fpLinhaResposta = TLinhaResposta::SemEspacoInicial;
-    fpSeparadorResultado = " , Resposta: ";
-}
+TVornBALLibratek::TVornBALLibratek(QObject* AOwner) : TVornBALClass(AOwner, balLibratek) {}
 
 // The result line shows the weight field, which a failed read leaves empty.
 void TVornBALLibratek::LeSerial(int MillisecTimeOut) {
     fpCampo.clear();
     LerPacote(MillisecTimeOut);
-    RegistrarResultado(fpCampo, fpSeparadorResultado);
+    RegistrarResultado(fpCampo);
 }
 
 double TVornBALLibratek::LerPeso(int MillisecTimeOut) {
     const QByteArray& resposta = LerResposta(MillisecTimeOut);
     fpCampo = CampoLibratek(resposta, fpPosIni, fpPosFim, SeparadorDecimal());
-    return InterpretarLibratek(resposta, fpPosIni, fpPosFim, SeparadorDecimal()).Valor;
+    return Julgar(TemForma(resposta), InterpretarLibratek(resposta, fpPosIni, fpPosFim, SeparadorDecimal()))
+        .Valor;
 }
 
 // The operation a caller may use keeps the generic interpretation; this model's own

@@ -54,10 +54,4 @@ bool FormatoLider(QByteArrayView r) {
     return soh >= 0 && VornPassos::SemControle(r.sliced(soh + 1, letra - 2 - soh));
 }
 
-// Nothing is asked and no reply line is written; LePeso reads again while the last
-// frame is unstable.
-TVornBALLider::TVornBALLider(QObject* AOwner) : TVornBALClass(AOwner, balLider) {
-    fpLinhaResposta = TLinhaResposta::Nenhuma;
-    fpSeparadorResultado = " , Resposta: ";
-    fpRepetirEnquantoInstavel = true;
-}
+TVornBALLider::TVornBALLider(QObject* AOwner) : TVornBALClass(AOwner, balLider) {}

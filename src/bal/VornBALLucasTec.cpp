@@ -69,8 +69,4 @@ TPeso InterpretarLucasTec(QByteArrayView resposta, char separador) {
     return bruto ? TPeso{*bruto} : CampoIlegivel;
 }
 
-TVornBALLucasTec::TVornBALLucasTec(QObject* AOwner) : TVornBALClass(AOwner, balLucasTec) {
-    fpSeparadorResultado = " , Resposta: ";
-    // The message stands where the reply would, for the log and for OnLePeso.
-    fpMensagemComoResposta = true;
-}
+TVornBALLucasTec::TVornBALLucasTec(QObject* AOwner) : TVornBALClass(AOwner, balLucasTec) {}

@@ -4,6 +4,7 @@
 // reply, the shape of its well-formed frames and how a stream of them divides, the
 // weights its frames carry, and the class the component creates for it.  Whatever
 // reads replies (the component, detect, the simulator, the service) reads them here.
+#include "VornCodigos.h"
 #include "VornTexto.h"
 
 #include <QByteArray>
@@ -77,25 +78,42 @@ struct TLinhasLeitura {
 
 class TVornBALClass;
 
+// How a read writes the reply it read to the log: " - hh:nn:ss:zzz RX <- ...", the
+// same without the leading blank, or not at all.
+enum class TLinhaResposta { ComEspaco, SemEspacoInicial, Nenhuma };
+
+// Everything a model is.  A row names what differs from the defaults below, which are
+// the generic protocol's: ENQ after a purge, one reply read without terminator, its
+// reply and result lines, 200 ms between the request and the read.
 struct TFichaModelo {
-    const char* Nome;      // "balToledo": the enumeration's value name, as the window lists it
-    const char* ModeloStr; // "Toledo": the name the model object reports and logs
-    QByteArrayView Pedido; // the bytes SolicitarPeso sends
-    bool LimparAntes;      // the port is purged before the request (Toledo 2090 keeps what came before)
-    bool SoEscuta;         // a reading never asks, it only listens (Lider, Libratek)
-    int PosIni, PosFim;    // the model's own weight-field positions (0 and 0: none)
-    TLerModelo Ler;
-    std::unique_ptr<TVornBALClass> (*Criar)(QObject* AOwner);
-    TFormatoModelo Formato;
+    static constexpr char ENQ[] = {VornControle::ENQ, 0};
+
+    const char* Nome;            // "balToledo": the enumeration's value name, as the window lists it
+    const char* ModeloStr;       // "Toledo": the name the model object reports and logs
+    QByteArrayView Pedido = ENQ; // the bytes SolicitarPeso sends
+    bool LimparAntes = true;     // the port is purged before the request (Toledo 2090 keeps what came before)
+    bool SoEscuta = false;       // a reading never asks, it only listens (Lider, Libratek)
+    int PosIni = 0, PosFim = 0;  // the model's own weight-field positions (0 and 0: none)
+    TLerModelo Ler = nullptr;
+    std::unique_ptr<TVornBALClass> (*Criar)(QObject* AOwner) = nullptr;
+    TFormatoModelo Formato = nullptr;
     // The bytes any of which ends a frame in a stream of them (the line breaks right
     // after the frame are still its own); none: one read brings one frame.
-    const char* Fins;
-    int Casas;     // decimals of the weight its frames carry
-    double Maximo; // the largest weight, in kg, its frames carry
+    const char* Fins = nullptr;
+    int Casas = 3;           // decimals of the weight its frames carry
+    double Maximo = 999.999; // the largest weight, in kg, its frames carry
     // Its frames carry weights below zero: a value at or below zero that is no
     // exact code is such a weight, not the code it truncates to.
-    bool AbaixoDeZero;
+    bool AbaixoDeZero = false;
     TLinhasLeitura Linhas = {};
+    // LePeso asks again (or, for a model that only listens, reads again) while the
+    // weight is unstable, until its time-out.
+    bool RepetirEnquantoInstavel = false;
+    int PausaMs = 200; // between the request and the read
+    TLinhaResposta LinhaResposta = TLinhaResposta::ComEspaco;
+    const char* SeparadorResultado = " - Resposta: "; // of the result line, before the reply
+    // A failed read leaves its message where the reply would be (the log, OnLePeso).
+    bool MensagemComoResposta = false;
 
     // The bytes a reading sends to ask for the weight; empty for the models that
     // only listen.
@@ -128,7 +146,7 @@ struct TFichaModelo {
 
 private:
     // A reading by `ler` of the reply, or of each of its lines.
-    template <class F> VornTexto::TPeso LerQuadros(QByteArrayView resposta, F ler) const;
+    template <class F> VornTexto::TPeso LerPorLinha(QByteArrayView resposta, F ler) const;
 };
 
 // The row of `modelo`; a value outside the table gets the generic model's row.

@@ -10,6 +10,4 @@ bool FormatoMuller(QByteArrayView resposta) {
     return VornPassos::FormatoCampoMais(resposta, true);
 }
 
-TVornBALMuller::TVornBALMuller(QObject* AOwner) : TVornBALClass(AOwner, balMuller) {
-    fpRepetirEnquantoInstavel = true;
-}
+TVornBALMuller::TVornBALMuller(QObject* AOwner) : TVornBALClass(AOwner, balMuller) {}

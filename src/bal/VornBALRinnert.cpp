@@ -10,6 +10,4 @@ bool FormatoRinnert(QByteArrayView resposta) {
     return VornPassos::FormatoCampoMais(resposta, false);
 }
 
-TVornBALRinnert::TVornBALRinnert(QObject* AOwner) : TVornBALClass(AOwner, balRinnert) {
-    fpRepetirEnquantoInstavel = true;
-}
+TVornBALRinnert::TVornBALRinnert(QObject* AOwner) : TVornBALClass(AOwner, balRinnert) {}

@@ -84,5 +84,5 @@ TPeso TVornBALToledo::PesoDaResposta(const QByteArray& resposta) {
 void TVornBALToledo::LeSerial(int MillisecTimeOut) {
     LerPacote(MillisecTimeOut);
     // The result line also names the layout last recognised.
-    RegistrarResultado(fpUltimaResposta, fpSeparadorResultado, fpEstado.Protocolo.toByteArray(), true);
+    RegistrarResultado(fpUltimaResposta, fpEstado.Protocolo.toByteArray(), true);
 }

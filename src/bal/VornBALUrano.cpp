@@ -27,6 +27,4 @@ bool FormatoUrano(QByteArrayView r) {
     return kg && VornPassos::SoControle(CopiarDesde(r, kg + 2));
 }
 
-TVornBALUrano::TVornBALUrano(QObject* AOwner) : TVornBALClass(AOwner, balUrano) {
-    fpRepetirEnquantoInstavel = true;
-}
+TVornBALUrano::TVornBALUrano(QObject* AOwner) : TVornBALClass(AOwner, balUrano) {}

@@ -21,10 +21,10 @@ bool FormatoUranoPOP(QByteArrayView r) {
 TVornBALUranoPOP::TVornBALUranoPOP(QObject* AOwner) : TVornBALClass(AOwner, balUranoPOP) {}
 
 double TVornBALUranoPOP::LePeso(int MillisecTimeOut) {
-    // This scale needs 600 ms to answer, and is asked only once.
+    // This scale is asked only once, and needs its row's pause to answer.
     fpUltimoPesoLido = VornCodigo::Instavel;
     SolicitarPeso();
-    Pausar(600);
+    Pausar(fpFicha.PausaMs);
     LeSerial(MillisecTimeOut);
     return fpUltimoPesoLido;
 }

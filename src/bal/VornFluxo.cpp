@@ -11,7 +11,6 @@ std::optional<QList<TVornLeitura>> TVornFluxo::Ler(const QString& balanca, quint
     const QDateTime momento = QDateTime::currentDateTimeUtc();
     QList<TVornLeitura> leituras;
     for (const QByteArray& quadro : FichaModelo(fBal.Modelo()).SepararQuadros(fRecebido))
-        leituras << NovaLeitura(balanca, fBal.Modelo(), fBal.LerQuadro(quadro), quadro, momento, ++seq,
-                                fBal.PosIni(), fBal.PosFim());
+        leituras << fBal.LerQuadroChegado(quadro, balanca, ++seq, momento);
     return leituras;
 }

@@ -188,15 +188,10 @@ TVornLeitura Leitura(const QString& balanca, TVornEstadoLeitura estado, double c
 } // namespace
 
 TVornLeitura NovaLeitura(const QString& balanca, TVornBALModelo modelo, double valor,
-                         const QByteArray& resposta, const QDateTime& momento, quint64 seq, int posIni,
-                         int posFim) {
+                         const QByteArray& resposta, bool reconhecida, const QDateTime& momento,
+                         quint64 seq) {
     TVornLeitura leitura = Leitura(balanca, ClassificarPeso(modelo, valor), valor, resposta, momento, seq);
-    const TFichaModelo& ficha = FichaModelo(modelo);
-    if (posIni == 0 && posFim == 0) {
-        posIni = ficha.PosIni;
-        posFim = ficha.PosFim;
-    }
-    if (!ficha.Reconhecer(resposta, posIni, posFim, SeparadorDecimal())) {
+    if (!reconhecida) {
         leitura.Estado = TVornEstadoLeitura::Erro;
         leitura.Detalhe = QString::fromLatin1(resposta.isEmpty() ? SemResposta : RespostaNaoReconhecida);
     }

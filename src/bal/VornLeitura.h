@@ -49,14 +49,13 @@ extern const char* const RespostaNaoReconhecida;
 extern const char* const SemResposta;
 
 // A reading of `valor` that `modelo` gave for `resposta`, classified.  The status is
-// what the value says, except that a reply the model does not read (its row's
-// Reconhecer with the weight field `posIni`/`posFim`: 0 and 0 is the model's own) is
-// an error ("unrecognised reply", or "no reply" when nothing came), whatever the
-// value: the 0 a model's rules give for noise or for silence is no empty scale.  The
-// code stays the value.
+// what the value says, except that a reply the model does not read (`reconhecida`
+// false: the read itself found it without the shape of the model's frames, or could
+// not read its weight field) is an error ("unrecognised reply", or "no reply" when
+// nothing came), whatever the value: the 0 a model's rules give for noise or for
+// silence is no empty scale.  The code stays the value.
 TVornLeitura NovaLeitura(const QString& balanca, TVornBALModelo modelo, double valor,
-                         const QByteArray& resposta, const QDateTime& momento, quint64 seq, int posIni = 0,
-                         int posFim = 0);
+                         const QByteArray& resposta, bool reconhecida, const QDateTime& momento, quint64 seq);
 
 // The record of a scale whose port is lost: offline, no reply.
 TVornLeitura LeituraOffline(const QString& balanca, const QDateTime& momento, quint64 seq);

@@ -4,6 +4,7 @@
 #include "VornCFalha.h"
 
 #include "VornBAL.h"
+#include "VornBALClass.h"
 #include "VornCLeitura.h"
 #include "VornDevice.h"
 
@@ -130,8 +131,9 @@ void TVornCBalanca::SetOnLePeso(VornBALOnLePeso callback, void* contexto) {
 
 void TVornCBalanca::AoLerPeso(double peso) {
     const TVornBAL& bal = *fBal;
-    fUltima = NovaLeitura(bal.Porta(), bal.Modelo(), peso, bal.RespostaDaLeitura(),
-                          QDateTime::currentDateTimeUtc(), fUltima.Seq + 1, bal.PosIni(), bal.PosFim());
+    // Judged by the read that gave `peso`, as the component's own records are.
+    fUltima = NovaLeitura(bal.Porta(), bal.Modelo(), peso, bal.RespostaDaLeitura(), bal.BAL()->Reconhecida(),
+                          QDateTime::currentDateTimeUtc(), fUltima.Seq + 1);
     if (!fCallback || fSobDemanda || fNoCallback) return;
     // Copies: the callback may read again, and so replace the last reading, while it
     // still holds what it was given.

@@ -90,6 +90,7 @@ void EscreverErro(const QString& mensagem);
 void AoPedirParada(void (*acao)());
 // From now on a request to stop ends the Qt event loop with exit 0: on Linux the
 // handler writes to a pipe the loop watches, the only safe way out of a signal
-// handler; on Windows it queues the exit to the loop.  The loop watches while the
+// handler; on Windows it queues the exit to the loop, and a WM_CLOSE posted to the
+// main thread (QProcess::terminate) stops it as well.  The loop watches while the
 // result lives.
 std::unique_ptr<QObject> EncerrarLacoNosSinais();

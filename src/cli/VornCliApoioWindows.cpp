@@ -3,6 +3,7 @@
 #include "VornCliApoio.h"
 #include "VornCliApoioPlataforma.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 
 #include <atomic>
@@ -31,10 +32,22 @@ BOOL WINAPI TratarControle(DWORD evento) {
 }
 
 // The loop is left only while the object EncerrarLacoNosSinais returned lives: a
-// request queued just before it went exits nothing.
+// request queued just before it went exits nothing.  A console program has no window
+// to close, so the WM_CLOSE that another program posts to its main thread (as
+// QProcess::terminate does) is a request to stop too.
 std::atomic<bool> Vigiando{false};
-struct TGuarda : QObject {
-    ~TGuarda() override { Vigiando = false; }
+struct TGuarda : QObject, QAbstractNativeEventFilter {
+    TGuarda() { qApp->installNativeEventFilter(this); }
+    ~TGuarda() override {
+        Vigiando = false;
+        qApp->removeNativeEventFilter(this);
+    }
+    bool nativeEventFilter(const QByteArray&, void* mensagem, qintptr*) override {
+        const MSG* m = static_cast<const MSG*>(mensagem);
+        if (m->hwnd || m->message != WM_CLOSE) return false;
+        QCoreApplication::exit(SaidaOk);
+        return true;
+    }
 };
 void SairDoLaco() {
     QMetaObject::invokeMethod(

@@ -1,7 +1,7 @@
 #include "VornCliEscuta.h"
 
 #include "VornCliApoio.h"
-#include "VornCliPorta.h"
+#include "VornCliAbrirPorta.h"
 
 #include "VornDevice.h"
 #include "VornErros.h"

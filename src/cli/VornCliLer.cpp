@@ -3,7 +3,7 @@
 #include "VornCliComandos.h"
 #include "VornCliDuracao.h"
 #include "VornCliLeitura.h"
-#include "VornCliPorta.h"
+#include "VornCliAbrirPorta.h"
 
 #include "VornBAL.h"
 #include "VornCodigos.h"
@@ -90,25 +90,6 @@ bool Ativar(TVornBAL& bal) {
     }
 }
 
-// The readings of one run, as lines or as records numbered from 1.  A record carries
-// the whole reading (every line of the models that read several) and is judged
-// against the weight field the component reads.
-struct TSaida {
-    bool json = false;
-    const TVornBAL& bal;
-    quint64 seq = 0;
-
-    TSaida(const QCommandLineParser& p, const TVornBAL& b) : json(p.isSet(QStringLiteral("json"))), bal(b) {}
-    // Prints the reading and gives its record.
-    TVornLeitura Mostrar(double peso, const QByteArray& resposta, double ms) {
-        TVornLeitura leitura =
-            NovaLeitura(bal.Porta(), bal.Modelo(), peso, bal.RespostaDaLeitura(),
-                        QDateTime::currentDateTimeUtc(), ++seq, bal.PosIni(), bal.PosFim());
-        EscreverLinha(json ? JsonDeLeitura(leitura, ms) : LinhaDeLeitura(peso, resposta));
-        return leitura;
-    }
-};
-
 } // namespace
 
 int ComandoRead(const QStringList& argumentos) {
@@ -134,23 +115,20 @@ int ComandoRead(const QStringList& argumentos) {
 
     TVornBAL bal;
     Configurar(bal, p);
-    TSaida saidaLeituras(p, bal);
-    double peso = 0;
-    QByteArray resposta;
-    bal.OnLePeso = [&](double Peso, QByteArray Resposta) {
-        peso = Peso;
-        resposta = std::move(Resposta);
-    };
+    const bool json = p.isSet(QStringLiteral("json"));
     if (!Ativar(bal)) return SaidaPorta;
     SoltarPortaNosSinais(bal.Device());
     int saida = SaidaOk;
+    // Records numbered from 1; each carries the whole reading (every line of the
+    // models that read several).
     TVornLeitura ultima;
     for (int i = 0; i < vezes; ++i) {
         QElapsedTimer relogio;
         relogio.start();
         try {
-            bal.LePeso(tempo);
-            ultima = saidaLeituras.Mostrar(peso, resposta, double(relogio.nsecsElapsed()) / 1e6);
+            ultima = bal.LeLeitura(tempo, bal.Porta(), quint64(i + 1));
+            EscreverLinha(json ? JsonDeLeitura(ultima, double(relogio.nsecsElapsed()) / 1e6)
+                               : LinhaDeLeitura(ultima.Codigo, bal.UltimaResposta()));
         } catch (const std::exception& e) {
             EscreverErro(MensagemDe(e));
             saida = SaidaErro;
@@ -164,8 +142,9 @@ int ComandoRead(const QStringList& argumentos) {
     if (saida == SaidaOk && ultima.Estado == TVornEstadoLeitura::Erro) {
         const QString modelo = NomeModelo(bal.Modelo());
         EscreverErro(
-            resposta.isEmpty() ? QStringLiteral("no answer from %1 within %2 ms").arg(bal.Porta()).arg(tempo)
-            : peso == VornCodigo::Erro
+            bal.UltimaResposta().isEmpty()
+                ? QStringLiteral("no answer from %1 within %2 ms").arg(bal.Porta()).arg(tempo)
+            : ultima.Codigo == VornCodigo::Erro
                 ? QStringLiteral("the reply from %1 gives no weight for %2").arg(bal.Porta(), modelo)
                 : QStringLiteral("the reply from %1 was not recognised as %2's").arg(bal.Porta(), modelo));
         saida = SaidaNadaEncontrado;

@@ -15,6 +15,6 @@ int ComandoPorts(const QStringList& argumentos) {
     SemArgumentos(p);
     for (const TPortaEncontrada& porta : ListarPortasSeriais())
         EscreverLinha(EscaparControles(porta.Caminho) + QLatin1Char('\t') +
-                      EscaparControles(porta.Descricao));
+                      EscaparControles(porta.DescricaoInglesa));
     return SaidaOk;
 }

@@ -133,10 +133,12 @@ int ComandoServe(const QStringList& argumentos) {
             p, QStringLiteral("serve"), argumentos,
             Paragrafo(QStringLiteral("In the --config file each scale is a section named by its id, with the "
                                      "keys %1 (model and port required); the scale options above then "
-                                     "exclude --config.  The MQTT options can also be keys of an [mqtt] "
-                                     "section of the file (%2); the command line wins.  The key discovery "
-                                     "takes true or false.  See man vornbal.conf.")
+                                     "exclude --config.  The service's own options are keys of a [service] "
+                                     "section (%2), the MQTT options keys of an [mqtt] section (%3); the "
+                                     "command line wins.  The key discovery takes true or false.  --check "
+                                     "tries a configuration without serving it.  See man vornbal.conf.")
                           .arg(Nomes(OpcoesBalanca, &TOpcaoBalanca::Chave),
+                               Nomes(OpcoesServico, &TOpcaoServico::Chave),
                                Nomes(OpcoesMqtt, &TOpcaoMqtt::Chave)))))
         return SaidaOk;
     SemArgumentos(p);

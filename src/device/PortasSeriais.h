@@ -13,6 +13,10 @@ struct TPortaEncontrada {
     // into, e.g. /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0; empty
     // when there is none (always on Windows).
     QString PorId;
+    // Descricao in English, as the command-line tool and the service speak: "Serial port
+    // (pnp)"; a USB adapter's maker and product, or the system's own name for the port,
+    // read the same in both.
+    QString DescricaoInglesa = {};
 };
 
 QList<TPortaEncontrada> ListarPortasSeriais();

@@ -21,8 +21,9 @@ bool BarramentoDaPropriaPorta(const QString& nome) {
 }
 
 // Walks up from the port's device: the first USB device met gives maker, product and
-// ids; otherwise the first bus of real hardware names the port's origin.
-QString Descrever(const QString& dispositivo) {
+// ids; otherwise the first bus of real hardware names the port's origin, in Portuguese
+// and in English.
+std::pair<QString, QString> Descrever(const QString& dispositivo) {
     QString barramento;
     QDir pasta(dispositivo);
     for (int nivel = 0; nivel < 12; ++nivel) {
@@ -36,7 +37,7 @@ QString Descrever(const QString& dispositivo) {
             }
             if (partes.isEmpty()) partes << QStringLiteral("USB");
             partes << QStringLiteral("(%1:%2)").arg(vendedor, LerAtributo(caminho, "idProduct"));
-            return partes.join(QLatin1Char(' '));
+            return {partes.join(QLatin1Char(' ')), partes.join(QLatin1Char(' '))};
         }
         if (barramento.isEmpty()) {
             const QString sub = QFileInfo(caminho + QLatin1String("/subsystem")).symLinkTarget();
@@ -45,8 +46,8 @@ QString Descrever(const QString& dispositivo) {
         }
         if (!pasta.cdUp()) break;
     }
-    return barramento.isEmpty() ? QStringLiteral("Porta serial")
-                                : QStringLiteral("Porta serial (%1)").arg(barramento);
+    const QString onde = barramento.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(barramento);
+    return {QStringLiteral("Porta serial") + onde, QStringLiteral("Serial port") + onde};
 }
 
 // Name order with runs of digits compared as numbers.
@@ -97,8 +98,8 @@ QList<TPortaEncontrada> ListarPortasSeriaisLinux(const QString& raizTty, const Q
         const QFileInfo dispositivo(pasta + QLatin1String("/device"));
         if (!dispositivo.exists()) continue;
         if (LerAtributo(pasta, "type") == QLatin1String("0")) continue;
-        portas.append(
-            {QStringLiteral("/dev/") + nome, Descrever(dispositivo.canonicalFilePath()), porId.value(nome)});
+        const auto [descricao, inglesa] = Descrever(dispositivo.canonicalFilePath());
+        portas.append({QStringLiteral("/dev/") + nome, descricao, porId.value(nome), inglesa});
     }
     return portas;
 }

@@ -44,7 +44,10 @@ QList<TPortaEncontrada> ListarPortasSeriais() {
     AcharPortasSeriais(nomes, UltimaPortaCom);
     const QHash<QString, QString> amigaveis = NomesAmigaveis();
     QList<TPortaEncontrada> portas;
-    for (const QString& nome : nomes)
-        portas.append({nome, amigaveis.value(nome, QStringLiteral("Porta serial")), QString()});
+    for (const QString& nome : nomes) {
+        const QString amigavel = amigaveis.value(nome);
+        portas.append({nome, amigavel.isEmpty() ? QStringLiteral("Porta serial") : amigavel, QString(),
+                       amigavel.isEmpty() ? QStringLiteral("Serial port") : amigavel});
+    }
     return portas;
 }

@@ -18,12 +18,21 @@
 TVornDevice::TVornDevice(QObject* AOwner)
     : QObject(AOwner), Serial(std::make_unique<TBlockSerial>()), Socket(std::make_unique<TTCPBlockSocket>()) {
     // One object per kind, in the order of TVornDeviceType.
-    fPortas[dtFile] = std::make_unique<TPortaArquivo>(*this, false);
-    fPortas[dtSerial] = std::make_unique<TPortaSerial>(*this);
-    fPortas[dtParallel] = std::make_unique<TPortaArquivo>(*this, true);
-    fPortas[dtTCP] = std::make_unique<TPortaTCP>(*this);
-    fPortas[dtRawPrinter] = std::make_unique<TPortaImpressora>(*this);
-    fPortas[dtHook] = std::make_unique<TPortaHook>(*this);
+    const TVornPortaParametros p{fsPorta,
+                                 fsSendBytesCount,
+                                 fsSendBytesInterval,
+                                 fsHandShake,
+                                 fProcessMessages,
+                                 HookEnviaString,
+                                 HookLeString,
+                                 [this] { return TimeOutMs(); },
+                                 [this] { AplicarConfiguracao(); }};
+    fPortas[dtFile] = std::make_unique<TPortaArquivo>(p, false);
+    fPortas[dtSerial] = std::make_unique<TPortaSerial>(*Serial, p);
+    fPortas[dtParallel] = std::make_unique<TPortaArquivo>(p, true);
+    fPortas[dtTCP] = std::make_unique<TPortaTCP>(*Socket, p);
+    fPortas[dtRawPrinter] = std::make_unique<TPortaImpressora>(p);
+    fPortas[dtHook] = std::make_unique<TPortaHook>(p);
     Serial->SetRaiseExcept(true);
     Socket->SetRaiseExcept(true);
     SetDefaultValues();

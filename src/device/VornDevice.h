@@ -68,9 +68,6 @@ public:
     // time-out (TBlockReader::SetInterrupcao); null for none, the default.
     void SetInterrupcao(const TVornInterrupcao* interrupcao);
 
-    // TimeOut in milliseconds (capped, so a huge TimeOut cannot overflow).
-    int TimeOutMs() const;
-
     // ---- hooks ----
     // The status hook of the serial layer.
     THookSerialStatus OnStatus() const { return Serial->OnStatus; }
@@ -137,9 +134,9 @@ public:
     QPoint PosImp; // x = line, y = column
 
 private:
-    // The serial port opens with the line settings applied.
-    friend class TPortaSerial;
     void AplicarConfiguracao();
+    // TimeOut in milliseconds (capped, so a huge TimeOut cannot overflow).
+    int TimeOutMs() const;
     // The object of the current kind.
     TVornPorta& PortaAtual() const;
     // A read time-out of 0 means TimeOut seconds.

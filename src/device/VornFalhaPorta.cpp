@@ -65,8 +65,8 @@ QString RemedioDePermissao(const QString& caminho, const TVornNoPorta& no, const
     QString remedio =
         descricao +
         QStringLiteral(", so user %1 may not read and write it: give it group dialout and mode 0660 "
-                       "(the vornbal package's udev rule does so for serial adapters: sudo udevadm "
-                       "trigger %2; for this node: sudo chgrp dialout %2 && sudo chmod 0660 %2)")
+                       "(udev's own rules do so for serial adapters: sudo udevadm trigger %2; for "
+                       "this node: sudo chgrp dialout %2 && sudo chmod 0660 %2)")
             .arg(usuario.Nome, caminho);
     if (!emDialout) remedio += QStringLiteral(", and ") + precisaDoGrupo(dialout);
     return remedio;

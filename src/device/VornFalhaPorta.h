@@ -45,7 +45,7 @@ struct TVornUsuarioPorta {
 // Why `usuario` may not open the node at `caminho`, and what to do: the group when the
 // node's group may read and write it and the user lacks that group; when the node's
 // mode lets neither the user nor its groups in ("crw------- root root"), giving the
-// node group dialout (the package's udev rule does so for serial adapters, chgrp and
+// node group dialout (udev's own rules do so for serial adapters, chgrp and
 // chmod for this one), the group too if the user lacks it; and when the mode lets the
 // user in, that something else refuses it.  Pure.
 QString RemedioDePermissao(const QString& caminho, const TVornNoPorta& no, const TVornUsuarioPorta& usuario);

@@ -4,11 +4,29 @@
 // operation asks which kind it has.  The kinds that read (serial, TCP) read through
 // their layer (Leitor); the hook reads through the application's function; the others
 // read nothing.
+#include "VornDeviceTipos.h"
+
 #include <QByteArray>
+#include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class TBlockReader;
+
+// What the kinds read of their device, at each call: references to the device's own
+// settings, which outlive the kinds it holds.
+struct TVornPortaParametros {
+    const QString& Porta;
+    const int& SendBytesCount;
+    const int& SendBytesInterval;
+    const TVornHandShake& HandShake;
+    const bool& ProcessMessages;
+    const TVornDeviceHookEnviaString& HookEnviaString;
+    const TVornDeviceHookLeString& HookLeString;
+    std::function<int()> TimeOutMs;            // TimeOut in milliseconds
+    std::function<void()> AplicarConfiguracao; // the line settings to the open serial port
+};
 
 class TVornPorta {
 public:

@@ -1,12 +1,11 @@
 #include "VornPortaArquivo.h"
 
-#include "VornDevice.h"
 #include "VornSaidaArquivo.h"
 
 void TPortaArquivo::Ativar() {
-    IniciarSaida(fDevice.Porta(), fParalela);
+    IniciarSaida(fP.Porta, fParalela);
 }
 
 void TPortaArquivo::Enviar(const QByteArray& dados) {
-    GravarSaida(fDevice.Porta(), dados, fParalela, fDevice.SendBytesCount(), fDevice.SendBytesInterval());
+    GravarSaida(fP.Porta, dados, fParalela, fP.SendBytesCount, fP.SendBytesInterval);
 }

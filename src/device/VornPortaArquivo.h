@@ -3,16 +3,15 @@
 // sends.
 #include "VornPorta.h"
 
-class TVornDevice;
-
 class TPortaArquivo : public TVornPorta {
 public:
-    TPortaArquivo(const TVornDevice& device, bool paralela) : fDevice(device), fParalela(paralela) {}
+    TPortaArquivo(TVornPortaParametros parametros, bool paralela)
+        : fP(std::move(parametros)), fParalela(paralela) {}
     void Ativar() override;
     // In pieces of SendBytesCount bytes with SendBytesInterval ms after each.
     void Enviar(const QByteArray& dados) override;
 
 private:
-    const TVornDevice& fDevice;
+    TVornPortaParametros fP;
     bool fParalela;
 };

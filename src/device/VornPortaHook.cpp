@@ -1,20 +1,19 @@
 #include "VornPortaHook.h"
 
-#include "VornDevice.h"
 #include "VornHook.h"
 
 void TPortaHook::Enviar(const QByteArray& dados) {
-    EnviarPorHook(fDevice.HookEnviaString, dados);
+    EnviarPorHook(fP.HookEnviaString, dados);
 }
 
 QByteArray TPortaHook::Ler(int tempo, int NumBytes, const QByteArray&) {
-    return LerPorHook(fDevice.HookLeString, tempo, NumBytes);
+    return LerPorHook(fP.HookLeString, tempo, NumBytes);
 }
 
 uint8_t TPortaHook::LerByte(int tempo) {
-    return LerBytePorHook(fDevice.HookLeString, tempo);
+    return LerBytePorHook(fP.HookLeString, tempo);
 }
 
 QByteArray TPortaHook::Receber(int tempo) {
-    return LerPorHook(fDevice.HookLeString, tempo, 0);
+    return LerPorHook(fP.HookLeString, tempo, 0);
 }

@@ -3,11 +3,9 @@
 // HookLeString) send and read (VornHook.h).
 #include "VornPorta.h"
 
-class TVornDevice;
-
 class TPortaHook : public TVornPorta {
 public:
-    explicit TPortaHook(const TVornDevice& device) : fDevice(device) {}
+    explicit TPortaHook(TVornPortaParametros parametros) : fP(std::move(parametros)) {}
     void Ativar() override {}
     void Enviar(const QByteArray& dados) override;
     QByteArray Ler(int tempo, int NumBytes, const QByteArray& Terminador) override;
@@ -15,5 +13,5 @@ public:
     QByteArray Receber(int tempo) override;
 
 private:
-    const TVornDevice& fDevice;
+    TVornPortaParametros fP;
 };

@@ -1,12 +1,11 @@
 #include "VornPortaImpressora.h"
 
-#include "VornDevice.h"
 #include "VornImpressora.h"
 
 void TPortaImpressora::Ativar() {
-    VerificarImpressora(fDevice.Porta());
+    VerificarImpressora(fP.Porta);
 }
 
 void TPortaImpressora::Enviar(const QByteArray& dados) {
-    ImprimirRaw(fDevice.Porta(), dados);
+    ImprimirRaw(fP.Porta, dados);
 }

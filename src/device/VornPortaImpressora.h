@@ -3,14 +3,12 @@
 // send is one raw job.
 #include "VornPorta.h"
 
-class TVornDevice;
-
 class TPortaImpressora : public TVornPorta {
 public:
-    explicit TPortaImpressora(const TVornDevice& device) : fDevice(device) {}
+    explicit TPortaImpressora(TVornPortaParametros parametros) : fP(std::move(parametros)) {}
     void Ativar() override;
     void Enviar(const QByteArray& dados) override;
 
 private:
-    const TVornDevice& fDevice;
+    TVornPortaParametros fP;
 };

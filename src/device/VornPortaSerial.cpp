@@ -1,6 +1,6 @@
 #include "VornPortaSerial.h"
 
-#include "VornDevice.h"
+#include "BlockSerial.h"
 #include "VornErros.h"
 
 #include <QCoreApplication>
@@ -9,12 +9,12 @@
 #include <chrono>
 
 void TPortaSerial::Ativar() {
-    TBlockSerial& serial = *fDevice.Serial;
+    TBlockSerial& serial = fSerial;
     try {
         serial.CloseSocket();
-        serial.SetDeadlockTimeout(fDevice.TimeOutMs());
-        serial.Connect(fDevice.Porta());
-        fDevice.AplicarConfiguracao();
+        serial.SetDeadlockTimeout(fP.TimeOutMs());
+        serial.Connect(fP.Porta);
+        fP.AplicarConfiguracao();
         serial.Purge();
     } catch (const ESynaSerError&) {
         // A half-opened port must not stay held; the caller sees the original error.
@@ -26,7 +26,7 @@ void TPortaSerial::Ativar() {
 }
 
 void TPortaSerial::Desativar() {
-    TBlockSerial& serial = *fDevice.Serial;
+    TBlockSerial& serial = fSerial;
     if (serial.InstanceActive()) {
         // Let the peer finish while its handshake line is down, up to about six
         // seconds.  A line that cannot be read will not come up: close at once.
@@ -43,36 +43,35 @@ void TPortaSerial::Desativar() {
 
 void TPortaSerial::Enviar(const QByteArray& dados) {
     const qsizetype tamanho = dados.size();
-    const qsizetype pedaco = fDevice.SendBytesCount() > 0 ? fDevice.SendBytesCount() : tamanho;
+    const qsizetype pedaco = fP.SendBytesCount > 0 ? fP.SendBytesCount : tamanho;
     qsizetype posicao = 0;
     int falhas = 0;
     while (posicao < tamanho && falhas < 10) {
         const QByteArray parte = dados.mid(posicao, pedaco);
-        const int enviados = fDevice.Serial->SendBuffer(parte.constData(), int(parte.size()));
+        const int enviados = fSerial.SendBuffer(parte.constData(), int(parte.size()));
         falhas = enviados > 0 ? 0 : falhas + 1;
-        if (fDevice.SendBytesInterval() > 0) QThread::msleep(fDevice.SendBytesInterval());
+        if (fP.SendBytesInterval > 0) QThread::msleep(fP.SendBytesInterval);
         posicao += enviados;
     }
-    if (falhas >= 10)
-        throw EVornErro(QStringLiteral("Erro ao enviar dados para a porta: %1").arg(fDevice.Porta()));
+    if (falhas >= 10) throw EVornErro(QStringLiteral("Erro ao enviar dados para a porta: %1").arg(fP.Porta));
 }
 
 TBlockReader* TPortaSerial::Leitor() const {
-    return fDevice.Serial.get();
+    return &fSerial;
 }
 
 bool TPortaSerial::EmLinha(int lTimeOut) {
     lTimeOut = std::max(lTimeOut, 1);
-    TBlockSerial& serial = *fDevice.Serial;
+    TBlockSerial& serial = fSerial;
     if (!serial.InstanceActive()) return false;
     using namespace std::chrono;
     const auto limite = steady_clock::now() + seconds(lTimeOut);
-    const TVornHandShake handShake = fDevice.HandShake();
+    const TVornHandShake handShake = fP.HandShake;
     bool emLinha = false;
     while (!emLinha && steady_clock::now() < limite) {
         emLinha = handShake == hsRTS_CTS ? serial.CTS() : handShake == hsDTR_DSR ? serial.DSR() : true;
         if (!emLinha) {
-            if (fDevice.ProcessMessages()) QCoreApplication::processEvents();
+            if (fP.ProcessMessages) QCoreApplication::processEvents();
             QThread::msleep(10);
         }
     }

@@ -3,11 +3,12 @@
 // line settings and handshake.
 #include "VornPorta.h"
 
-class TVornDevice;
+class TBlockSerial;
 
 class TPortaSerial : public TVornPorta {
 public:
-    explicit TPortaSerial(TVornDevice& device) : fDevice(device) {}
+    TPortaSerial(TBlockSerial& serial, TVornPortaParametros parametros)
+        : fSerial(serial), fP(std::move(parametros)) {}
 
     // A failed activation closes the half-opened port and raises the original error.
     void Ativar() override;
@@ -21,5 +22,6 @@ public:
     bool EmLinha(int lTimeOut) override;
 
 private:
-    TVornDevice& fDevice;
+    TBlockSerial& fSerial;
+    TVornPortaParametros fP;
 };

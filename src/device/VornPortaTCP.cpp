@@ -1,6 +1,6 @@
 #include "VornPortaTCP.h"
 
-#include "VornDevice.h"
+#include "TCPBlockSocket.h"
 #include "VornErros.h"
 #include "VornNomeTcp.h"
 
@@ -8,7 +8,7 @@
 #include <QThread>
 
 void TPortaTCP::Ativar() {
-    const QString porta = fDevice.Porta();
+    const QString porta = fP.Porta;
     const TVornNomeTcp nome = LerNomeTcp(porta);
     if (nome.IPv6SemColchetes) throw EVornErro(RecusaIPv6SemColchetes(porta));
     const QString numero = nome.Porta();
@@ -20,25 +20,25 @@ void TPortaTCP::Ativar() {
     if (pareceNumero.match(numero).hasMatch() &&
         (!valido.match(numero).hasMatch() || numero.toInt() < 1 || numero.toInt() > 65535))
         throw EVornErro(QStringLiteral("Porta TCP deve estar na faixa de 1 a 65535: %1").arg(porta));
-    TTCPBlockSocket& socket = *fDevice.Socket;
+    TTCPBlockSocket& socket = fSocket;
     socket.CloseSocket();
-    socket.SetConnectionTimeout(fDevice.TimeOutMs());
+    socket.SetConnectionTimeout(fP.TimeOutMs());
     socket.Connect(host, numero);
     socket.Purge();
 }
 
 void TPortaTCP::Desativar() {
-    fDevice.Socket->CloseSocket();
+    fSocket.CloseSocket();
 }
 
 void TPortaTCP::Enviar(const QByteArray& dados) {
-    const qsizetype pedaco = fDevice.SendBytesCount() > 0 ? fDevice.SendBytesCount() : dados.size();
+    const qsizetype pedaco = fP.SendBytesCount > 0 ? fP.SendBytesCount : dados.size();
     for (qsizetype posicao = 0; posicao < dados.size(); posicao += pedaco) {
-        fDevice.Socket->SendString(dados.mid(posicao, pedaco));
-        if (fDevice.SendBytesInterval() > 0) QThread::msleep(fDevice.SendBytesInterval());
+        fSocket.SendString(dados.mid(posicao, pedaco));
+        if (fP.SendBytesInterval > 0) QThread::msleep(fP.SendBytesInterval);
     }
 }
 
 TBlockReader* TPortaTCP::Leitor() const {
-    return fDevice.Socket.get();
+    return &fSocket;
 }

@@ -2,11 +2,12 @@
 // The TCP kind: "TCP:host[:port]" on the device's socket layer (TVornDevice::Socket).
 #include "VornPorta.h"
 
-class TVornDevice;
+class TTCPBlockSocket;
 
 class TPortaTCP : public TVornPorta {
 public:
-    explicit TPortaTCP(TVornDevice& device) : fDevice(device) {}
+    TPortaTCP(TTCPBlockSocket& socket, TVornPortaParametros parametros)
+        : fSocket(socket), fP(std::move(parametros)) {}
 
     // "TCP:host[:port]", or "TCP:[address][:port]" for an IPv6 address; the port is at
     // most five characters, 9100 when absent, and a number must be 1 to 65535.
@@ -17,5 +18,6 @@ public:
     TBlockReader* Leitor() const override;
 
 private:
-    TVornDevice& fDevice;
+    TTCPBlockSocket& fSocket;
+    TVornPortaParametros fP;
 };

@@ -139,7 +139,7 @@ QJsonArray JsonDasPortas() {
     for (const TPortaEncontrada& p : ListarPortasSeriais()) {
         QJsonObject o;
         o.insert(QStringLiteral("path"), p.Caminho);
-        o.insert(QStringLiteral("description"), p.Descricao);
+        o.insert(QStringLiteral("description"), p.DescricaoInglesa);
         o.insert(QStringLiteral("by_id"),
                  p.PorId.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(p.PorId));
         portas.append(o);

@@ -272,13 +272,14 @@ void TVornCentral::AoMudarEstado(TBalanca& b, TVornEstadoBalanca estado, const Q
     e.Estado = estado;
     e.Detalhe = detalhe;
     const bool online = e.Online();
-    if (recuperada) ++e.Reconexoes;
-    if (recuperada)
+    if (recuperada) {
+        ++e.Reconexoes;
         RegistrarServico(
             QStringLiteral("%1 online again: %2 (it was offline: %3)").arg(e.Config.Id, detalhe, antes));
-    else
+    } else {
         RegistrarServico(
             QStringLiteral("%1 %2: %3")
                 .arg(e.Config.Id, online ? QStringLiteral("online") : QStringLiteral("offline"), detalhe));
+    }
     Q_EMIT EstadoMudou(e.Config.Id, estado);
 }

@@ -1,6 +1,8 @@
 #include "VornConfigBalanca.h"
 
 #include "VornErros.h"
+#include "VornNomeTcp.h"
+#include "VornOpcao.h"
 #include "VornParamsString.h"
 #include "VornPortas.h"
 
@@ -8,15 +10,10 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
 namespace {
-[[noreturn]] void Recusar(const QString& mensagem) {
-    throw std::invalid_argument(mensagem.toStdString());
-}
-
 const char* const Modos[] = {"demand", "monitor", "poll"};
 
 // A path with nothing behind it yet that the device will read as serial once a
@@ -42,19 +39,6 @@ bool DispositivoSemTerminal(const QString& porta) {
     return !classe.isEmpty() && QFileInfo(classe).fileName() != QLatin1String("tty");
 }
 
-// TCP:HOST:PORT or TCP:[ADDRESS]:PORT with a port the service can connect to; the
-// device's own reading would take 9100 for a missing port and a service name for a word.
-bool PortaTcpCompleta(const QString& porta) {
-    const QString resto = porta.mid(4);
-    const qsizetype doisPontos = resto.startsWith(QLatin1Char('[')) ? resto.indexOf(QLatin1String("]:")) + 1
-                                                                    : resto.indexOf(QLatin1Char(':'));
-    if (doisPontos <= 0) return false;
-    const QString numero = resto.mid(doisPontos + 1);
-    bool ok = false;
-    const int valor = numero.toInt(&ok);
-    return ok && !numero.startsWith(QLatin1Char('+')) && valor >= 1 && valor <= 65535;
-}
-
 // The device reads each key at its first occurrence anywhere in the text: inside
 // another word ("XBAUD=300" gives BAUD 300) or given twice (the second is never read).
 // Either way the line would run otherwise than the text says.
@@ -65,29 +49,37 @@ void RecusarLeituraAmbigua(const QString& params, const QString& nome) {
     for (const QString& chave : ChavesDoParams()) {
         const qsizetype comoPalavra = palavras.count(chave);
         if (comoPalavra > 1)
-            Recusar(nome +
-                    QStringLiteral(": %1 is given twice (the device reads only the first)").arg(chave));
+            RecusarOpcao(nome,
+                         QStringLiteral("%1 is given twice (the device reads only the first)").arg(chave));
         for (const QString& palavra : palavras)
             if (palavra != chave && palavra.contains(chave))
-                Recusar(nome + QStringLiteral(": '%1' holds the key %2, which the device would read from it")
-                                   .arg(palavra, chave));
+                RecusarOpcao(nome,
+                             QStringLiteral("'%1' holds the key %2, which the device would read from it")
+                                 .arg(palavra, chave));
     }
 }
 
 } // namespace
 
 void ValidarPorta(const QString& porta, const QString& nome) {
-    if (porta.isEmpty()) Recusar(nome + QStringLiteral(": no port given"));
+    if (porta.isEmpty()) RecusarOpcao(nome, QStringLiteral("no port given"));
     const TVornDeviceType tipo = TipoDaPorta(porta);
-    if (tipo == dtTCP && !PortaTcpCompleta(porta))
-        Recusar(nome + QStringLiteral(": TCP:HOST:PORT with a port from 1 to 65535, not '%1'").arg(porta));
+    // The service connects and reconnects: a TCP scale needs its port, 1 to 65535 (the
+    // device's own reading would take 9100 for a missing one).
+    if (tipo == dtTCP) {
+        const TVornNomeTcp tcp = LerNomeTcp(porta);
+        if (tcp.IPv6SemColchetes) RecusarOpcao(nome, RecusaIPv6SemColchetes(porta));
+        if (tcp.Host.isEmpty() || !tcp.NumeroDaPorta(1))
+            RecusarOpcao(nome,
+                         QStringLiteral("TCP:HOST:PORT with a port from 1 to 65535, not '%1'").arg(porta));
+    }
     if (tipo == dtSerial && DispositivoSemTerminal(porta))
-        Recusar(nome + QStringLiteral(": '%1' is not a terminal").arg(porta));
+        RecusarOpcao(nome, QStringLiteral("'%1' is not a terminal").arg(porta));
     if (tipo == dtSerial || tipo == dtTCP || DispositivoPorVir(porta)) return;
-    Recusar(nome +
-            QStringLiteral(": '%1' is not a serial or TCP port (file, printer and hook ports cannot be "
-                           "served)")
-                .arg(porta));
+    RecusarOpcao(nome,
+                 QStringLiteral("'%1' is not a serial or TCP port (file, printer and hook ports cannot be "
+                                "served)")
+                     .arg(porta));
 }
 
 // A setting whose value the device cannot read is skipped by it without a word
@@ -97,11 +89,11 @@ void ValidarParams(const QString& params, const QString& nome) {
     RecusarLeituraAmbigua(params, nome);
     const QByteArray ilegivel = ValorIlegivel(params);
     if (!ilegivel.isEmpty())
-        Recusar(nome + QStringLiteral(": %1 is not understood").arg(QString::fromLatin1(ilegivel)));
+        RecusarOpcao(nome, QStringLiteral("%1 is not understood").arg(QString::fromLatin1(ilegivel)));
     try {
         VerificarFaixas(LerParamsString(params));
     } catch (const EVornErro& e) {
-        Recusar(nome + QStringLiteral(": ") + e.Mensagem());
+        RecusarOpcao(nome, e.Mensagem());
     }
 }
 

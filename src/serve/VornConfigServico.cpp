@@ -45,6 +45,17 @@ void DefinirOrigens(TVornConfigServico& config, const QString& texto, const QStr
         if (!ok)
             RecusarOpcao(nome,
                          QStringLiteral("an origin such as https://pos.example.com, not '%1'").arg(origem));
+        // A browser's Origin is compared byte for byte, and browsers send it one way:
+        // scheme and host in lower case, the host in ASCII, no default port.
+        QUrl comoEnviada;
+        comoEnviada.setScheme(url.scheme());
+        comoEnviada.setHost(url.host());
+        const int padrao = url.scheme() == QLatin1String("https") ? 443 : 80;
+        if (url.port() != -1 && url.port() != padrao) comoEnviada.setPort(url.port());
+        const QString enviada = comoEnviada.toString(QUrl::FullyEncoded);
+        if (enviada != origem)
+            RecusarOpcao(nome, QStringLiteral("browsers send this origin as %1, so '%2' would never match")
+                                   .arg(enviada, origem));
         origens << origem;
     }
     config.Acesso.OrigensPermitidas = origens;
@@ -76,15 +87,11 @@ QString NomeDaOpcao(const char* opcao) {
 
 // Each row of `tabela` the command line sets, over what `config` holds.
 template <class TConfig, std::size_t N>
-bool AplicarLinha(const std::array<TOpcaoConfig<TConfig>, N>& tabela, const TOpcaoDaLinha& linha,
+void AplicarLinha(const std::array<TOpcaoConfig<TConfig>, N>& tabela, const TOpcaoDaLinha& linha,
                   const std::function<TConfig&()>& config) {
-    bool algum = false;
     for (const TOpcaoConfig<TConfig>& o : tabela)
-        if (const std::optional<QString> valor = linha(QLatin1String(o.Opcao))) {
+        if (const std::optional<QString> valor = linha(QLatin1String(o.Opcao)))
             o.Definir(config(), o.Valor ? *valor : QStringLiteral("true"), NomeDaOpcao(o.Opcao));
-            algum = true;
-        }
-    return algum;
 }
 
 // The broker's settings together, and the sensors discovery would announce.
@@ -138,6 +145,8 @@ TVornServicoMontado MontarConfigServico(const TOpcaoDaLinha& linha) {
     for (const QHostAddress& endereco : config.Enderecos)
         if (!endereco.isLoopback() && config.Acesso.Token.isEmpty())
             throw std::invalid_argument(
-                QStringLiteral("listening on %1 needs --token-file").arg(endereco.toString()).toStdString());
+                QStringLiteral("listening on %1 needs a token (token_file in [service], or --token-file)")
+                    .arg(endereco.toString())
+                    .toStdString());
     return m;
 }

@@ -1,11 +1,14 @@
 #include "VornIni.h"
 
+#include "VornApresentacao.h"
 #include "VornOpcao.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 namespace {
 
@@ -41,6 +44,15 @@ QList<TSecaoIni> InterpretarIni(QByteArrayView conteudo, const QString& nome) {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString linha = utf8(Aparado(bruta));
         if (utf8.hasError()) RecusarOpcao(onde, QStringLiteral("the line is not UTF-8"));
+        // A NUL, a lone CR or an escape (C0 or C1) would reach ports, paths and the log as
+        // they are.
+        if (std::any_of(linha.begin(), linha.end(),
+                        [](QChar c) { return CaractereDeControle(c.unicode()) && c != QLatin1Char('\t'); }))
+            // A file saved with CR alone at its line ends is one line full of them.
+            RecusarOpcao(onde, linha.contains(QLatin1Char('\r'))
+                                   ? QStringLiteral("a carriage return inside the line (lines end with LF "
+                                                    "or CR LF)")
+                                   : QStringLiteral("a control character in the line"));
         if (linha.isEmpty() || linha.startsWith(QLatin1Char(';')) || linha.startsWith(QLatin1Char('#')))
             continue;
         if (linha.startsWith(QLatin1Char('[')) && linha.endsWith(QLatin1Char(']'))) {
@@ -61,6 +73,8 @@ QList<TSecaoIni> InterpretarIni(QByteArrayView conteudo, const QString& nome) {
         TSecaoIni& secao = secoes.last();
         const QString chave = linha.left(igual).trimmed();
         const QString valor = linha.mid(igual + 1).trimmed();
+        if (chave.isEmpty())
+            RecusarOpcao(onde, QStringLiteral("expected [SECTION], KEY = VALUE or a comment (; or #)"));
         const QString ondeChave = onde + QStringLiteral(" [") + secao.Nome + QStringLiteral("] ") + chave;
         if (const auto antes = linhasDasChaves.constFind(chave); antes != linhasDasChaves.constEnd())
             RecusarOpcao(

@@ -24,7 +24,8 @@ constexpr qsizetype MaiorLinhaIni = 64 * 1024;
 constexpr qsizetype MaiorArquivoIni = 1024 * 1024;
 
 // The sections of `conteudo`.  A line is blank, a comment (its first non-blank is ';'
-// or '#'), "[NAME]" or "KEY = VALUE"; a value holding a double quote or a ';' is
+// or '#'), "[NAME]" or "KEY = VALUE", in UTF-8 without control characters (tabs are
+// blanks); a value holding a double quote or a ';' is
 // refused, since readers that decode them would take another value from the same
 // line.  A section or a key given twice is refused with both lines.  Raises
 // std::invalid_argument "<nome>:<line>: <why>" (with the section, "<nome>:<line>

@@ -46,6 +46,15 @@ QJsonObject Disponibilidade(const QString& topico) {
             {QStringLiteral("payload_not_available"), QString::fromLatin1(Falso)}};
 }
 
+// A list of topic filters as mosquitto takes them: pointers into `filtros`, valid while
+// it lives.
+std::vector<char*> Ponteiros(const QList<QByteArray>& filtros) {
+    std::vector<char*> ponteiros;
+    for (const QByteArray& f : filtros)
+        ponteiros.push_back(const_cast<char*>(f.constData()));
+    return ponteiros;
+}
+
 QString Motivo(int codigo) {
     if (codigo == MOSQ_ERR_ERRNO) return QString::fromLocal8Bit(std::strerror(errno));
     return QString::fromUtf8(mosquitto_strerror(codigo));
@@ -291,9 +300,7 @@ QList<QByteArray> TVornMqtt::FiltrosDaLimpeza() const {
 // and the subscription goes.
 void TVornMqtt::Limpar() {
     const QList<QByteArray> filtros = FiltrosDaLimpeza();
-    std::vector<char*> ponteiros;
-    for (const QByteArray& f : filtros)
-        ponteiros.push_back(const_cast<char*>(f.constData()));
+    std::vector<char*> ponteiros = Ponteiros(filtros);
     int rc = MOSQ_ERR_SUCCESS;
     {
         const std::lock_guard trava(fConexao->Trava);
@@ -317,9 +324,7 @@ void TVornMqtt::Assinou(int mid) {
 void TVornMqtt::Recebido(const QString& topico, bool vazia) {
     if (topico == TopicoMarca()) {
         const QList<QByteArray> filtros = FiltrosDaLimpeza();
-        std::vector<char*> ponteiros;
-        for (const QByteArray& f : filtros)
-            ponteiros.push_back(const_cast<char*>(f.constData()));
+        std::vector<char*> ponteiros = Ponteiros(filtros);
         const std::lock_guard trava(fConexao->Trava);
         if (fConexao->Cliente)
             mosquitto_unsubscribe_multiple(fConexao->Cliente, nullptr, int(ponteiros.size()),

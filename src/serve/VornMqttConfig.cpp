@@ -1,5 +1,6 @@
 #include "VornMqttConfig.h"
 
+#include "VornApresentacao.h"
 #include "VornErros.h"
 #include "VornSegredo.h"
 
@@ -171,7 +172,7 @@ void ValidarConfigMqtt(TVornMqttConfig& config) {
 bool TextoMqttValido(const QString& texto) {
     const QList<uint> pontos = texto.toUcs4();
     for (const uint c : pontos) {
-        const bool controle = c <= 0x1F || (c >= 0x7F && c <= 0x9F);
+        const bool controle = CaractereDeControle(c);
         const bool naoCaractere = (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
         const bool substituto = c >= 0xD800 && c <= 0xDFFF; // a lone half of a pair
         if (controle || naoCaractere || substituto) return false;

@@ -1,8 +1,5 @@
 #include "VornOpcoesBalanca.h"
 
-#include "VornNomeTcp.h"
-#include "VornPortas.h"
-
 namespace {
 
 int Inteiro(const QString& texto, int minimo, const QString& nome) {
@@ -20,14 +17,6 @@ void DefinirModelo(TVornConfigBalanca& c, const QString& valor, const QString& n
 }
 
 void DefinirPorta(TVornConfigBalanca& c, const QString& valor, const QString& nome) {
-    // The service connects and reconnects: a TCP scale needs its port, 1 to 65535.
-    if (TipoDaPorta(valor) == dtTCP) {
-        const TVornNomeTcp tcp = LerNomeTcp(valor);
-        if (tcp.IPv6SemColchetes) RecusarOpcao(nome, RecusaIPv6SemColchetes(valor));
-        if (tcp.Host.isEmpty() || !tcp.NumeroDaPorta(1))
-            RecusarOpcao(nome,
-                         QStringLiteral("TCP:HOST:PORT with a port from 1 to 65535, not '%1'").arg(valor));
-    }
     ValidarPorta(valor, nome);
     c.Porta = valor;
 }

@@ -21,7 +21,11 @@ TVornPublicadorMqtt::TVornPublicadorMqtt(TVornCentral& central, TVornMqttConfig 
     QObject::connect(&central, &TVornCentral::LeituraMudou, &fMqtt, &TVornMqtt::PublicarLeitura);
     QObject::connect(&central, &TVornCentral::EstadoMudou, &fMqtt,
                      [this](const QString& id, TVornEstadoBalanca estado) {
-                         fMqtt.PublicarOnline(id, estado == TVornEstadoBalanca::Online);
+                         const bool online = estado == TVornEstadoBalanca::Online;
+                         const auto antes = fOnline.constFind(id);
+                         if (antes != fOnline.constEnd() && *antes == online) return;
+                         fOnline.insert(id, online);
+                         fMqtt.PublicarOnline(id, online);
                      });
     QObject::connect(&fMqtt, &TVornMqtt::Registro, &fMqtt, &RegistrarServico);
 }

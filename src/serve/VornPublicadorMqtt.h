@@ -7,6 +7,9 @@
 // service log.
 #include "VornMqtt.h"
 
+#include <QHash>
+#include <QString>
+
 class TVornCentral;
 
 class TVornPublicadorMqtt {
@@ -19,4 +22,7 @@ public:
 
 private:
     TVornMqtt fMqtt;
+    // Each scale's flag as last published on a change: the hub says every new reason a
+    // scale stays offline for, and the flag is published once, not again with each.
+    QHash<QString, bool> fOnline;
 };

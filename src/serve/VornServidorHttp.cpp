@@ -413,6 +413,9 @@ private:
         if (fParser->chunked() || pedido.count(http::field::transfer_encoding) > 0)
             return Recusar({413, "requests take no body"});
         if (LinhaLonga()) return Recusar({414, "request line too long"});
+        // Two Host fields leave open which one the access rules judge, and a proxy in
+        // front may take the other: HTTP refuses such a request.
+        if (pedido.count(http::field::host) > 1) return Recusar({400, "malformed request"});
         fManter = pedido.keep_alive();
         fHead = pedido.method() == http::verb::head;
 

@@ -52,12 +52,6 @@ void TVornTrabalhadorBalanca::Iniciar() {
     if (!fConfig.ArqLOG.isEmpty()) fBal->SetArqLOG(fConfig.ArqLOG);
     if (fConfig.PosIni) fBal->SetPosIni(*fConfig.PosIni);
     if (fConfig.PosFim) fBal->SetPosFim(*fConfig.PosFim);
-    // The record carries the whole reading: every line of the models that read several.
-    fBal->OnLePeso = [this](double peso, QByteArray) {
-        // A reading of a port that has just failed is the failure, not a weight.
-        if (fBal->PortaFalhou()) return;
-        fLida = Registrar(peso, fBal->RespostaDaLeitura());
-    };
     Abrir();
 }
 
@@ -141,7 +135,7 @@ void TVornTrabalhadorBalanca::PortaLegivel() {
     if (!(monitor ? Online() : VerificarPorta())) return;
     try {
         if (monitor) {
-            if (LerQuadros()) return;
+            if (LerChegadas()) return;
         } else {
             fBal->DescartarPendentes(); // unasked bytes: the next request reads its own answer
         }
@@ -150,7 +144,7 @@ void TVornTrabalhadorBalanca::PortaLegivel() {
     VerificarPorta();
 }
 
-bool TVornTrabalhadorBalanca::LerQuadros() {
+bool TVornTrabalhadorBalanca::LerChegadas() {
     // The port woke the watch: what is there comes at once.
     const std::optional<QList<TVornLeitura>> leituras = fFluxo->Ler(fConfig.Id, fSeq);
     if (!leituras) return false;
@@ -179,20 +173,19 @@ void TVornTrabalhadorBalanca::Ler(quint64 pedido, int tempoMs, bool estavel) {
 }
 
 TVornLeitura TVornTrabalhadorBalanca::LerUmaVez(int tempoMs) {
-    fLida.reset();
+    std::optional<TVornLeitura> leitura;
     try {
-        fBal->LePeso(tempoMs);
+        leitura = fBal->LeLeitura(tempoMs, fConfig.Id, fSeq + 1);
     } catch (const std::exception&) {
-        // The request could not be sent: the port check below or an error reading.
+        // The request could not be sent: the port check below, or a reading of nothing.
     }
+    // A reading of a port that has just failed is the failure, not a weight.
     if (!VerificarPorta()) return fUltima;
-    if (!fLida) fLida = Registrar(VornCodigo::Erro, QByteArray());
-    return *fLida;
-}
-
-TVornLeitura TVornTrabalhadorBalanca::Registrar(double peso, const QByteArray& resposta) {
-    return Publicar(NovaLeitura(fConfig.Id, fConfig.Modelo, peso, resposta, QDateTime::currentDateTimeUtc(),
-                                ++fSeq, fBal->PosIni(), fBal->PosFim()));
+    if (!leitura)
+        leitura = NovaLeitura(fConfig.Id, fConfig.Modelo, VornCodigo::Erro, QByteArray(), false,
+                              QDateTime::currentDateTimeUtc(), fSeq + 1);
+    ++fSeq;
+    return Publicar(*leitura);
 }
 
 TVornLeitura TVornTrabalhadorBalanca::Publicar(TVornLeitura leitura) {

@@ -71,15 +71,14 @@ private:
     bool VerificarPorta();
     void PortaLegivel();
     // Reads what came and records its frames; false when nothing came.
-    bool LerQuadros();
+    bool LerChegadas();
     void Sondar();
     bool Online() const { return fEstado == TVornEstadoBalanca::Online; }
     bool Parar(quint64 pedido) const { return fInterrompido.load() || fCancelado.load() == pedido; }
-    // One LePeso: the reading, or the offline record when the port failed meanwhile.
+    // One LePeso: its record, numbered and announced, or the offline record when the
+    // port failed meanwhile.
     TVornLeitura LerUmaVez(int tempoMs);
-    // The record of a reading of `peso` from `resposta`, numbered, kept as the last
-    // and announced.
-    TVornLeitura Registrar(double peso, const QByteArray& resposta);
+    // Keeps `leitura` as the last and announces it.
     TVornLeitura Publicar(TVornLeitura leitura);
 
     TVornConfigBalanca fConfig;
@@ -93,7 +92,6 @@ private:
     QString fMotivo; // the offline reason last said
     bool fEncerrado = false;
     quint64 fSeq = 0;
-    std::optional<TVornLeitura> fLida; // the reading the last LePeso produced
     TVornLeitura fUltima;
     std::atomic<quint64> fCancelado{0};
     std::atomic<bool> fInterrompido{false};

@@ -3,17 +3,7 @@
 #include "VornSimVelocidade.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <netdb.h>
-#include <poll.h>
-#include <pty.h>
 #include <stdexcept>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
 
@@ -25,100 +15,43 @@ constexpr qsizetype SaidaMaxima = 1 << 16;
 // Reads from one client per turn, so a client that floods does not starve the others.
 constexpr int LeiturasPorVez = 16;
 
-std::runtime_error ErroDoSistema(const QString& oque, int erro) {
-    return std::runtime_error(
-        (oque + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(erro))).toStdString());
-}
-
 // "TCP:host:port", an IPv6 address in brackets so its colons do not end the host.
 QString NomeTcp(const QString& host, int porta) {
     const QString h = host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
     return QStringLiteral("TCP:") + h + QLatin1Char(':') + QString::number(porta);
 }
 
-void NaoBloqueante(int fd) {
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-}
-
 } // namespace
 
 TSimuladorBalanca::TSimuladorBalanca(TConfigSimulador config) : fConfig(std::move(config)) {
     if (fConfig.Respostas.isEmpty()) fConfig.Respostas << QByteArray();
-    if (::pipe2(fAcordar, O_CLOEXEC | O_NONBLOCK) != 0) throw ErroDoSistema(QStringLiteral("pipe"), errno);
 }
 
 TSimuladorBalanca::~TSimuladorBalanca() {
     for (Conexao& c : fConexoes)
-        ::close(c.fd);
-    if (fEscuta >= 0) ::close(fEscuta);
-    if (fEscravo >= 0) ::close(fEscravo);
-    ::close(fAcordar[0]);
-    ::close(fAcordar[1]);
+        FecharSim(c.fd);
+    if (fEscuta != SemDescritor) FecharSim(fEscuta);
+    if (fEscravo != SemDescritor) FecharSim(fEscravo);
 }
 
 QString TSimuladorBalanca::AbrirPty() {
-    int mestre = -1;
-    char nome[128] = {};
-    struct termios cru {};
-    // Raw from the start: no echo of the scale's own bytes back as requests, no CR
-    // or LF translation.
-    cfmakeraw(&cru);
-    if (::openpty(&mestre, &fEscravo, nome, &cru, nullptr) != 0)
-        throw ErroDoSistema(QStringLiteral("cannot create a pseudo-terminal"), errno);
-    NaoBloqueante(mestre);
-    ::fcntl(fEscravo, F_SETFD, FD_CLOEXEC);
+    QString nome;
     Conexao c;
-    c.fd = mestre;
+    c.fd = AbrirPtySim(fEscravo, nome);
     c.pty = true;
     fConexoes.push_back(std::move(c));
-    return QString::fromLocal8Bit(nome);
+    return nome;
 }
 
 QString TSimuladorBalanca::EscutarTcp(const QString& host, int porta) {
-    const QString nome = NomeTcp(host, porta);
-    struct addrinfo dica {};
-    dica.ai_family = AF_UNSPEC;
-    dica.ai_socktype = SOCK_STREAM;
-    dica.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
-    struct addrinfo* enderecos = nullptr;
-    const int r = ::getaddrinfo(host.toLocal8Bit().constData(), QByteArray::number(porta).constData(), &dica,
-                                &enderecos);
-    if (r != 0)
-        throw std::runtime_error((QStringLiteral("cannot listen on ") + nome + QStringLiteral(": ") +
-                                  QString::fromLocal8Bit(gai_strerror(r)))
-                                     .toStdString());
-    int erro = 0;
-    for (struct addrinfo* a = enderecos; a && fEscuta < 0; a = a->ai_next) {
-        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
-        if (fd < 0) {
-            erro = errno;
-            continue;
-        }
-        const int sim = 1;
-        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &sim, sizeof sim);
-        if (::bind(fd, a->ai_addr, a->ai_addrlen) == 0 && ::listen(fd, 8) == 0) {
-            fEscuta = fd;
-        } else {
-            erro = errno;
-            ::close(fd);
-        }
-    }
-    ::freeaddrinfo(enderecos);
-    if (fEscuta < 0) throw ErroDoSistema(QStringLiteral("cannot listen on ") + nome, erro);
-    NaoBloqueante(fEscuta);
-    struct sockaddr_storage local {};
-    socklen_t tamanho = sizeof local;
-    ::getsockname(fEscuta, reinterpret_cast<sockaddr*>(&local), &tamanho);
-    const int ligada = ntohs(local.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&local)->sin6_port
-                                                         : reinterpret_cast<sockaddr_in*>(&local)->sin_port);
+    int ligada = 0;
+    fEscuta = EscutarTcpSim(host, porta, NomeTcp(host, porta), ligada);
     return NomeTcp(host, ligada);
 }
 
 void TSimuladorBalanca::Parar() {
     fParar = true;
-    const char c = 0;
-    (void)!::write(fAcordar[1], &c, 1);
+    fAcordar.Acordar();
 }
 
 QByteArray TSimuladorBalanca::ProximaResposta() {
@@ -131,7 +64,7 @@ QByteArray TSimuladorBalanca::ProximaResposta() {
 }
 
 bool TSimuladorBalanca::OuveNaVelocidade(const Conexao& c) const {
-    return fConfig.Baud <= 0 || !c.pty || VelocidadeDaLinha(c.fd) == fConfig.Baud;
+    return fConfig.Baud <= 0 || !c.pty || VelocidadeDaLinha(int(c.fd)) == fConfig.Baud;
 }
 
 void TSimuladorBalanca::Agendar(Conexao& c, const QByteArray& resposta, Relogio::time_point quando) const {
@@ -161,19 +94,17 @@ TSimuladorBalanca::Relogio::time_point TSimuladorBalanca::Vencer(Conexao& c,
 void TSimuladorBalanca::Ler(Conexao& c, Relogio::time_point agora) {
     char buffer[4096];
     for (int vez = 0; vez < LeiturasPorVez; ++vez) {
-        const ssize_t n = ::read(c.fd, buffer, sizeof buffer);
+        const qsizetype n = LerSim(c.fd, c.pty, buffer, sizeof buffer);
         if (n <= 0) {
-            if (n == 0 && !c.pty) {
-                ::close(c.fd);
-                c.fd = -1;
-            } else if (n < 0 && errno != EAGAIN && errno != EINTR && !c.pty) {
-                ::close(c.fd);
-                c.fd = -1;
+            // A client that closed or failed goes; the line of a pseudo-terminal stays.
+            if ((n == Fechou || n == Falhou) && !c.pty) {
+                FecharSim(c.fd);
+                c.fd = SemDescritor;
             }
             return;
         }
         if (fConfig.FluxoMs > 0 || fConfig.Pedidos.isEmpty() || !OuveNaVelocidade(c)) continue;
-        for (ssize_t i = 0; i < n; ++i) {
+        for (qsizetype i = 0; i < n; ++i) {
             if (!fConfig.Pedidos.contains(buffer[i])) continue;
             ++fPedidos;
             Agendar(c, ProximaResposta(), agora + std::chrono::milliseconds(fConfig.AtrasoMs));
@@ -183,13 +114,11 @@ void TSimuladorBalanca::Ler(Conexao& c, Relogio::time_point agora) {
 
 bool TSimuladorBalanca::Escrever(Conexao& c) {
     while (!c.saida.isEmpty()) {
-        const ssize_t n = c.pty ? ::write(c.fd, c.saida.constData(), size_t(c.saida.size()))
-                                : ::send(c.fd, c.saida.constData(), size_t(c.saida.size()), MSG_NOSIGNAL);
+        const qsizetype n = EscreverSim(c.fd, c.pty, c.saida.constData(), c.saida.size());
         if (n > 0) {
             c.saida.remove(0, n);
             continue;
         }
-        if (n < 0 && errno == EINTR) continue;
         if (c.pty) {
             // Nobody is reading the line: what the scale sends is lost, as on a cable.
             c.saida.clear();
@@ -197,20 +126,19 @@ bool TSimuladorBalanca::Escrever(Conexao& c) {
         }
         // A reader that stops reading keeps at most SaidaMaxima bytes and the pending
         // replies waiting.
-        return n < 0 && errno == EAGAIN;
+        return n == Depois;
     }
     return true;
 }
 
 void TSimuladorBalanca::Aceitar() {
     for (;;) {
-        const int fd = ::accept4(fEscuta, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0 && errno == ECONNABORTED) continue;
-        if (fd < 0) {
+        bool semRecursos = false;
+        const TDescritorSim fd = AceitarSim(fEscuta, semRecursos);
+        if (fd == SemDescritor) {
             // Out of descriptors (or memory) the connection stays queued and the socket
             // stays readable: a pause, instead of asking again at full speed.
-            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
-                fAceitarApos = Relogio::now() + std::chrono::milliseconds(PausaSemDescritoresMs);
+            if (semRecursos) fAceitarApos = Relogio::now() + std::chrono::milliseconds(PausaSemDescritoresMs);
             return;
         }
         Conexao c;
@@ -222,7 +150,7 @@ void TSimuladorBalanca::Aceitar() {
 void TSimuladorBalanca::Executar() {
     const auto fluxo = std::chrono::milliseconds(fConfig.FluxoMs);
     auto proximoFluxo = Relogio::now();
-    std::vector<struct pollfd> fds;
+    std::vector<TEsperaSim> esperas;
     while (!fParar) {
         auto agora = Relogio::now();
         if (fConfig.FluxoMs > 0 && agora >= proximoFluxo) {
@@ -234,40 +162,33 @@ void TSimuladorBalanca::Executar() {
         }
         auto acordar = agora + std::chrono::milliseconds(EsperaMaximaMs);
         if (fConfig.FluxoMs > 0) acordar = std::min(acordar, proximoFluxo);
-        const bool aceitar = fEscuta >= 0 && agora >= fAceitarApos;
-        if (fEscuta >= 0 && !aceitar) acordar = std::min(acordar, fAceitarApos);
+        const bool aceitar = fEscuta != SemDescritor && agora >= fAceitarApos;
+        if (fEscuta != SemDescritor && !aceitar) acordar = std::min(acordar, fAceitarApos);
         for (Conexao& c : fConexoes) {
             acordar = std::min(acordar, Vencer(c, agora));
             if (!Escrever(c)) {
-                ::close(c.fd);
-                c.fd = -1;
+                FecharSim(c.fd);
+                c.fd = SemDescritor;
             }
         }
-        fConexoes.erase(
-            std::remove_if(fConexoes.begin(), fConexoes.end(), [](const Conexao& c) { return c.fd < 0; }),
-            fConexoes.end());
+        fConexoes.erase(std::remove_if(fConexoes.begin(), fConexoes.end(),
+                                       [](const Conexao& c) { return c.fd == SemDescritor; }),
+                        fConexoes.end());
 
-        fds.clear();
-        fds.push_back({fAcordar[0], POLLIN, 0});
-        if (aceitar) fds.push_back({fEscuta, POLLIN, 0});
-        const size_t primeira = fds.size();
+        esperas.clear();
+        esperas.push_back({fAcordar.Descritor(), false});
+        if (aceitar) esperas.push_back({fEscuta, false});
+        const size_t primeira = esperas.size();
         for (const Conexao& c : fConexoes)
-            fds.push_back({c.fd, short(POLLIN | (c.saida.isEmpty() ? 0 : POLLOUT)), 0});
+            esperas.push_back({c.fd, !c.saida.isEmpty()});
         const auto espera = std::chrono::ceil<std::chrono::milliseconds>(acordar - Relogio::now()).count();
-        ::poll(fds.data(), fds.size(), int(std::max<long long>(espera, 0)));
+        EsperarSim(esperas, int(std::max<long long>(espera, 0)));
 
-        if (fds[0].revents) {
-            char lixo[64];
-            while (::read(fAcordar[0], lixo, sizeof lixo) > 0) {
-            }
-        }
+        if (esperas[0].pronto) fAcordar.Esvaziar();
         agora = Relogio::now();
         for (size_t i = 0; i < fConexoes.size(); ++i)
-            if (fds[primeira + i].revents & (POLLIN | POLLHUP | POLLERR)) Ler(fConexoes[i], agora);
-        if (aceitar && (fds[1].revents & POLLIN)) Aceitar();
-        // A reader killed while it held exclusive mode leaves the flag on the line (the
-        // master keeps the pseudo-terminal alive), which would lock every later reader
-        // out; the next reader takes exclusive access again when it opens.
-        if (fEscravo >= 0) ::ioctl(fEscravo, TIOCNXCL);
+            if (esperas[primeira + i].pronto) Ler(fConexoes[i], agora);
+        if (aceitar && esperas[1].pronto) Aceitar();
+        if (fEscravo != SemDescritor) LiberarExclusivo(fEscravo);
     }
 }

@@ -3,6 +3,8 @@
 // answers each request byte with the next reply (the last one repeating), or sends
 // the replies unasked at a fixed interval, optionally late and in pieces, and on a
 // pseudo-terminal optionally only to a reader at the speed it plays.
+#include "VornSimSistema.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -60,7 +62,7 @@ private:
         qsizetype enviados = 0; // bytes already moved to the output
     };
     struct Conexao {
-        int fd = -1;
+        TDescritorSim fd = SemDescritor;
         bool pty = false;
         std::deque<Pendente> agenda; // oldest first, at most RespostasPendentesMaximas
         QByteArray saida;            // due, not yet written
@@ -78,9 +80,9 @@ private:
 
     TConfigSimulador fConfig;
     std::vector<Conexao> fConexoes;
-    int fEscuta = -1;
-    int fEscravo = -1; // kept open: the line stays up between readers
-    int fAcordar[2] = {-1, -1};
+    TDescritorSim fEscuta = SemDescritor;
+    TDescritorSim fEscravo = SemDescritor; // kept open: the line stays up between readers
+    TAcordadorSim fAcordar;
     qint64 fRespondidas = 0;
     Relogio::time_point fAceitarApos; // accepting is paused until then
     std::atomic<bool> fParar{false};

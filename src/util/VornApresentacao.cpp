@@ -45,7 +45,7 @@ QString EscaparControles(const QString& texto) {
     saida.reserve(texto.size());
     for (const QChar c : texto) {
         const char16_t u = c.unicode();
-        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+        if (CaractereDeControle(u))
             saida += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
         else
             saida += c;

@@ -21,8 +21,14 @@ QString FormatarPesoJanela(double Peso);
 // window takes as "keep the previous message".
 QString MensagemDoPeso(double Peso);
 
+// A control character: codes 0-31, 127 and 128-159 (C0, DEL and C1), the codes that
+// can end a line or drive a terminal.
+constexpr bool CaractereDeControle(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
 // A text that came from outside (a process name, a port's description, a reply, a
 // request's header) as a log line or a terminal may show it: each control character
-// (codes 0-31, 127 and 128-159) as \xHH, so that none can start a forged line or
+// (CaractereDeControle) as \xHH, so that none can start a forged line or
 // drive the terminal.  Everything else stays.
 QString EscaparControles(const QString& texto);

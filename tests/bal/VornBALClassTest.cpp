@@ -146,17 +146,14 @@ TEST(LogLines, VariantsTheModelsWrite) {
     m.RegistrarResposta(QByteArray::fromHex("0231322e3503"), true);
     m.DefinirPeso(12.5);
     m.RegistrarResultado(QByteArray::fromHex("0231322e3503"));
-    m.DefinirPeso(-2);
-    m.RegistrarResultado("N", " , Resposta: ");
     m.DefinirPeso(-10);
-    m.RegistrarResultado("S", " - Resposta: ", "Toledo B", true);
-    m.RegistrarResultado(QByteArray(), " - Resposta: ", QByteArray(), true);
+    m.RegistrarResultado("S", "Toledo B", true);
+    m.RegistrarResultado(QByteArray(), QByteArray(), true);
     const QList<QByteArray> esperado = {
         " - <HORA> TX -> [ESC]P",
         " - <HORA> RX <- [STX]12.5[ETX]",
         "- <HORA> RX <- [STX]12.5[ETX]",
         "              UltimoPesoLido: 12.5 - Resposta: [STX]12.5[ETX]",
-        "              UltimoPesoLido: -2 , Resposta: N",
         "              UltimoPesoLido: -10 - Resposta: S - Protocolo: Toledo B",
         "              UltimoPesoLido: -10 - Resposta:  - Protocolo: ",
     };

@@ -15,7 +15,8 @@ const QByteArray DevicePadrao("BAUD=9600 DATA=8 PARITY=N STOP=1 HANDSHAKE= MAXBA
 
 class TModeloDeTeste : public TVornBALClass {
 public:
-    TModeloDeTeste(QObject* dono, const char* nome) : TVornBALClass(dono) {
+    TModeloDeTeste(QObject* dono, const char* nome, TVornBALModelo modelo = balGenerica)
+        : TVornBALClass(dono, modelo) {
         fpModeloStr = QString::fromLatin1(nome);
     }
     using TVornBALClass::EsperarPesoEstavel;
@@ -144,17 +145,26 @@ TEST_F(GenericoPty, ActivationClearsTheLastReading) {
     EXPECT_EQ(bal.UltimoPesoLido(), 0);
 }
 
-TEST_F(GenericoPty, OtherModelsAskOnceAndReadOnce) {
-    // Only the exact name "Generica" retries; any other keeps one request and one read.
-    balanca.Responder(ENQ, {"I    "});
-    for (const char* nome : {"Outra", "generica"}) {
-        TModeloDeTeste m(&bal, nome);
-        m.SetPosIni(1);
-        m.SetPosFim(5);
+TEST_F(GenericoPty, TheRowNotTheNameDecidesTheStableWait) {
+    // The generic row asks again while unstable, under any name; a row that does not
+    // (Toledo's) asks once and reads once, even under the generic name.
+    balanca.Responder(ENQ, {"\x02IIIIII\x03"});
+    const struct {
+        TVornBALModelo modelo;
+        const char* nome;
+        bool repete;
+    } casos[] = {{balGenerica, "Outra", true}, {balToledo, "Generica", false}};
+    for (const auto& c : casos) {
+        TModeloDeTeste m(&bal, c.nome, c.modelo);
+        m.SetPosIni(2);
+        m.SetPosFim(6);
         m.Ativar();
         const int antes = balanca.Pedidos();
-        EXPECT_EQ(m.LePeso(3000), -1) << nome;
-        EXPECT_EQ(balanca.Pedidos(), antes + 1) << nome;
+        EXPECT_EQ(m.LePeso(1500), -1) << c.nome;
+        if (c.repete)
+            EXPECT_GE(balanca.Pedidos(), antes + 2) << c.nome;
+        else
+            EXPECT_EQ(balanca.Pedidos(), antes + 1) << c.nome;
         m.Desativar();
     }
 }

@@ -2,6 +2,7 @@
 // are no reading at all, and its JSON form.
 #include "VornLeitura.h"
 #include "Hex.h"
+#include "VornBAL.h"
 #include "VornTexto.h"
 #include "VornUtil.h"
 
@@ -43,14 +44,14 @@ TEST(ReadingRecord, JsonCarriesTheWeightOnlyWhenStable) {
     const QDateTime momento =
         QDateTime::fromString(QStringLiteral("2026-12-16T06:40:00.123Z"), Qt::ISODateWithMs);
     const TVornLeitura estavel = NovaLeitura(QStringLiteral("scale1"), balDigitron, -12.5,
-                                             QByteArray("\x02-0012.5\x03", 9), momento, 7);
+                                             QByteArray("\x02-0012.5\x03", 9), true, momento, 7);
     EXPECT_EQ(QJsonDocument(estavel.ParaJson()).toJson(QJsonDocument::Compact),
               QByteArray(R"({"code":-12.5,"reply":"[STX]-0012.5[ETX]","reply_hex":"022d303031322e3503",)"
                          R"("scale":"scale1","seq":7,"status":"stable","ts":"2026-12-16T06:40:00.123Z",)"
                          R"("type":"reading","unit":"kg","weight":-12.5})"));
 
     const TVornLeitura instavel =
-        NovaLeitura(QStringLiteral("s"), balToledo, -1, QByteArray("\x02IIIIII\x03"), momento, 1);
+        NovaLeitura(QStringLiteral("s"), balToledo, -1, QByteArray("\x02IIIIII\x03"), true, momento, 1);
     const QJsonObject json = instavel.ParaJson();
     EXPECT_EQ(json.value(QStringLiteral("status")).toString(), QStringLiteral("unstable"));
     EXPECT_TRUE(json.value(QStringLiteral("weight")).isNull());
@@ -85,7 +86,8 @@ TEST(ReadingRecord, ItsCompactJsonIsTheObjectsOwnText) {
         {QStringLiteral("s"), balToledo, 0, QByteArray("\r\n\b\f\x7f"), momento.toLocalTime(), 5},
     };
     for (const Caso& c : casos) {
-        TVornLeitura l = NovaLeitura(c.balanca, c.modelo, c.valor, c.resposta, c.momento, c.seq);
+        // Unrecognised, so that the detail is written too.
+        TVornLeitura l = NovaLeitura(c.balanca, c.modelo, c.valor, c.resposta, false, c.momento, c.seq);
         SCOPED_TRACE(l.JsonCompacto().toStdString());
         EXPECT_EQ(l.JsonCompacto(), QJsonDocument(l.ParaJson()).toJson(QJsonDocument::Compact));
         l.Momento = c.momento; // not turned into UTC by the factory
@@ -211,18 +213,15 @@ const Modelo Modelos[] = {
      ToledoZero},
 };
 
-// What the component returns for `resposta`: the model's own rules, -9 for a failure.
-double Componente(const Modelo& m, const QByteArray& resposta) {
-    TEstadoModelo estado;
-    const TFichaModelo& ficha = FichaModelo(m.modelo);
-    const int posIni = m.posIni ? m.posIni : ficha.PosIni, posFim = m.posFim ? m.posFim : ficha.PosFim;
-    return VornTexto::ValorOuCodigoErro(
-        ficha.LerLeitura(resposta, posIni, posFim, SeparadorDecimal(), estado));
-}
-
-TVornLeitura Registro(const Modelo& m, const QByteArray& resposta) {
-    return NovaLeitura(QStringLiteral("s"), m.modelo, Componente(m, resposta), resposta, QDateTime(), 1,
-                       m.posIni, m.posFim);
+// The record of a read of `resposta` by a fresh component of the model, with the
+// field the row names, and the value the read returned.
+std::pair<TVornLeitura, double> Registro(const Modelo& m, const QByteArray& resposta) {
+    TVornBAL bal;
+    bal.SetModelo(m.modelo);
+    if (m.posIni) bal.SetPosIni(m.posIni);
+    if (m.posFim) bal.SetPosFim(m.posFim);
+    const TVornLeitura r = bal.LerQuadroChegado(resposta, QStringLiteral("s"), 1, QDateTime());
+    return {r, bal.UltimoPesoLido()};
 }
 
 TEST(ReadingRecord, EveryModelsFramesKeepTheirStatusAndNothingElseReadsAsAWeight) {
@@ -230,24 +229,24 @@ TEST(ReadingRecord, EveryModelsFramesKeepTheirStatusAndNothingElseReadsAsAWeight
     const QByteArray ruido("XABCDEFG\r");
     for (const Modelo& m : Modelos) {
         const std::string nome = NomeModelo(m.modelo).toStdString();
-        EXPECT_EQ(Registro(m, m.zero).Estado, E::Zero) << nome;
+        EXPECT_EQ(Registro(m, m.zero).first.Estado, E::Zero) << nome;
         for (const auto& [quadro, estado] : m.estados)
-            EXPECT_EQ(Registro(m, quadro).Estado, estado) << nome << " " << quadro.toHex().toStdString();
+            EXPECT_EQ(Registro(m, quadro).first.Estado, estado)
+                << nome << " " << quadro.toHex().toStdString();
         for (const QByteArray& outro : {ruido, m.alheio}) {
             if (outro.isEmpty()) continue;
-            const TVornLeitura r = Registro(m, outro);
+            const auto [r, valor] = Registro(m, outro);
             EXPECT_EQ(r.Estado, E::Erro) << nome << " " << outro.toHex().toStdString();
             EXPECT_EQ(r.Detalhe, QStringLiteral("unrecognised reply")) << nome;
             // The code stays what the component returned.
-            EXPECT_EQ(r.Codigo, Componente(m, outro)) << nome;
+            EXPECT_EQ(r.Codigo, valor) << nome;
         }
     }
 }
 
 TEST(ReadingRecord, AGenericModelWithoutAFieldReadsNothing) {
     for (const TVornBALModelo modelo : {balNenhum, balGenerica}) {
-        const TVornLeitura r =
-            NovaLeitura(QStringLiteral("s"), modelo, 0, H("02 2020302e303030 03"), QDateTime(), 1);
+        const TVornLeitura r = Registro({modelo, {}, {}, {}}, H("02 2020302e303030 03")).first;
         EXPECT_EQ(r.Estado, E::Erro);
         EXPECT_EQ(r.ParaJson().value(QStringLiteral("detail")).toString(),
                   QStringLiteral("unrecognised reply"));
@@ -255,7 +254,7 @@ TEST(ReadingRecord, AGenericModelWithoutAFieldReadsNothing) {
 }
 
 TEST(ReadingRecord, SilenceIsNoEmptyScale) {
-    const TVornLeitura r = NovaLeitura(QStringLiteral("s"), balToledo, 0, QByteArray(), QDateTime(), 1);
+    const TVornLeitura r = Registro({balToledo, {}, {}, {}}, QByteArray()).first;
     EXPECT_EQ(r.Estado, E::Erro);
     EXPECT_EQ(r.Detalhe, QStringLiteral("no reply"));
     EXPECT_EQ(r.Codigo, 0);
@@ -264,14 +263,14 @@ TEST(ReadingRecord, SilenceIsNoEmptyScale) {
 TEST(ReadingRecord, AReadingOfSeveralLinesIsReadWhole) {
     // Two lines short of a reading, or one line of noise among them: no reading.
     const Modelo& toledo2180 = Modelos[balToledo2180];
-    EXPECT_EQ(Registro(toledo2180, Linhas("P`000000\r", 3)).Estado, E::Erro);
-    EXPECT_EQ(Registro(toledo2180, Linhas("P`000000\r", 4) + "P`0A0000\r").Estado, E::Erro);
-    EXPECT_EQ(Registro(toledo2180, Linhas("P`001250\r", 5) + "\n").Estado, E::Estavel);
+    EXPECT_EQ(Registro(toledo2180, Linhas("P`000000\r", 3)).first.Estado, E::Erro);
+    EXPECT_EQ(Registro(toledo2180, Linhas("P`000000\r", 4) + "P`0A0000\r").first.Estado, E::Erro);
+    EXPECT_EQ(Registro(toledo2180, Linhas("P`001250\r", 5) + "\n").first.Estado, E::Estavel);
     // The lines ahead of the ones that must agree take no part: the tail of an older
     // reading among them is no noise in this one.
     const Modelo& lucasTec = Modelos[balLucasTec];
     const char* linha = "\x02Liq 1.000 kg L Tara 0.000 kg T Bruto 1.000 kg B \r";
-    EXPECT_EQ(Registro(lucasTec, QByteArray("0 kg B \r") + Linhas(linha, 3)).Estado, E::Estavel);
-    EXPECT_EQ(Registro(lucasTec, Linhas(linha, 3) + "0 kg B \r").Estado, E::Erro);
+    EXPECT_EQ(Registro(lucasTec, QByteArray("0 kg B \r") + Linhas(linha, 3)).first.Estado, E::Estavel);
+    EXPECT_EQ(Registro(lucasTec, Linhas(linha, 3) + "0 kg B \r").first.Estado, E::Erro);
 }
 } // namespace

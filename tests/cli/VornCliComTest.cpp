@@ -7,6 +7,11 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 const QByteArray Enq("\x05");
@@ -61,4 +66,63 @@ TEST(VornbalOnWindows, ASilentScaleExitsWith4AndAMissingPortWith3) {
     EXPECT_EQ(ausente.saida, 3);
     EXPECT_TRUE(ausente.out.isEmpty());
     EXPECT_EQ(ausente.err.count(QLatin1Char('\n')), 1) << ausente.err.toStdString();
+}
+
+TEST(VornbalOnWindows, SimulatesAScaleOverTcpThatTheToolReads) {
+    TSimuladorCli sim({"--model", "balFilizola", "--weight", "12.5", "--port", "TCP:127.0.0.1:0"});
+    ASSERT_TRUE(sim.Porta().startsWith(QStringLiteral("TCP:127.0.0.1:"))) << sim.Porta().toStdString();
+    const TResultadoCli r = Vornbal({"read", "--model", "balFilizola", "--port", sim.Porta(), "--json"});
+    ASSERT_EQ(r.saida, 0) << r.err.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_EQ(o.value("weight").toDouble(), 12.5);
+    // STX "012500" ETX, as the Filizola scale frames twelve and a half kilos.
+    EXPECT_EQ(o.value("reply_hex").toString(), QStringLiteral("0230313235303003"));
+}
+
+TEST(VornbalOnWindows, APseudoTerminalIsRefusedWithTheTcpFormInstead) {
+    const TResultadoCli r = Vornbal({"simulate", "--model", "balToledo", "--weight", "1"});
+    EXPECT_EQ(r.saida, 3);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("TCP:HOST:PORT"))) << r.err.toStdString();
+}
+
+// The scale sends by itself, a frame every 100 ms until the monitor is done.
+class TBalancaQueEnvia {
+public:
+    explicit TBalancaQueEnvia(TBalancaPty& balanca)
+        : fFio([this, &balanca] {
+              while (!fParar) {
+                  balanca.Enviar(Toledo12500);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+              }
+          }) {}
+    ~TBalancaQueEnvia() {
+        fParar = true;
+        fFio.join();
+    }
+
+private:
+    std::atomic<bool> fParar{false};
+    std::thread fFio;
+};
+
+TEST(VornbalOnWindows, MonitorPrintsWhatTheScaleSendsAndStopsWhenAsked) {
+    TBalancaPty balanca;
+    TBalancaQueEnvia envios(balanca);
+    const TResultadoCli contados =
+        Vornbal({"monitor", "--model", "balToledo", "--port", balanca.Caminho(), "--count", "2"});
+    ASSERT_EQ(contados.saida, 0) << contados.err.toStdString();
+    ASSERT_EQ(contados.Linhas().size(), 2) << contados.out.toStdString();
+    for (const QString& linha : contados.Linhas())
+        EXPECT_EQ(linha.split(QLatin1Char('\t')).mid(0, 2), (QStringList{"12.500", "Leitura OK !"}));
+
+    // Asked to stop as QProcess asks (WM_CLOSE to the main thread), it ends with 0.
+    QProcess monitor;
+    monitor.start(QStringLiteral(VORNBAL_EXE),
+                  {"monitor", "--model", "balToledo", "--port", balanca.Caminho()});
+    ASSERT_TRUE(monitor.waitForStarted());
+    ASSERT_TRUE(RodarEventos(10000, [&] { return monitor.canReadLine(); })) << "no reading came";
+    monitor.terminate();
+    ASSERT_TRUE(monitor.waitForFinished(10000));
+    EXPECT_EQ(monitor.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(monitor.exitCode(), 0);
 }

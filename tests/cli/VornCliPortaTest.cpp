@@ -92,9 +92,8 @@ TEST(VornbalPortFailure, APortTheUserMayNotOpenNamesTheCauseThatHolds) {
     } casos[] = {
         {"in dialout, a node only root may open", 0600, false, true,
          "%1 is crw------- root %2, so user nobody may not read and write it: give it group dialout and mode "
-         "0660 (the vornbal package's udev rule does so for serial adapters: sudo udevadm trigger %1; for "
-         "this "
-         "node: sudo chgrp dialout %1 && sudo chmod 0660 %1)"},
+         "0660 (udev's own rules do so for serial adapters: sudo udevadm trigger %1; for this node: sudo "
+         "chgrp dialout %1 && sudo chmod 0660 %1)"},
         {"without dialout, a node of group dialout", 0660, true, false,
          "user nobody needs group dialout to open it (%1 is crw-rw---- root %2): " + usermod},
     };

@@ -16,10 +16,10 @@ TEST(VornbalPorts, OneLinePerPortWithItsPathATabAndItsDescription) {
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
 
     // The listing the window shows (its rules have their own tests over written
-    // /sys trees), one port per line.
+    // /sys trees), one port per line, its description in English.
     QString esperado;
     for (const TPortaEncontrada& p : ListarPortasSeriaisLinux())
-        esperado += p.Caminho + QLatin1Char('\t') + p.Descricao + QLatin1Char('\n');
+        esperado += p.Caminho + QLatin1Char('\t') + p.DescricaoInglesa + QLatin1Char('\n');
     EXPECT_EQ(r.out.toStdString(), esperado.toStdString());
 
     // The ports themselves, read here from /sys: the entries backed by a device, less

@@ -79,15 +79,19 @@ TEST(PortasSeriaisLinux, ListsRealDevicesWithDescriptionsInNaturalOrder) {
     s.Tty("ptyp0", {});
 
     const auto portas = ListarPortasSeriaisLinux(s.Tty());
-    QStringList caminhos, descricoes;
+    QStringList caminhos, descricoes, inglesas;
     for (const auto& p : portas) {
         caminhos << p.Caminho;
         descricoes << p.Descricao;
+        inglesas << p.DescricaoInglesa;
     }
     EXPECT_EQ(caminhos,
               QStringList({"/dev/ttyACM0", "/dev/ttyS0", "/dev/ttyS2", "/dev/ttyS10", "/dev/ttyUSB0"}));
     EXPECT_EQ(descricoes, QStringList({"USB (2341:0043)", "Porta serial (pnp)", "Porta serial (pnp)",
                                        "Porta serial (pnp)", "FTDI FT232R USB UART (0403:6001)"}));
+    // The tool and the service speak English; the window keeps the Portuguese.
+    EXPECT_EQ(inglesas, QStringList({"USB (2341:0043)", "Serial port (pnp)", "Serial port (pnp)",
+                                     "Serial port (pnp)", "FTDI FT232R USB UART (0403:6001)"}));
 }
 
 TEST(PortasSeriaisLinux, ByIdLinksNameThePortTheyPointAt) {

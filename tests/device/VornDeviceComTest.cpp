@@ -107,12 +107,24 @@ TEST_F(DispositivoCom, TheWatchWakesOnDataAndAHangUpIsAFailure) {
     EXPECT_FALSE(d.PortaFalhou());
 }
 
-TEST_F(DispositivoCom, TheLineGetsTheSpeedSet) {
-    for (const int baud : {9600, 115200, 2400}) {
-        SCOPED_TRACE(baud);
-        d.SetBaud(baud);
+// What the pseudo-terminal got through Wine from the DCB.  (Pseudo-terminals keep no
+// parity and refuse 7 data bits: the mapping's table, ConfigDCBTest, covers those.)
+TEST_F(DispositivoCom, TheLineGetsTheSettingsSet) {
+    const struct {
+        const char* params;
+        const char* linha;
+    } casos[] = {
+        {"BAUD=9600", "9600 8 N 1 -"},
+        {"BAUD=115200", "115200 8 N 1 -"},
+        {"BAUD=2400 STOP=2", "2400 8 N 2 -"},
+        {"HANDSHAKE=RTS/CTS", "9600 8 N 1 rtscts"},
+        {"HANDSHAKE=XON/XOFF", "9600 8 N 1 xonxoff"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.params);
+        d.SetParamsString(QString::fromLatin1(c.params));
         d.Ativar();
-        EXPECT_EQ(balanca.Linha(), QByteArray::number(baud) + " 8 N 1 -");
+        EXPECT_EQ(balanca.Linha(), QByteArray(c.linha));
         d.Desativar();
     }
 }

@@ -73,10 +73,9 @@ TEST(FalhaPorta, APermissionRefusalNamesTheNodesModeOrTheGroupTheUserLacks) {
     const QString usermod = QStringLiteral(
         "sudo usermod -aG dialout vornbal (then restart the program, whose groups are set when it starts)");
     const QString modo = QStringLiteral(
-        ", so user vornbal may not read and write it: give it group dialout and mode 0660 (the vornbal "
-        "package's "
-        "udev rule does so for serial adapters: sudo udevadm trigger /dev/ttyUSB0; for this node: sudo chgrp "
-        "dialout /dev/ttyUSB0 && sudo chmod 0660 /dev/ttyUSB0)");
+        ", so user vornbal may not read and write it: give it group dialout and mode 0660 (udev's own rules "
+        "do so for serial adapters: sudo udevadm trigger /dev/ttyUSB0; for this node: sudo chgrp dialout "
+        "/dev/ttyUSB0 && sudo chmod 0660 /dev/ttyUSB0)");
     const struct {
         const char* nome;
         TVornNoPorta no;

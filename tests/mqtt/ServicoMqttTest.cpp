@@ -367,6 +367,34 @@ TEST_F(ServicoMqtt, ASessionTakenAgainAndAgainNamesTheClientIdThatMayBeShared) {
     EXPECT_LE(primeiro->Erros().count(dica) + segundo->Erros().count(dica), 2);
 }
 
+// An unplugged scale is offline once: the reasons its reopening meets change (the port
+// failed, then its name is gone), its flag does not, and is published once.
+TEST_F(ServicoMqtt, AnUnpluggedScalePublishesOfflineOnce) {
+    QTemporaryDir pasta;
+    const QString nome = pasta.filePath(QStringLiteral("ttyUSB0"));
+    ASSERT_TRUE(QFile::link(balanca.Caminho(), nome));
+    TAssinanteMqtt assinante(broker.Porta());
+    ASSERT_TRUE(assinante.Assinado());
+    auto servico =
+        std::make_unique<TServicoCli>(QStringList{"--model", "balToledo", "--port", nome, "--mode", "poll",
+                                                  "--mqtt", broker.Url(), "--service-id", "lane1"});
+    const QString online = Servico + QStringLiteral("/scale1/online");
+    ASSERT_TRUE(assinante.Esperar(online, 10000, [](const TMensagemMqtt& m) { return Texto(m, "true"); }))
+        << servico->Erros().toStdString();
+    ASSERT_TRUE(QFile::remove(nome));
+    balanca.Desligar();
+    const QString sumiu = QStringLiteral("scale1 offline: waiting for %1 to appear").arg(nome);
+    ASSERT_TRUE(RodarEventos(15000, [&] { return servico->Erros().contains(sumiu); }))
+        << servico->Erros().toStdString();
+    RodarEventos(300);
+    QList<QByteArray> flags;
+    for (const TMensagemMqtt& m : assinante.Mensagens(online))
+        flags << m.Conteudo;
+    // (A scale that comes online as the connection is made may say true twice.)
+    EXPECT_EQ(flags.count("false"), 1) << servico->Erros().toStdString();
+    EXPECT_EQ(flags.last(), QByteArray("false"));
+}
+
 // The broker goes away while the weight changes: the scale is read all along, and the
 // weight it has now is there once the broker is back.
 TEST_F(ServicoMqtt, AfterTheBrokerRestartsTheLatestWeightArrives) {

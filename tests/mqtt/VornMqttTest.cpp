@@ -23,7 +23,7 @@ namespace {
 const QString Servico = QStringLiteral("vornbal/lane1");
 
 TVornLeitura Leitura(double codigo, quint64 seq) {
-    return NovaLeitura(QStringLiteral("scale1"), balToledo, codigo, QByteArrayLiteral("\x02 1.250\x03"),
+    return NovaLeitura(QStringLiteral("scale1"), balToledo, codigo, QByteArrayLiteral("\x02 1.250\x03"), true,
                        QDateTime(QDate(2026, 12, 16), QTime(6, 40, 0, 123), Qt::UTC), seq);
 }
 

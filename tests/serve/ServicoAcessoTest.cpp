@@ -172,7 +172,16 @@ TEST(ServicoAcesso, TheServiceSectionGivesWhatItsOptionsGive) {
          "http://127.0.0.1:8099?)"},
         {"allow_origin = https://pos.example file:///tmp",
          ":2 [service] allow_origin: an origin such as https://pos.example.com, not 'file:///tmp'"},
-        {"listen = 0.0.0.0", "listening on 0.0.0.0 needs --token-file"},
+        {"allow_origin = https://POS.Example",
+         ":2 [service] allow_origin: browsers send this origin as https://pos.example, so "
+         "'https://POS.Example' would never match"},
+        {"allow_origin = https://pos.example:443",
+         ":2 [service] allow_origin: browsers send this origin as https://pos.example, so "
+         "'https://pos.example:443' would never match"},
+        {"allow_origin = http://balança.example",
+         ":2 [service] allow_origin: browsers send this origin as http://xn--balana-0ua.example, so "
+         "'http://balança.example' would never match"},
+        {"listen = 0.0.0.0", "listening on 0.0.0.0 needs a token (token_file in [service], or --token-file)"},
         {"port = /dev/ttyS0", ":2 [service]: unknown key 'port'"},
     };
     for (const auto& c : casos) {

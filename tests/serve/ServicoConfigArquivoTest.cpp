@@ -82,6 +82,17 @@ TEST_F(ConfigArquivo, EachFormAnotherReaderWouldTakeOtherwiseIsRefusedWithItsLin
          ":4: expected [SECTION], KEY = VALUE or a comment (; or #)"},
         {"a section left open", "[a\n" + Balanca,
          ":1: expected [SECTION], KEY = VALUE or a comment (; or #)"},
+        {"a control character in a value", "[a]\n" + Balanca + "log = scale\x1b[2J.log\n",
+         ":4: a control character in the line"},
+        {"a C1 control character (CSI) in a value",
+         "[a]\n" + Balanca +
+             "log = scale\xc2\x9b"
+             "2J.log\n",
+         ":4: a control character in the line"},
+        {"a lone carriage return", "[a]\n" + Balanca + "mode = poll\rmode = demand\n",
+         ":4: a carriage return inside the line (lines end with LF or CR LF)"},
+        {"a file whose lines end in CR alone", "[a]\rmodel = balToledo\rport = /dev/ttyS0\r",
+         ":1: a carriage return inside the line (lines end with LF or CR LF)"},
         {"a line that is not UTF-8",
          "[a]\n" + Balanca +
              "log = /var/log/balan\xe7"

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -108,6 +109,10 @@ TEST(ServicoEntrega, WithoutProcNoProgramIsRunFromTheWorkingFolder) {
     }
     QProcess p;
     p.setWorkingDirectory(pasta);
+    // A sanitizer build looks for leaks through /proc, which is gone here.
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    p.setProcessEnvironment(ambiente);
     p.start(QStringLiteral("unshare"),
             {"-m", "sh", "-c", "mount -t tmpfs none /proc && exec \"$0\" serve --help",
              QStringLiteral(VORNBAL_EXE)});
@@ -116,9 +121,10 @@ TEST(ServicoEntrega, WithoutProcNoProgramIsRunFromTheWorkingFolder) {
     EXIGIR_PARTE_REAL(!err.contains(QLatin1String("mount:")) && !err.contains(QLatin1String("unshare:")),
                       QStringLiteral("cannot mount in a private namespace here: ") + err);
     EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+    // (A sanitizer's build adds complaints of its own about the missing /proc.)
     EXPECT_TRUE(
-        err.startsWith(QStringLiteral("vornbal: cannot serve: this program's own path cannot be read from "
-                                      "/proc/self/exe")))
+        err.contains(QStringLiteral("vornbal: cannot serve: this program's own path cannot be read from "
+                                    "/proc/self/exe")))
         << err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(marca)) << "a program from the working folder ran";
 }

@@ -76,6 +76,7 @@ TEST_F(ServicoLimites, HeadsPastTheirLimitsAndBodiesAreRefusedBeforeAnythingElse
          413},
         {"chunked body", "POST /v1/health HTTP/1.1\r\n%HOST%Transfer-Encoding: chunked\r\n\r\n", {}, 413},
         {"a GET with a body", "GET /v1/health HTTP/1.1\r\n%HOST%Content-Length: 5\r\n\r\n", {}, 413},
+        {"a second Host field", "GET /v1/health HTTP/1.1\r\n%HOST%Host: pos.example\r\n\r\n", {}, 400},
         {"an upgrade with a body",
          "GET /v1/live HTTP/1.1\r\n%HOST%Upgrade: websocket\r\nConnection: Upgrade\r\n"
          "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\nContent-Length: "

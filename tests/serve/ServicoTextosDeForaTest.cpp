@@ -4,6 +4,7 @@
 #include "ApoioServico.h"
 #include "PseudoTerminal.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 
 #include <unistd.h>
@@ -25,14 +26,21 @@ public:
                          "print('ready', flush=True)\n"
                          "time.sleep(60)\n",
                          porta});
-        fProcesso.waitForReadyRead(10000);
-        Pronto = fProcesso.readAllStandardOutput() == "ready\n";
+        // Until its whole line has come: a busy machine may hand it over in pieces.
+        QDeadlineTimer prazo(10000);
+        QByteArray saida;
+        fProcesso.waitForStarted(10000);
+        while (!saida.endsWith('\n') && fProcesso.waitForReadyRead(int(prazo.remainingTime())))
+            saida += fProcesso.readAllStandardOutput();
+        Pronto = saida == "ready\n";
+        if (!Pronto) Falha = saida + fProcesso.readAllStandardError() + fProcesso.errorString().toUtf8();
     }
     ~TDonoMalicioso() {
         fProcesso.kill();
         fProcesso.waitForFinished();
     }
     bool Pronto = false;
+    QByteArray Falha; // what it said instead, when it is not ready
 
 private:
     QProcess fProcesso;
@@ -41,7 +49,7 @@ private:
 TEST(ServicoTextosDeFora, AHoldersNameIsEscapedInTheLogAndOnStandardError) {
     const TPseudoTerminal pty = AbrirPseudoTerminal();
     TDonoMalicioso dono(pty.Caminho);
-    ASSERT_TRUE(dono.Pronto);
+    ASSERT_TRUE(dono.Pronto) << dono.Falha.toStdString();
     // comm keeps 15 bytes: "x\nscale2 online" and no more.
     const QString nome = QStringLiteral("x\\x0ascale2 online");
 

@@ -49,7 +49,9 @@ async function run() {
     }
   }
   out.requested = performance.getEntriesByType("resource").map((e) => new URL(e.name).pathname)
-    .filter((path) => path !== "/v1/client.js");
+    // The module itself, and the icon the browser asks for on its own, are no
+    // request of the client's.
+    .filter((path) => path !== "/v1/client.js" && path !== "/favicon.ico");
   out.reading = await client.readWeight({scale: "scale1", stable: true, timeout: 5000});
   out.unknown = await client.readWeight({scale: "none"}).then(() => null, failure);
   out.badTimeout = await client.readWeight({scale: "scale1", timeout: 0}).then(() => null, failure);

@@ -1,5 +1,6 @@
 #pragma once
-// The port names the tool refuses before it opens anything.
+// A port the tool opens: the names it refuses before opening anything, why one could
+// not be opened, its failure while open, and its release when a signal ends the tool.
 #include <QString>
 
 #include <exception>

@@ -1,6 +1,7 @@
 // vornbal simulate: a scale of the chosen model on a pseudo-terminal or a TCP port.
 #include "VornCliApoio.h"
 #include "VornCliComandos.h"
+#include "VornCliLinkPty.h"
 
 #include "VornDevice.h"
 #include "VornErros.h"
@@ -10,16 +11,9 @@
 #include "VornSimQuadros.h"
 #include "VornUtil.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -49,31 +43,6 @@ TPontoCli LerPonto(const QString& texto) {
         if (!nome.Host.isEmpty() && porta) return {false, nome.Host, *porta};
     }
     throw EUso(QStringLiteral("--port takes pty or TCP:HOST:PORT, not '%1'").arg(texto));
-}
-
-// A link at `caminho` to `alvo`, replacing an old link (never anything else) in one step,
-// so a reader of the name never finds it missing while it moves.
-void CriarLink(const QString& caminho, const QString& alvo) {
-    const QByteArray nome = QFile::encodeName(caminho);
-    struct stat st {};
-    if (::lstat(nome.constData(), &st) == 0 && !S_ISLNK(st.st_mode))
-        throw std::runtime_error(
-            QStringLiteral("--link: %1 exists and is not a link").arg(caminho).toStdString());
-    const QByteArray temporario = nome + ".vornbal-" + QByteArray::number(::getpid());
-    if (::symlink(QFile::encodeName(alvo).constData(), temporario.constData()) != 0 ||
-        ::rename(temporario.constData(), nome.constData()) != 0) {
-        const int erro = errno;
-        ::unlink(temporario.constData());
-        throw std::runtime_error(QStringLiteral("--link: cannot create %1: %2")
-                                     .arg(caminho, QString::fromLocal8Bit(std::strerror(erro)))
-                                     .toStdString());
-    }
-}
-
-// Removes the link when it still points to this simulator's pty.
-void RemoverLink(const QString& caminho, const QString& alvo) {
-    if (QFileInfo(caminho).symLinkTarget() == QFileInfo(alvo).absoluteFilePath())
-        ::unlink(QFile::encodeName(caminho).constData());
 }
 
 // The speed of --params, read by the device's own rules (so the simulator refuses
@@ -205,7 +174,7 @@ int ComandoSimulate(const QStringList& argumentos) {
     QString nome;
     try {
         nome = ponto.pty ? simulador.AbrirPty() : simulador.EscutarTcp(ponto.host, ponto.porta);
-        if (!link.isEmpty()) CriarLink(link, nome);
+        if (!link.isEmpty()) CriarLinkPty(link, nome);
     } catch (const std::exception& e) {
         EscreverErro(QString::fromUtf8(e.what()));
         return SaidaPorta;
@@ -215,6 +184,6 @@ int ComandoSimulate(const QStringList& argumentos) {
     EscreverLinha(link.isEmpty() ? nome : link);
     simulador.Executar();
     Simulador = nullptr;
-    if (!link.isEmpty()) RemoverLink(link, nome);
+    if (!link.isEmpty()) RemoverLinkPty(link, nome);
     return SaidaOk;
 }

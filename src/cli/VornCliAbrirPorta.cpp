@@ -1,4 +1,4 @@
-#include "VornCliPorta.h"
+#include "VornCliAbrirPorta.h"
 
 #include "VornCliApoio.h"
 
