@@ -1,6 +1,7 @@
 // The TCP layer on Winsock against a loopback listener of the test's own: the codes
 // are Winsock's (10060, 10054, 10061), reads return as data comes, a peer's close is
 // the port's failure once what it sent is read, and an interruption ends a wait.
+#include "CodigoDoErro.h"
 #include "Eventos.h"
 #include "VornDevice.h"
 #include "VornErros.h"
@@ -62,14 +63,6 @@ void AguardarPedido(SOCKET s) {
     recv(s, &c, 1, 0);
 }
 
-template <typename F> int CodigoSocket(F&& chamada) {
-    try {
-        chamada();
-    } catch (const ESynapseError& e) {
-        return e.ErrorCode;
-    }
-    return 0;
-}
 } // namespace
 
 TEST(TcpWindows, AnswersAreReadAndAPeersCloseIsAFailureAfterThem) {
@@ -89,7 +82,7 @@ TEST(TcpWindows, AnswersAreReadAndAPeersCloseIsAFailureAfterThem) {
     ASSERT_TRUE(RodarEventos(3000, [&] { return avisos > 0; }));
     EXPECT_EQ(d.LeString(3000, 0, "\r"), QByteArray("00750"));
     EXPECT_TRUE(RodarEventos(3000, [&] { return d.PortaFalhou(); }));
-    EXPECT_EQ(CodigoSocket([&] { d.Receber(100); }), TTCPBlockSocket::ErroConexaoReiniciada);
+    EXPECT_EQ(CodigoDoErro([&] { d.Receber(100); }), TTCPBlockSocket::ErroConexaoReiniciada);
     vigia.reset();
     d.Desativar();
 }
@@ -101,10 +94,10 @@ TEST(TcpWindows, SilenceIsTheSocketTimeoutAndAnInterruptionEndsTheWait) {
     d.SetInterrupcao(&interrupcao);
     d.SetPorta(ouvinte.Porta());
     d.Ativar();
-    EXPECT_EQ(CodigoSocket([&] { d.LeString(200, 0, "\r"); }), TTCPBlockSocket::ErroTempoEsgotado);
+    EXPECT_EQ(CodigoDoErro([&] { d.LeString(200, 0, "\r"); }), TTCPBlockSocket::ErroTempoEsgotado);
     EXPECT_FALSE(d.PortaFalhou());
     auto leitura =
-        std::async(std::launch::async, [&d] { return CodigoSocket([&d] { d.LeString(60000, 0, "\r"); }); });
+        std::async(std::launch::async, [&d] { return CodigoDoErro([&d] { d.LeString(60000, 0, "\r"); }); });
     EXPECT_EQ(leitura.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
     interrupcao.Sinalizar();
     ASSERT_EQ(leitura.wait_for(std::chrono::seconds(5)), std::future_status::ready);
@@ -125,6 +118,6 @@ TEST(TcpWindows, ARefusedConnectionIsWinsocksCode) {
     }
     TVornDevice d;
     d.SetPorta(QStringLiteral("TCP:127.0.0.1:%1").arg(porta));
-    EXPECT_EQ(CodigoSocket([&] { d.Ativar(); }), TTCPBlockSocket::ErroRecusada);
+    EXPECT_EQ(CodigoDoErro([&] { d.Ativar(); }), TTCPBlockSocket::ErroRecusada);
     EXPECT_FALSE(d.Ativo());
 }

@@ -3,6 +3,7 @@
 // deadline, the interruption, the watch of the event loop, a hang-up, and the line
 // settings as the pseudo-terminal got them.
 #include "BalancaPty.h"
+#include "CodigoDoErro.h"
 #include "Eventos.h"
 #include "VornDevice.h"
 #include "VornErros.h"
@@ -15,16 +16,6 @@
 #include <future>
 
 namespace {
-// The serial error a call raised, 0 when it raised none.
-template <typename F> int CodigoSerial(F&& chamada) {
-    try {
-        chamada();
-    } catch (const ESynaSerError& e) {
-        return e.ErrorCode;
-    }
-    return 0;
-}
-
 class DispositivoCom : public testing::Test {
 protected:
     void SetUp() override {
@@ -60,7 +51,7 @@ TEST_F(DispositivoCom, ARequestIsAnsweredOnTheSamePort) {
 
 TEST_F(DispositivoCom, SilenceUntilTheDeadlineIsTheSerialTimeout) {
     d.Ativar();
-    EXPECT_EQ(CodigoSerial([&] { d.LeString(300, 0, "\r"); }), TBlockSerial::ErroTempoEsgotado);
+    EXPECT_EQ(CodigoDoErro([&] { d.LeString(300, 0, "\r"); }), TBlockSerial::ErroTempoEsgotado);
     // A listener's read: silence is no failure.
     EXPECT_EQ(d.Receber(100), QByteArray());
     balanca.Enviar("x"); // the port still reads after a cancelled wait
@@ -101,7 +92,7 @@ TEST_F(DispositivoCom, TheWatchWakesOnDataAndAHangUpIsAFailure) {
 
     balanca.Desligar();
     EXPECT_TRUE(RodarEventos(3000, [&] { return d.PortaFalhou(); }));
-    EXPECT_NE(CodigoSerial([&] { d.Receber(100); }), 0); // a hung-up line is never silence
+    EXPECT_NE(CodigoDoErro([&] { d.Receber(100); }), 0); // a hung-up line is never silence
     vigia.reset();
     d.Desativar();
     EXPECT_FALSE(d.PortaFalhou());
@@ -132,6 +123,6 @@ TEST_F(DispositivoCom, TheLineGetsTheSettingsSet) {
 TEST(DispositivoComAusente, AMissingPortIsCodeTwo) {
     TVornDevice d;
     d.SetPorta(QStringLiteral("COM250"));
-    EXPECT_EQ(CodigoSerial([&] { d.Ativar(); }), 2);
+    EXPECT_EQ(CodigoDoErro([&] { d.Ativar(); }), 2);
     EXPECT_FALSE(d.Ativo());
 }

@@ -2,6 +2,7 @@
 // (the count, or the terminator): the read ends at its time-out, counted from the call,
 // with the layer's time-out error, on a serial port and on TCP alike.
 #include "ApoioFalhas.h"
+#include "CodigoDoErro.h"
 #include "ServidorTcp.h"
 #include "VornDevice.h"
 #include "VornErros.h"
@@ -9,16 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-// What a read raised: the layer's error code, or 0 when it returned.
-template <typename F> int CodigoDoErro(F&& ler) {
-    try {
-        ler();
-    } catch (const EPortaErro& e) {
-        return e.ErrorCode;
-    }
-    return 0;
-}
-
 QList<TServidorTcp::TPasso> Gotejar(int bytes, int intervaloMs) {
     QList<TServidorTcp::TPasso> roteiro;
     for (int i = 0; i < bytes; ++i)

@@ -18,6 +18,7 @@
 #include <asm/termbits.h>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -122,6 +123,15 @@ int main(int argc, char** argv) {
     }
     try {
         TBalancaPty balanca;
+        // The pseudo-terminal is the controlling terminal of a session of the peer's
+        // own, so that no other session can take it.  Wine's server is a session leader
+        // without a terminal and opens a COM port's device without O_NOCTTY: it took one
+        // of the peers' terminals as its own, and such terminals were hung up under the
+        // reading program while their scale was still writing (reads ended "broken",
+        // replies never came).  The hang-up a test asks for (DESLIGAR) must not end the
+        // peer, which still answers the test.
+        std::signal(SIGHUP, SIG_IGN);
+        if (::setsid() >= 0) ::ioctl(balanca.DescritorEscravo(), TIOCSCTTY, 0);
         // Tests running side by side each take a COM number of their own.
         int n = 10;
         std::string link;
