@@ -1,13 +1,26 @@
 #!/usr/bin/env bash
-# Builds Qt for 64-bit Windows (MinGW-w64) from Debian's own source of the Qt the
-# Linux build uses, with Debian's Qt tools as the host tools, and prints the folder
-# it is installed in.  The folder is keyed by the Qt version and the flags below, so
-# a change of either builds afresh and an existing build is reused.
-#   scripts/build-qt-mingw.sh            build if missing, print the prefix
-#   scripts/build-qt-mingw.sh --where    print the prefix; fail when it is not built
+# Builds Qt for Windows (MinGW-w64) from Debian's own source of the Qt the Linux build
+# uses, with Debian's Qt tools as the host tools, and prints the folder it is
+# installed in.  The folder is keyed by the Qt version, the processor and the flags
+# below, so a change of any builds afresh and an existing build is reused.
+#   scripts/build-qt-mingw.sh [--arch x86_64|i686] [--where]
+#     --arch     x86_64 (the default): what the programs, the window and their tests
+#                load; i686: QtCore alone, for the 32-bit C library
+#     --where    print the prefix; fail when it is not built
 #   VORNBAL_QT_MINGW_JOBS=N              parallel jobs (default: the machine's cores, at most 8)
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
+arq=x86_64
+onde=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --arch) arq="$2"; shift 2 ;;
+    --where) onde=1; shift ;;
+    *) echo "build-qt-mingw.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+case "$arq" in x86_64 | i686) ;; *) echo "build-qt-mingw.sh: no toolchain for $arq" >&2; exit 2 ;; esac
+toolchain="$raiz/cmake/mingw-w64-$arq.cmake"
 versao="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
 # Only what the programs and their tests load: Core, Network, Test, Gui, Widgets and
 # the windows and offscreen platforms.  The last four features fail late when left
@@ -22,15 +35,17 @@ OPCOES=(
   -DFEATURE_zstd=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_glib=OFF
   -DFEATURE_tabletevent=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF
 )
-chave="$( (printf '%s\n' "$versao" "${OPCOES[@]}"; x86_64-w64-mingw32-g++-posix -dumpfullversion;
-           cat "$raiz/cmake/mingw-w64-x86_64.cmake") | sha256sum | cut -c1-12)"
+# The 32-bit build serves the C library alone, which needs nothing but QtCore.
+[ "$arq" = i686 ] && OPCOES+=(-DFEATURE_gui=OFF -DFEATURE_widgets=OFF -DFEATURE_network=OFF -DFEATURE_testlib=OFF)
+chave="$( (printf '%s\n' "$versao" "${OPCOES[@]}"; "$arq-w64-mingw32-g++-posix" -dumpfullversion;
+           cat "$toolchain" "$raiz/cmake/mingw-w64.cmake") | sha256sum | cut -c1-12)"
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/vornbal"
-prefixo="$cache/qt-${versao%%+*}-mingw-$chave"
+prefixo="$cache/qt-${versao%%+*}-mingw-$arq-$chave"
 if [ -f "$prefixo/.completo" ]; then
   echo "$prefixo"
   exit 0
 fi
-[ "${1:-}" = --where ] && { echo "Qt for MinGW is not built: run bash scripts/install-deps.sh mingw" >&2; exit 1; }
+[ -n "$onde" ] && { echo "Qt for MinGW ($arq) is not built: run bash scripts/install-deps.sh mingw" >&2; exit 1; }
 
 trabalho="$(mktemp -d "$cache/qt-build.XXXXXX" 2>/dev/null || { mkdir -p "$cache"; mktemp -d "$cache/qt-build.XXXXXX"; })"
 fontes_apt=/etc/apt/sources.list.d/vornbal-qt-src.sources
@@ -61,7 +76,7 @@ jobs="${VORNBAL_QT_MINGW_JOBS:-$(nproc)}"
 [ "$jobs" -gt 8 ] && jobs=8
 rm -rf "$prefixo"
 cmake -G Ninja -S "$fonte" -B "$trabalho/build" >&2 \
-  -DCMAKE_TOOLCHAIN_FILE="$raiz/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DCMAKE_INSTALL_PREFIX="$prefixo" "${OPCOES[@]}"
 cmake --build "$trabalho/build" --parallel "$jobs" >&2

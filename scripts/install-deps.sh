@@ -2,9 +2,10 @@
 # Installs the Debian packages the build, the tests and the window need;
 # `install-deps.sh window` only those that building the tool and the window and
 # running the window take (scripts/run-gui.sh); `install-deps.sh mingw` those of the
-# Windows build (the cross compiler, Wine to run its tests, NSIS and zip for its
-# installer, socat for null-modem pairs; Boost's headers for the service; Xvfb and
-# curl for the installer's test) and then builds, or reuses, Qt for MinGW.
+# Windows builds (the 64- and 32-bit cross compilers, Wine with its 32-bit side to run
+# their tests, NSIS and zip for the installer, socat for null-modem pairs; Boost's headers
+# for the service; Xvfb and curl for the installer's test) and then builds, or reuses, Qt
+# for MinGW for each.
 set -euo pipefail
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
@@ -17,8 +18,11 @@ PACKAGES+=(xdg-utils)
 PACKAGES+=(default-jdk-headless libjna-java)
 if [ "${1:-}" = mingw ]; then
   # dpkg-dev: apt-get source unpacks Qt's source with it.
-  PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 nsis zip socat cmake ninja-build dpkg-dev
-            qt6-base-dev qt6-base-dev-tools googletest libboost-dev xvfb xauth curl)
+  # wine32 comes from the i386 architecture, added here.
+  dpkg --print-foreign-architectures | grep -qx i386 || $SUDO dpkg --add-architecture i386
+  PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386 nsis zip socat
+            cmake ninja-build dpkg-dev qt6-base-dev qt6-base-dev-tools googletest libboost-dev xvfb xauth
+            curl)
 elif [ "${1:-}" != window ]; then
   PACKAGES+=(libgtest-dev libbenchmark-dev qt6-websockets-dev cups cups-client cups-daemon
              clang-14 libclang-rt-14-dev xvfb xauth
@@ -36,5 +40,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 if [ "${1:-}" = mingw ]; then
-  bash "$(dirname "$0")/build-qt-mingw.sh" >/dev/null
+  bash "$(dirname "$0")/build-qt-mingw.sh" --arch x86_64 >/dev/null
+  bash "$(dirname "$0")/build-qt-mingw.sh" --arch i686 >/dev/null
 fi

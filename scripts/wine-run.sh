@@ -24,10 +24,6 @@ done
 export WINEPREFIX="$prefixo"
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 export WINEDEBUG="${WINEDEBUG:--all}"
-caminho=""
-for p in "${pastas[@]}"; do caminho+="${caminho:+;}Z:${p//\//\\}"; done
-export WINEPATH="$caminho${WINEPATH:+;$WINEPATH}"
-
 mkdir -p "$WINEPREFIX"
 (
   flock 9
@@ -38,4 +34,9 @@ mkdir -p "$WINEPREFIX"
     /usr/lib/wine/wine64 wineboot 9>&- </dev/null >>"$WINEPREFIX.wineboot.log" 2>&1
   fi
 ) 9>"$WINEPREFIX.lock"
+# The program's DLL folders only for the program: booting a prefix with them on the
+# path (32-bit MinGW folders among them) fails to set up its 32-bit side.
+caminho=""
+for p in "${pastas[@]}"; do caminho+="${caminho:+;}Z:${p//\//\\}"; done
+export WINEPATH="$caminho${WINEPATH:+;$WINEPATH}"
 exec /usr/lib/wine/wine64 "$@"

@@ -9,6 +9,10 @@
 #include <thread>
 
 namespace {
+std::mutex gMutex;
+int gRetencoes = 0; // under gMutex
+std::thread gLinha; // the library's own application's thread, while it runs
+
 void RodarAplicacao(std::mutex& mutex, std::condition_variable& pronta, bool& feita) {
     static int argc = 1;
     static char nome[] = "vornbalc";
@@ -27,19 +31,25 @@ void RodarAplicacao(std::mutex& mutex, std::condition_variable& pronta, bool& fe
         feita = true;
     }
     pronta.notify_all();
-    QCoreApplication::exec(); // until the process ends
+    QCoreApplication::exec(); // until the last hold ends
 }
 } // namespace
 
-void GarantirAplicacao() {
-    static std::once_flag uma;
-    std::call_once(uma, [] {
-        if (QCoreApplication::instance()) return;
-        std::mutex mutex;
-        std::condition_variable pronta;
-        bool feita = false;
-        std::thread(RodarAplicacao, std::ref(mutex), std::ref(pronta), std::ref(feita)).detach();
-        std::unique_lock trava(mutex);
-        pronta.wait(trava, [&] { return feita; });
-    });
+TVornCAplicacao::TVornCAplicacao() {
+    const std::lock_guard trava(gMutex);
+    if (gRetencoes++ > 0 || QCoreApplication::instance()) return;
+    std::mutex mutex;
+    std::condition_variable pronta;
+    bool feita = false;
+    gLinha = std::thread(RodarAplicacao, std::ref(mutex), std::ref(pronta), std::ref(feita));
+    std::unique_lock esperar(mutex);
+    pronta.wait(esperar, [&] { return feita; });
+}
+
+TVornCAplicacao::~TVornCAplicacao() {
+    const std::lock_guard trava(gMutex);
+    if (--gRetencoes > 0 || !gLinha.joinable()) return;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    gLinha.join();
 }

@@ -1,7 +1,19 @@
 #pragma once
 // Qt delivers events (the calls queued to a handle's thread, the ticks of its monitor
 // timer) only in a program that has a QCoreApplication.  A host in another language
-// has none: the library makes one, the first time a handle is made, on a thread of
-// its own that runs its loop and nothing else.  A Qt host's application object is
-// used as it is, and its loop need not run.
-void GarantirAplicacao();
+// has none: the library makes one while a handle exists, on a thread of its own that
+// runs its loop and nothing else.  A Qt host's application object is used as it is,
+// and its loop need not run.
+//
+// Each handle holds the application; when the last hold ends, the library's own
+// application is left and its thread joined.  No thread of the library's is then
+// alive when the host ends: Windows ends a process's threads wherever they stand
+// before it unloads the DLLs, and the C++ runtime's unloading then waited for ever
+// on the thread it had lost.
+class TVornCAplicacao {
+public:
+    TVornCAplicacao();
+    ~TVornCAplicacao();
+    TVornCAplicacao(const TVornCAplicacao&) = delete;
+    TVornCAplicacao& operator=(const TVornCAplicacao&) = delete;
+};

@@ -1,6 +1,5 @@
 #include "VornCBalanca.h"
 
-#include "VornCAplicacao.h"
 #include "VornCFalha.h"
 
 #include "VornBAL.h"
@@ -33,7 +32,6 @@ protected:
 
 TVornCBalanca::TVornCBalanca(VornBALBalanca* handle)
     : fHandle(handle), fContexto(std::make_unique<QObject>()) {
-    GarantirAplicacao();
     fThread.setObjectName(QStringLiteral("VornBAL"));
     fContexto->moveToThread(&fThread);
     fThread.start();

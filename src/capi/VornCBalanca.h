@@ -3,6 +3,7 @@
 // lives on a thread of the handle's own, whose event loop runs its monitor timer;
 // every call on the handle runs there, one at a time, so that the component only ever
 // sees one thread, and a host without Qt gets a working monitor.
+#include "VornCAplicacao.h"
 #include "vornbalc.h"
 
 #include "VornLeitura.h"
@@ -49,6 +50,7 @@ private:
     void AoLerPeso(double peso);
     void Falhou(const std::string& mensagem);
 
+    TVornCAplicacao fAplicacao; // first made, last ended: it outlives the handle's thread
     VornBALBalanca* const fHandle;
     QThread fThread;
     std::unique_ptr<QObject> fContexto; // lives on fThread: the target of the calls

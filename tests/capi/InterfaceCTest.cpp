@@ -15,8 +15,7 @@
 #include <chrono>
 #include <clocale>
 #include <condition_variable>
-#include <cstdlib>
-#include <cstring>
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -26,6 +25,12 @@
 
 namespace {
 constexpr char ENQ = 0x05;
+// A serial port that is not there.
+#ifdef _WIN32
+constexpr char PortaAusente[] = "COM250";
+#else
+constexpr char PortaAusente[] = "/dev/ttyVORNBAL-nenhuma";
+#endif
 // Toledo's reply for 1.25 kg, and for 1.3 kg.
 const QByteArray Toledo125 = H("02 303031323530 0d");
 const QByteArray Toledo130 = H("02 303031333030 0d");
@@ -257,11 +262,10 @@ TEST(CInterface, ACallFromTheCallbackRunsAtOnceAndAHandlerThatStopsMonitoringIsO
 TEST(CInterface, FailuresGiveTheirCodeAndMessage) {
     TBalancaPty balanca;
     THandle h;
-    const char* ausente = "/dev/ttyVORNBAL-nenhuma";
-    ASSERT_EQ(VornBAL_SetPorta(h, ausente), VORNBAL_OK);
+    ASSERT_EQ(VornBAL_SetPorta(h, PortaAusente), VORNBAL_OK);
     EXPECT_EQ(VornBAL_Ativar(h), VORNBAL_ERRO_PORTA);
     const std::string porta = Mensagem(h);
-    EXPECT_EQ(porta.rfind(std::string(ausente) + ": ", 0), 0u) << porta;
+    EXPECT_EQ(porta.rfind(std::string(PortaAusente) + ": ", 0), 0u) << porta;
     EXPECT_NE(porta.find("does not exist"), std::string::npos) << porta;
 
     EXPECT_EQ(VornBAL_SetModeloNome(h, "Toledo"), VORNBAL_ERRO_ARGUMENTO);
@@ -430,13 +434,13 @@ TEST(CInterface, ThePlainCProgramReadsAScale) {
               VORNBAL_OK)
         << mensagem;
     EXPECT_DOUBLE_EQ(peso, 1.25);
-    EXPECT_EQ(LerToledoEmC("/dev/ttyVORNBAL-nenhuma", &peso, mensagem, sizeof mensagem), VORNBAL_ERRO_PORTA);
-    EXPECT_EQ(std::strncmp(mensagem, "/dev/ttyVORNBAL-nenhuma: ", 25), 0) << mensagem;
+    EXPECT_EQ(LerToledoEmC(PortaAusente, &peso, mensagem, sizeof mensagem), VORNBAL_ERRO_PORTA);
+    EXPECT_EQ(std::string(mensagem).rfind(std::string(PortaAusente) + ": ", 0), 0u) << mensagem;
 }
 
 TEST(CInterface, TheApplicationObjectTheLibraryMakesLeavesTheHostsLocale) {
     // Qt's application object sets the C library's locale from the environment.
-    ::setenv("LC_ALL", "C.UTF-8", 1);
+    qputenv("LC_ALL", "C.UTF-8");
     ASSERT_STREQ(std::setlocale(LC_ALL, "C"), "C");
     THandle h;
     EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");

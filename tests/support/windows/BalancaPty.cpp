@@ -74,7 +74,9 @@ TBalancaPty::TBalancaPty() {
     FD_ZERO(&prontos);
     FD_SET(escuta, &prontos);
     timeval prazo{20, 0};
-    if (select(0, &prontos, nullptr, nullptr, &prazo) != 1) {
+    const int r = select(0, &prontos, nullptr, nullptr, &prazo);
+    if (r < 0) Falhar("select");
+    if (r != 1) {
         closesocket(escuta);
         throw std::runtime_error("scale peer: it did not call back");
     }
