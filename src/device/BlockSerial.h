@@ -58,6 +58,10 @@ public:
 
     // The system path a port name opens.
     static QString CaminhoDaPorta(const QString& comport);
+    // Opens and closes the port of `comport` without touching its lines or queues, so
+    // that a session another program holds on it goes on unharmed: 0, or the error of
+    // the open.
+    static int Sondar(const QString& comport);
 
     int DeadlockTimeout() const { return fDeadlockTimeout; }
     void SetDeadlockTimeout(int ms) { fDeadlockTimeout = ms; }

@@ -40,6 +40,14 @@ QString TBlockSerial::CaminhoDaPorta(const QString& comport) {
     return comport;
 }
 
+int TBlockSerial::Sondar(const QString& comport) {
+    const int fd =
+        ::open(CaminhoDaPorta(comport).toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno;
+    ::close(fd);
+    return 0;
+}
+
 void TBlockSerial::Connect(const QString& comport) {
     CloseSocket();
     fDevice = CaminhoDaPorta(comport);

@@ -130,6 +130,15 @@ QString TBlockSerial::CaminhoDaPorta(const QString& comport) {
     return comport;
 }
 
+int TBlockSerial::Sondar(const QString& comport) {
+    const QString caminho = CaminhoDaPorta(comport);
+    const HANDLE h = ::CreateFileW(reinterpret_cast<const wchar_t*>(caminho.utf16()),
+                                   GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return int(::GetLastError());
+    ::CloseHandle(h);
+    return 0;
+}
+
 void TBlockSerial::Connect(const QString& comport) {
     CloseSocket();
     fDevice = CaminhoDaPorta(comport);

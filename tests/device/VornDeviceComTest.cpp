@@ -5,6 +5,7 @@
 #include "BalancaPty.h"
 #include "CodigoDoErro.h"
 #include "Eventos.h"
+#include "PortasSeriais.h"
 #include "VornDevice.h"
 #include "VornErros.h"
 #include "VornInterrupcao.h"
@@ -100,6 +101,23 @@ TEST_F(DispositivoCom, TheWatchWakesOnDataAndAHangUpIsAFailure) {
 
 // What the pseudo-terminal got through Wine from the DCB.  (Pseudo-terminals keep no
 // parity and refuse 7 data bits: the mapping's table, ConfigDCBTest, covers those.)
+// The port list opens every COM port there is, one another program reads too (Wine
+// lets a second program open it): what waits on that line, either way, stays there.
+TEST_F(DispositivoCom, ListingThePortsLeavesTheBytesWaitingOnAPortInUse) {
+    d.Ativar();
+    balanca.PararLeitura(true);
+    d.EnviaByte(0x05);
+    balanca.Enviar("abc");
+    bool listada = false;
+    for (const TPortaEncontrada& porta : ListarPortasSeriais())
+        listada = listada || porta.Caminho == balanca.Caminho();
+    EXPECT_TRUE(listada);
+    balanca.PararLeitura(false);
+    EXPECT_TRUE(balanca.EsperarRecebido(1, 3000));
+    EXPECT_EQ(balanca.Recebido(), QByteArray("\x05"));
+    EXPECT_EQ(d.LeString(3000, 3, QByteArray()), QByteArray("abc"));
+}
+
 TEST_F(DispositivoCom, TheLineGetsTheSettingsSet) {
     const struct {
         const char* params;
