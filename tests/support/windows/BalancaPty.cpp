@@ -41,8 +41,14 @@ void IniciarPar(int porta) {
     if (!CreateProcessW(nullptr, texto.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &inicio,
                         &processo))
         throw std::runtime_error("scale peer: CreateProcess failed (" + std::to_string(GetLastError()) + ")");
-    CloseHandle(processo.hThread);
-    CloseHandle(processo.hProcess);
+    // Wine runs a Linux program without a Windows process behind it: it gives no process
+    // handle, and the thread handle it gives is none of ours (closing it closed another
+    // handle of the test, the socket the peer was to call back on).  Only a real pair is
+    // closed.
+    if (processo.hProcess) {
+        CloseHandle(processo.hThread);
+        CloseHandle(processo.hProcess);
+    }
 }
 
 // One line from the socket, without its LF.
