@@ -419,7 +419,19 @@ TEST(CInterface, TheLibrarysListsAndVersion) {
     EXPECT_EQ(modelos[2], "balToledo");
     EXPECT_EQ(modelos[17], "balLibratek");
     EXPECT_EQ(modelos[18], "");
-    const std::string portas = Texto(VornBAL_PortasSeriais);
+    // The ports present can change between two calls (other programs link and unlink
+    // ports): a caller asks again with the size the last call said, until its text fits.
+    std::string portas;
+    for (int tamanho = VornBAL_PortasSeriais(nullptr, 0), vezes = 0; vezes < 10; ++vezes) {
+        ASSERT_GT(tamanho, 0);
+        std::string texto(size_t(tamanho), '\0');
+        const int preciso = VornBAL_PortasSeriais(texto.data(), tamanho);
+        if (preciso <= tamanho) {
+            portas = texto.substr(0, size_t(preciso) - 1);
+            break;
+        }
+        tamanho = preciso;
+    }
     EXPECT_TRUE(portas.empty() || portas.back() == '\n');
     EXPECT_EQ(VornBAL_Modelos(nullptr, 1), VORNBAL_ERRO_ARGUMENTO);
     EXPECT_EQ(Mensagem(nullptr), "NULL buffer with a size above 0");
