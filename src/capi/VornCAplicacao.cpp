@@ -11,7 +11,11 @@
 namespace {
 std::mutex gMutex;
 int gRetencoes = 0; // under gMutex
-std::thread gLinha; // the library's own application's thread, while it runs
+// The library's own application's thread, while it runs.  Never destroyed: a host that
+// ends with a handle open ends with that thread running (on Windows, already ended by
+// the system wherever it stood), and the destructor of a joinable thread would end the
+// program at its exit instead (std::terminate, exit code 3 or SIGABRT).
+std::thread& gLinha = *new std::thread;
 
 void RodarAplicacao(std::mutex& mutex, std::condition_variable& pronta, bool& feita) {
     static int argc = 1;

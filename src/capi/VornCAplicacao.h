@@ -6,10 +6,10 @@
 // and its loop need not run.
 //
 // Each handle holds the application; when the last hold ends, the library's own
-// application is left and its thread joined.  No thread of the library's is then
-// alive when the host ends: Windows ends a process's threads wherever they stand
-// before it unloads the DLLs, and the C++ runtime's unloading then waited for ever
-// on the thread it had lost.
+// application is left and its thread joined.  A host that ends with a handle still
+// open ends with the thread running: nothing of the library waits for it or destroys
+// it at the process's exit (on Windows the system has ended every other thread
+// before it unloads the DLLs, and a wait for one of them would never end).
 class TVornCAplicacao {
 public:
     TVornCAplicacao();

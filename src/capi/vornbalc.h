@@ -41,9 +41,12 @@
  * Qt.  The component needs Qt's application object for its events.  In a program
  * without one, the first VornBAL_Criar makes one, on a thread of the library's own that
  * only runs its loop (the C library's locale is left as the host had it); that thread
- * ends with the last handle freed.  Free every handle before the program ends: a thread
- * of the library still running when the process exits is ended by the system wherever it
- * stands, and on Windows the unloading of the C++ runtime can then wait for ever.  A Qt program
+ * ends with the last handle freed.  A program that ends with handles still open ends at
+ * once, with its own exit code: the library waits for none of its threads then, and the
+ * system closes the handles' ports and logs (free them first to have each port
+ * deactivated as VornBAL_Liberar does).  A program that unloads the library and goes on
+ * (FreeLibrary, dlclose) frees every handle first: their threads run the library's code.
+ * A Qt program
  * makes its QCoreApplication before its first VornBAL_Criar (a program has one, and the
  * library then uses it); its loop need not run, and nothing is ever called on it.
  *
