@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # The Windows installer under Wine, in a fresh prefix of its own, checked from the
 # installed files alone (no Qt or MinGW folder on the DLL path):
-#   - a silent install (/S) puts the programs and what arquivos.txt lists in
-#     Program Files\VornBAL, the example configuration in ProgramData\VornBAL, the
-#     Start-menu entry, and registers the service "vornbal" to start by hand, not
-#     started;
+#   - a silent install (/S) puts the programs and everything arquivos.txt lists (the C
+#     library's folder sdk among them) in Program Files\VornBAL, the example
+#     configuration in ProgramData\VornBAL, the Start-menu entry, and registers the
+#     service "vornbal" to start by hand, not started;
 #   - the installed window starts and reads a simulated Toledo on COM5 (under Xvfb:
 #     the picture is saved, and kept at SCREENSHOT when given);
 #   - the installed vornbal.exe reads the same scale;
+#   - the C library's 64- and 32-bit DLLs each load from their own installed folder
+#     alone, under a C host built against the installed header and import library for
+#     that word size, read the same scale, and the host, which ends with its handles
+#     open, ends at once;
 #   - the installed service, started by Wine's service manager, answers
 #     /v1/scales/scale1/weight over HTTP, its live WebSocket and its page in a headless
 #     chromium to Linux clients on loopback, and stops when the manager tells it to;
@@ -86,6 +90,21 @@ wine "C:\\Program Files\\VornBAL\\vornbal.exe" read --model balToledo --port COM
   falha "vornbal.exe read failed: $(cat "$tmp/read.txt" "$tmp/wine.err")"
 leitura=$(tr -d '\r' <"$tmp/read.txt" | cut -f1,2)
 [ "$leitura" = $'12.500\tLeitura OK !' ] || falha "vornbal.exe read printed: $(cat "$tmp/read.txt")"
+# The C library from its installed folders, 64- and 32-bit: a C host built against the
+# installed header and import library, with the DLL's folder as its only DLL folder
+# (nothing beside the host), reads the scale and ends with its handles still open,
+# which it does at once and with its own exit code.
+for pasta in x64 x86; do
+  case $pasta in x64) cc=x86_64-w64-mingw32-gcc ;; x86) cc=i686-w64-mingw32-gcc ;; esac
+  $cc -std=c99 -O2 -I"$pf/sdk/include" -o "$tmp/host-$pasta.exe" "$aqui/../capi/SaiComHandleAberto.c" \
+    "$pf/sdk/lib/$pasta/libvornbalc.dll.a"
+  fim=0
+  WINEPATH="C:\\Program Files\\VornBAL\\sdk\\bin\\$pasta" timeout 60 "$W" "$tmp/host-$pasta.exe" COM5 \
+    </dev/null >"$tmp/host-$pasta.txt" 2>>"$tmp/wine.err" || fim=$?
+  [ "$fim" != 124 ] || falha "the $pasta C host, ending with its handles open, did not end within 60 s"
+  [ "$fim" = 0 ] || falha "the $pasta C host on sdk\\bin\\$pasta ended with $fim: $(cat "$tmp/host-$pasta.txt" "$tmp/wine.err")"
+  [ "$(tr -d '\r' <"$tmp/host-$pasta.txt")" = 12.500 ] || falha "the $pasta C host read: $(cat "$tmp/host-$pasta.txt")"
+done
 wine "C:\\Program Files\\VornBAL\\vornbal-serve.exe" serve --help >"$tmp/serve-help.txt" ||
   falha "vornbal-serve.exe does not start: $(cat "$tmp/wine.err")"
 grep -q -- '--config' "$tmp/serve-help.txt" || falha "vornbal-serve.exe --help: $(cat "$tmp/serve-help.txt")"
@@ -171,4 +190,4 @@ restos=$(comm -13 "$tmp/antes.txt" "$tmp/depois.txt")
 [ -z "$restos" ] || falha "the uninstaller left: $restos"
 grep -qiE '^\[(System\\\\CurrentControlSet\\\\Services\\\\vornbal|Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\VornBAL)\]' \
   "$WINEPREFIX/system.reg" && falha "the uninstaller left registry keys"
-echo "windows installer: installed, read on COM5 (window, tool, service), stopped and uninstalled"
+echo "windows installer: installed, read on COM5 (window, tool, service, C library 64- and 32-bit), stopped and uninstalled"
