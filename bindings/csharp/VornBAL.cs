@@ -1,8 +1,9 @@
 // VornBAL for C#: one scale component (TVornBAL) through the C library, by P/Invoke;
 // .NET Framework, .NET and Mono alike.  The library is found by the name "vornbalc":
-// vornbalc.dll beside the program on Windows; libvornbalc.so (the link libvornbal-dev
-// installs to libvornbalc.so.1) on Linux.  Nothing is built: add this file to the
-// program.
+// on Windows vornbalc.dll of the program's platform beside the program or in a folder
+// on PATH (the installer's sdk\bin\x64, or sdk\bin\x86 for an x86 program, whose
+// files go together); libvornbalc.so (the link libvornbal-dev installs to
+// libvornbalc.so.1) on Linux.  Nothing is built: add this file to the program.
 using System;
 using System.Collections.Generic;
 using System.Runtime.InteropServices;

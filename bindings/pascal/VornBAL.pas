@@ -2,8 +2,10 @@
   C library (vornbalc.h), as external declarations and a thin class with the
   component's own names.
 
-  The library is found by the name its package installs: vornbalc.dll beside the
-  program on Windows; on Linux the program links -lvornbalc (libvornbal-dev's link) and
+  The library is found by the name its package installs: on Windows vornbalc.dll of
+  the program's word size beside the program or in a folder on PATH (the installer's
+  sdk\bin\x86 for a 32-bit program, sdk\bin\x64 for a 64-bit one; the files of that
+  folder go together); on Linux the program links -lvornbalc (libvornbal-dev's link) and
   then loads libvornbalc.so.1 (libvornbal1).  A Free Pascal program on Unix names
   cthreads first in its uses: OnLePeso is called on the library's thread for the scale.
   The calling convention is stdcall on Windows, as vornbalc.h fixes it. }

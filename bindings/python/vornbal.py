@@ -1,8 +1,11 @@
 """VornBAL for Python: reads electronic weighing scales through the C library.
 
 The library is found by the name its package installs: libvornbalc.so.1 (package
-libvornbal1) on Linux, vornbalc.dll beside the program or on PATH on Windows.  Nothing
-is built: the module is ctypes over vornbalc.h.
+libvornbal1) on Linux.  On Windows (Python 3.8 or later), the vornbalc.dll of this
+Python's word size in the installer's folders, sdk\bin\x64 or sdk\bin\x86 beside the
+module's sdk\bindings\python; a module copied elsewhere loads vornbalc.dll from the
+folders Python searches for a DLL: the program's (python.exe's) and those given to
+os.add_dll_directory, not PATH.  Nothing is built: the module is ctypes over vornbalc.h.
 
     import vornbal
     with vornbal.VornBAL() as bal:
@@ -11,13 +14,19 @@ is built: the module is ctypes over vornbalc.h.
         print(bal.LePeso(2000))
 """
 import ctypes
+import os
 import sys
 import weakref
 
 __all__ = ["VornBAL", "VornBALError", "Leitura", "Versao", "Modelos", "PortasSeriais"]
 
 if sys.platform == "win32":
-    _lib = ctypes.WinDLL("vornbalc.dll")  # stdcall, as vornbalc.h fixes it
+    # By its full path, the DLL's own folder is where Windows finds what it loads.
+    _instalada = os.path.normpath(os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "..", "bin",
+        "x64" if ctypes.sizeof(ctypes.c_void_p) == 8 else "x86", "vornbalc.dll"))
+    # stdcall, as vornbalc.h fixes it
+    _lib = ctypes.WinDLL(_instalada if os.path.isfile(_instalada) else "vornbalc.dll")
     _FUNCAO = ctypes.WINFUNCTYPE
 else:
     _lib = ctypes.CDLL("libvornbalc.so.1")

@@ -22,7 +22,8 @@ import java.util.concurrent.ConcurrentHashMap;
 /**
  * VornBAL for Java: one scale component (TVornBAL) through the C library, on JNA. The
  * library is found by the name its package installs: libvornbalc.so.1 (libvornbal1) on
- * Linux, vornbalc.dll on Windows (on the PATH, or in jna.library.path).
+ * Linux, vornbalc.dll of the JVM's word size on Windows (in jna.library.path, such as the
+ * installer's sdk\bin\x64 or sdk\bin\x86, or on the PATH).
  */
 public final class VornBAL implements AutoCloseable {
     // Results (vornbalc.h).
