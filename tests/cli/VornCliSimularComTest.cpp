@@ -1,0 +1,148 @@
+// vornbal.exe simulate on a COM port under Wine, read by vornbal.exe on the other end
+// of a null modem (two pseudo-terminals socat joins, linked as COM ports of the
+// prefix), and the tool's long-running commands stopped as another program stops
+// them (QProcess::terminate posts WM_CLOSE to the main thread).  Replies are written
+// from the models' frame rules: Toledo layout B is STX, the weight text, ETX;
+// Filizola STX, six digits in grams, ETX.
+#include "ApoioCli.h"
+#include "ModemNulo.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <functional>
+
+namespace {
+
+// STX " 12.500" ETX
+const QString Toledo12500 = QStringLiteral("022031322e35303003");
+
+struct TCasoCom {
+    const char* modelo;
+    QStringList simulador; // after --model, before --port
+    QStringList leitor;    // the command and its options, before --model and --port
+    double peso;
+    const char* respostaHex; // the frame the reader got, when the rules fix it
+};
+
+TEST(SimulateOnACOMPort, AReaderAcrossANullModemGetsEachModelsReadings) {
+    const TCasoCom casos[] = {
+        // Request and reply.
+        {"balToledo", {"--reply-hex", Toledo12500}, {"read"}, 12.5, "022031322e35303003"},
+        {"balFilizola", {"--weight", "12.5"}, {"read"}, 12.5, "0230313235303003"},
+        {"balMagna", {"--weight", "1.25"}, {"read"}, 1.25, nullptr},
+        // Streaming: Libratek never asks and the scale sends by itself; Toledo told to.
+        {"balLibratek", {"--weight", "1.25"}, {"monitor", "--count", "2"}, 1.25, nullptr},
+        {"balToledo",
+         {"--reply-hex", Toledo12500, "--stream", "100"},
+         {"monitor", "--count", "2"},
+         12.5,
+         "022031322e35303003"},
+    };
+    for (const TCasoCom& c : casos) {
+        SCOPED_TRACE(c.modelo + (QLatin1Char(' ') + c.leitor.first()).toStdString());
+        TModemNulo modem;
+        TSimuladorCli sim(QStringList{"--model", c.modelo} + c.simulador +
+                          QStringList{"--port", modem.PontaA()});
+        ASSERT_EQ(sim.Porta(), modem.PontaA()) << sim.Erros().toStdString();
+        const TResultadoCli r =
+            Vornbal(c.leitor + QStringList{"--model", c.modelo, "--port", modem.PontaB(), "--json"});
+        ASSERT_EQ(r.saida, 0) << r.err.toStdString();
+        const QStringList linhas = r.Linhas();
+        ASSERT_EQ(linhas.size(), c.leitor.first() == QLatin1String("read") ? 1 : 2) << r.out.toStdString();
+        for (const QString& linha : linhas) {
+            const QJsonObject o = QJsonDocument::fromJson(linha.toUtf8()).object();
+            EXPECT_EQ(o.value("status").toString(), QStringLiteral("stable")) << linha.toStdString();
+            EXPECT_EQ(o.value("weight").toDouble(), c.peso) << linha.toStdString();
+            if (c.respostaHex) {
+                EXPECT_EQ(o.value("reply_hex").toString(), QLatin1String(c.respostaHex));
+            }
+        }
+        EXPECT_EQ(sim.Parar(), 0) << sim.Erros().toStdString();
+    }
+}
+
+TEST(SimulateOnACOMPort, ThePortsOwnLineSettingsComeFromParams) {
+    TModemNulo modem;
+    TSimuladorCli sim({"--model", "balToledo", "--reply-hex", Toledo12500, "--params", "BAUD=4800", "--port",
+                       modem.PontaA()});
+    ASSERT_EQ(sim.Porta(), modem.PontaA()) << sim.Erros().toStdString();
+    // A null modem of pseudo-terminals carries bytes at any speed: the reader at the
+    // same speed reads, as a cable would have it.
+    const TResultadoCli r =
+        Vornbal({"read", "--model", "balToledo", "--port", modem.PontaB(), "--params", "BAUD=4800"});
+    ASSERT_EQ(r.saida, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("12.500\tLeitura OK !\t"))) << r.out.toStdString();
+    EXPECT_EQ(sim.Parar(), 0);
+}
+
+TEST(SimulateOnACOMPort, UnusablePortsAndOptionsAreRefused) {
+    const struct {
+        QStringList argumentos;
+        int saida;
+        const char* texto;
+    } casos[] = {
+        // No link of the prefix is COM254.
+        {{"--port", "COM254"}, 3, "COM254"},
+        {{"--port", "LPT1"}, 2, "--port takes COMn or TCP:HOST:PORT"},
+        {{"--port", "COM254", "--link", "x"}, 2, "--link needs a pty port"},
+        {{"--port", "TCP:127.0.0.1:0", "--params", "BAUD=4800"}, 2, "--params needs a serial port"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.argumentos.join(' ').toStdString());
+        const TResultadoCli r =
+            Vornbal(QStringList{"simulate", "--model", "balToledo", "--weight", "1"} + c.argumentos);
+        EXPECT_EQ(r.saida, c.saida) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.texto))) << r.err.toStdString();
+        EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1) << r.err.toStdString();
+    }
+}
+
+// Each command that runs until it is told to stop, asked as QProcess asks: it ends with
+// 0 as on SIGINT on Linux, its last line whole.
+TEST(StoppingOnWindows, MonitorSniffAndSimulateEndCleanlyWhenAsked) {
+    TModemNulo modem;
+    TSimuladorCli sim(
+        {"--model", "balToledo", "--reply-hex", Toledo12500, "--stream", "100", "--port", modem.PontaA()});
+    ASSERT_EQ(sim.Porta(), modem.PontaA()) << sim.Erros().toStdString();
+    // A chunk that sniff prints: the milliseconds, the count, the bytes spelled out and
+    // as many bytes in hex as it counted (a frame may come in more than one chunk).
+    const auto pedacoDoSniff = [](const QString& linha) {
+        const QStringList campos = linha.split(QLatin1Char('\t'));
+        return campos.size() == 4 && campos[3].split(QLatin1Char(' ')).size() == campos[1].toInt() &&
+               QStringLiteral("02 20 31 32 2e 35 30 30 03").contains(campos[3]);
+    };
+    const auto leituraDoMonitor = [](const QString& linha) {
+        return linha.startsWith(QStringLiteral("12.500\tLeitura OK !\t"));
+    };
+    const struct {
+        QStringList argumentos;
+        std::function<bool(const QString&)> linhaValida;
+    } casos[] = {
+        {{"monitor", "--model", "balToledo"}, leituraDoMonitor},
+        {{"sniff"}, pedacoDoSniff},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.argumentos.first().toStdString());
+        QProcess p;
+        p.start(QStringLiteral(VORNBAL_EXE), c.argumentos + QStringList{"--port", modem.PontaB()});
+        ASSERT_TRUE(p.waitForStarted());
+        ASSERT_TRUE(RodarEventos(20000, [&] { return p.canReadLine(); })) << "nothing came";
+        p.terminate();
+        ASSERT_TRUE(p.waitForFinished(10000)) << "it did not stop";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+        const QString saida = QString::fromUtf8(p.readAllStandardOutput())
+                                  .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        EXPECT_TRUE(saida.endsWith(QLatin1Char('\n'))) << saida.toStdString();
+        for (const QString& linha : saida.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            EXPECT_TRUE(c.linhaValida(linha)) << linha.toStdString();
+    }
+    // The simulator, asked alike, ends with 0 and nothing on standard error.
+    EXPECT_EQ(sim.Parar(), 0);
+    EXPECT_EQ(sim.Erros(), QString());
+}
+
+} // namespace
