@@ -1,15 +1,20 @@
 // vornbal.exe simulate on a COM port under Wine, read by vornbal.exe on the other end
 // of a null modem (two pseudo-terminals socat joins, linked as COM ports of the
 // prefix), and the tool's long-running commands stopped as another program stops
-// them (QProcess::terminate posts WM_CLOSE to the main thread).  Replies are written
+// them and by a Ctrl+C.  Replies are written
 // from the models' frame rules: Toledo layout B is STX, the weight text, ETX;
 // Filizola STX, six digits in grams, ETX.
 #include "ApoioCli.h"
+#include "Arquivo.h"
 #include "ModemNulo.h"
+#include "ParLinux.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -100,13 +105,50 @@ TEST(SimulateOnACOMPort, UnusablePortsAndOptionsAreRefused) {
     }
 }
 
-// Each command that runs until it is told to stop, asked as QProcess asks: it ends with
-// 0 as on SIGINT on Linux, its last line whole.
-TEST(StoppingOnWindows, MonitorSniffAndSimulateEndCleanlyWhenAsked) {
-    TModemNulo modem;
-    TSimuladorCli sim(
-        {"--model", "balToledo", "--reply-hex", Toledo12500, "--stream", "100", "--port", modem.PontaA()});
-    ASSERT_EQ(sim.Porta(), modem.PontaA()) << sim.Erros().toStdString();
+// How a test stops a program that runs until it is told to: as another program asks
+// (QProcess::terminate posts WM_CLOSE to its main thread), or by a Ctrl+C.
+enum class TParada { PedidoDeFora, CtrlC };
+
+// A program of the tool that runs until it is stopped.
+class TProgramaLongo {
+public:
+    explicit TProgramaLongo(const QStringList& argumentos) : fArgumentos(argumentos) {
+        fProcesso.start(QStringLiteral(VORNBAL_EXE), argumentos);
+    }
+    ~TProgramaLongo() {
+        if (fProcesso.state() == QProcess::NotRunning) return;
+        fProcesso.kill();
+        fProcesso.waitForFinished();
+    }
+    // It started and printed its first line.
+    bool Comecou() {
+        return fProcesso.waitForStarted() && RodarEventos(20000, [&] { return fProcesso.canReadLine(); });
+    }
+    // Its exit code once stopped, -1 when it did not end by itself.
+    int Parar(TParada como) {
+        if (como == TParada::PedidoDeFora)
+            fProcesso.terminate();
+        else
+            InterromperComoCtrlC(QFileInfo(QStringLiteral(VORNBAL_EXE)).fileName(), fArgumentos);
+        if (!fProcesso.waitForFinished(10000)) return -1;
+        return fProcesso.exitStatus() == QProcess::NormalExit ? fProcesso.exitCode() : -1;
+    }
+    // Its standard output and error, with Windows' CR LF folded.
+    QString Saida() { return Texto(fProcesso.readAllStandardOutput()); }
+    QString Erros() { return Texto(fProcesso.readAllStandardError()); }
+
+private:
+    static QString Texto(const QByteArray& bytes) {
+        return QString::fromUtf8(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    }
+    QStringList fArgumentos;
+    QProcess fProcesso;
+};
+
+// Each command that runs until it is told to stop ends as on SIGINT on Linux: exit 0,
+// its last line whole.  The simulator streams across the null modem to the monitor
+// and the sniffer, and is stopped last.
+TEST(StoppingOnWindows, MonitorSniffAndSimulateEndCleanlyWhenAskedAndOnCtrlC) {
     // A chunk that sniff prints: the milliseconds, the count, the bytes spelled out and
     // as many bytes in hex as it counted (a frame may come in more than one chunk).
     const auto pedacoDoSniff = [](const QString& linha) {
@@ -117,32 +159,43 @@ TEST(StoppingOnWindows, MonitorSniffAndSimulateEndCleanlyWhenAsked) {
     const auto leituraDoMonitor = [](const QString& linha) {
         return linha.startsWith(QStringLiteral("12.500\tLeitura OK !\t"));
     };
+    // The monitor's communication log has each reading it printed, written by then.
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString log = pasta.filePath(QStringLiteral("monitor.log"));
     const struct {
         QStringList argumentos;
         std::function<bool(const QString&)> linhaValida;
+        QString log;
     } casos[] = {
-        {{"monitor", "--model", "balToledo"}, leituraDoMonitor},
-        {{"sniff"}, pedacoDoSniff},
+        {{"monitor", "--model", "balToledo", "--log", log}, leituraDoMonitor, log},
+        {{"sniff"}, pedacoDoSniff, QString()},
     };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.argumentos.first().toStdString());
-        QProcess p;
-        p.start(QStringLiteral(VORNBAL_EXE), c.argumentos + QStringList{"--port", modem.PontaB()});
-        ASSERT_TRUE(p.waitForStarted());
-        ASSERT_TRUE(RodarEventos(20000, [&] { return p.canReadLine(); })) << "nothing came";
-        p.terminate();
-        ASSERT_TRUE(p.waitForFinished(10000)) << "it did not stop";
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p.exitCode(), 0);
-        const QString saida = QString::fromUtf8(p.readAllStandardOutput())
-                                  .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        EXPECT_TRUE(saida.endsWith(QLatin1Char('\n'))) << saida.toStdString();
-        for (const QString& linha : saida.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            EXPECT_TRUE(c.linhaValida(linha)) << linha.toStdString();
+    for (const TParada como : {TParada::PedidoDeFora, TParada::CtrlC}) {
+        SCOPED_TRACE(como == TParada::CtrlC ? "Ctrl+C" : "asked by another program");
+        TModemNulo modem;
+        TProgramaLongo sim({"simulate", "--model", "balToledo", "--reply-hex", Toledo12500, "--stream", "100",
+                            "--port", modem.PontaA()});
+        ASSERT_TRUE(sim.Comecou()) << sim.Erros().toStdString();
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.argumentos.first().toStdString());
+            TProgramaLongo p(c.argumentos + QStringList{"--port", modem.PontaB()});
+            ASSERT_TRUE(p.Comecou()) << "nothing came: " << p.Erros().toStdString();
+            EXPECT_EQ(p.Parar(como), 0) << p.Erros().toStdString();
+            const QString saida = p.Saida();
+            EXPECT_TRUE(saida.endsWith(QLatin1Char('\n'))) << saida.toStdString();
+            const QStringList linhas = saida.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            for (const QString& linha : linhas)
+                EXPECT_TRUE(c.linhaValida(linha)) << linha.toStdString();
+            if (c.log.isEmpty()) continue;
+            const QByteArray registro = LerArquivo(c.log);
+            EXPECT_EQ(registro.count("UltimoPesoLido: 12.5 "), linhas.size()) << registro.toStdString();
+            QFile::remove(c.log);
+        }
+        EXPECT_EQ(sim.Parar(como), 0);
+        EXPECT_EQ(sim.Saida(), modem.PontaA() + QLatin1Char('\n'));
+        EXPECT_EQ(sim.Erros(), QString());
     }
-    // The simulator, asked alike, ends with 0 and nothing on standard error.
-    EXPECT_EQ(sim.Parar(), 0);
-    EXPECT_EQ(sim.Erros(), QString());
 }
 
 } // namespace

@@ -12,10 +12,19 @@
 // With --null-modem it plays no scale: socat joins two fresh pseudo-terminals linked
 // as PREFIXn and PREFIXm, a null modem between two Windows programs; the peer says
 // "COMn COMm" and keeps the pair until the test hangs up.
+//
+// vornbal-par-balanca --interrupt PROGRAM ARGUMENT...
+// Sends SIGINT to the process whose command line is the Windows PROGRAM (its file
+// name) with exactly these arguments, a program the test started under Wine, which
+// takes the signal as the console's Ctrl+C; and ends.
 #include "BalancaPty.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QList>
+
+#include <algorithm>
 
 #include <arpa/inet.h>
 #include <asm/termbits.h>
@@ -165,10 +174,14 @@ void ModemNulo(int porta, const std::string& prefixo) {
             ::pause();
             ::_exit(0);
         }
-        const int s = Conectar(porta);
-        EnviarTudo(s, "COM" + QByteArray::number(a) + " COM" + QByteArray::number(b) + '\n');
-        EsperarFim(s);
-        ::close(s);
+        try {
+            const int s = Conectar(porta);
+            EnviarTudo(s, "COM" + QByteArray::number(a) + " COM" + QByteArray::number(b) + '\n');
+            EsperarFim(s);
+            ::close(s);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "vornbal-par-balanca: %s\n", e.what());
+        }
     }
     for (const pid_t filho : {segura, socat}) {
         if (filho <= 0) continue;
@@ -178,9 +191,37 @@ void ModemNulo(int porta, const std::string& prefixo) {
     ::unlink(linkA.c_str());
     ::unlink(linkB.c_str());
 }
+// SIGINT to each process whose command line is `programa` (its file name, after the
+// last slash or backslash) with `argumentos`; how many there were.  Wine gives a
+// Windows process the Windows command line as its own.
+int Interromper(const QByteArray& programa, const QList<QByteArray>& argumentos) {
+    int quantos = 0;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool numero = false;
+        const int n = pid.toInt(&numero);
+        if (!numero || n == ::getpid()) continue;
+        QFile linha(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!linha.open(QIODevice::ReadOnly)) continue;
+        QList<QByteArray> partes = linha.readAll().split('\0');
+        while (!partes.isEmpty() && partes.last().isEmpty())
+            partes.removeLast();
+        if (partes.isEmpty()) continue;
+        const QByteArray nome = partes.takeFirst();
+        const qsizetype barra = std::max(nome.lastIndexOf('/'), nome.lastIndexOf('\\'));
+        if (nome.mid(barra + 1) != programa || partes != argumentos) continue;
+        if (::kill(n, SIGINT) == 0) ++quantos;
+    }
+    return quantos;
+}
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[1], "--interrupt") == 0) {
+        QList<QByteArray> argumentos;
+        for (int i = 3; i < argc; ++i)
+            argumentos << argv[i];
+        return Interromper(argv[2], argumentos) > 0 ? 0 : 1;
+    }
     int porta = 0;
     std::string prefixo;
     bool modemNulo = false;
@@ -191,7 +232,8 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--link") == 0) prefixo = argv[i + 1];
     }
     if (porta <= 0 || prefixo.empty()) {
-        std::fprintf(stderr, "usage: vornbal-par-balanca --control PORT --link PREFIX [--null-modem]\n");
+        std::fprintf(stderr, "usage: vornbal-par-balanca --control PORT --link PREFIX [--null-modem]\n"
+                             "       vornbal-par-balanca --interrupt PROGRAM [ARGUMENT]...\n");
         return 2;
     }
     try {

@@ -20,16 +20,10 @@ void IniciarWinsock() {
     if (!iniciado) Falhar("WSAStartup");
 }
 
-// Starts the Linux peer (Wine runs a Linux program that CreateProcess is given) with
-// the port it calls back on and where its COM links go.
-void IniciarPar(int porta, const QString& argumentos) {
-    const QByteArray prefixo = qgetenv("WINEPREFIX");
-    if (prefixo.isEmpty()) throw std::runtime_error("scale peer: WINEPREFIX is not set (not under Wine?)");
-    QString linha = QStringLiteral("\"Z:%1\" --control %2 --link %3/dosdevices/com")
-                        .arg(QDir::toNativeSeparators(QStringLiteral(VORNBAL_PAR_BALANCA)))
-                        .arg(porta)
-                        .arg(QString::fromLocal8Bit(prefixo));
-    if (!argumentos.isEmpty()) linha += QLatin1Char(' ') + argumentos;
+// Starts the Linux peer (Wine runs a Linux program that CreateProcess is given).
+void IniciarPar(const QString& argumentos) {
+    const QString linha = QStringLiteral("\"Z:%1\" %2")
+                              .arg(QDir::toNativeSeparators(QStringLiteral(VORNBAL_PAR_BALANCA)), argumentos);
     STARTUPINFOW inicio{};
     inicio.cb = sizeof inicio;
     PROCESS_INFORMATION processo{};
@@ -58,7 +52,12 @@ uintptr_t ChamarPar(const QString& argumentos) {
     if (escuta == INVALID_SOCKET || bind(escuta, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
         listen(escuta, 1) != 0 || getsockname(escuta, reinterpret_cast<sockaddr*>(&a), &tamanho) != 0)
         Falhar("listen");
-    IniciarPar(ntohs(a.sin_port), argumentos);
+    // The port it calls back on, and where its COM links go.
+    const QByteArray prefixo = qgetenv("WINEPREFIX");
+    if (prefixo.isEmpty()) throw std::runtime_error("scale peer: WINEPREFIX is not set (not under Wine?)");
+    IniciarPar(QStringLiteral("--control %1 --link %2/dosdevices/com %3")
+                   .arg(ntohs(a.sin_port))
+                   .arg(QString::fromLocal8Bit(prefixo), argumentos));
     // The peer calls back within a few seconds, or it failed to start.
     fd_set prontos;
     FD_ZERO(&prontos);
@@ -85,4 +84,9 @@ QByteArray LerLinhaDoPar(uintptr_t controle) {
         if (c == '\n') return linha;
         linha += c;
     }
+}
+
+void InterromperComoCtrlC(const QString& programa, const QStringList& argumentos) {
+    IniciarPar(QStringLiteral("--interrupt ") + programa + QLatin1Char(' ') +
+               argumentos.join(QLatin1Char(' ')));
 }
