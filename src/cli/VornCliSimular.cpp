@@ -71,10 +71,15 @@ int VelocidadeDosParametros(const QString& parametros) {
 int ComandoSimulate(const QStringList& argumentos) {
     QCommandLineParser p;
     p.setApplicationDescription(
-        QStringLiteral("Plays a scale of MODEL.  Prints the port to read from as the first line (a\n"
-                       "pseudo-terminal path, the --link path, or TCP:HOST:PORT with the port bound), then "
-                       "serves until\n"
-                       "SIGINT or SIGTERM.  Each request the model sends (ENQ; \"P\" for Magna; \"W\" for\n"
+        (SimulaEmPortaSerial()
+             ? QStringLiteral("Plays a scale of MODEL.  Prints the port to read from as the first line (the\n"
+                              "COM port, or TCP:HOST:PORT with the port bound), then serves until Ctrl+C,\n"
+                              "Ctrl+Break or WM_CLOSE.")
+             : QStringLiteral("Plays a scale of MODEL.  Prints the port to read from as the first line (a\n"
+                              "pseudo-terminal path, the --link path, or TCP:HOST:PORT with the port bound), "
+                              "then serves until\n"
+                              "SIGINT or SIGTERM.")) +
+        QStringLiteral("  Each request the model sends (ENQ; \"P\" for Magna; \"W\" for\n"
                        "Magellan) is answered with the next reply, the last one repeating.  A client keeps\n"
                        "at most %1 replies pending; beyond them the oldest not yet begun is dropped.")
             .arg(RespostasPendentesMaximas));
@@ -107,8 +112,12 @@ int ComandoSimulate(const QStringList& argumentos) {
                         "(an old link there is replaced); removed when the simulator stops."),
          QStringLiteral("PATH")},
         {QStringLiteral("params"),
-         QStringLiteral("Line settings the scale plays, e.g. \"BAUD=4800 DATA=7 PARITY=E\" (pty only): a "
-                        "reader at another speed gets no answer."),
+         SimulaEmPortaSerial()
+             ? QStringLiteral("The COM port's line settings, e.g. \"BAUD=4800 DATA=7 PARITY=E\" (default: "
+                              "the device's, as a reader's).")
+             : QStringLiteral(
+                   "Line settings the scale plays, e.g. \"BAUD=4800 DATA=7 PARITY=E\" (pty only): a "
+                   "reader at another speed gets no answer."),
          QStringLiteral("STRING")},
         OpcaoSeparadorDecimal(QStringLiteral(
             "The decimal mark of Saturno replies, which must match the reader's (default: the locale's).")),
