@@ -37,6 +37,12 @@ TEST(SimulateOnACOMPort, AReaderAcrossANullModemGetsEachModelsReadings) {
         {"balToledo", {"--reply-hex", Toledo12500}, {"read"}, 12.5, "022031322e35303003"},
         {"balFilizola", {"--weight", "12.5"}, {"read"}, 12.5, "0230313235303003"},
         {"balMagna", {"--weight", "1.25"}, {"read"}, 1.25, nullptr},
+        // Late, and in pieces 20 ms apart: the reader still gets the whole frame.
+        {"balToledo",
+         {"--reply-hex", Toledo12500, "--delay", "100", "--chunk", "3"},
+         {"read"},
+         12.5,
+         "022031322e35303003"},
         // Streaming: Libratek never asks and the scale sends by itself; Toledo told to.
         {"balLibratek", {"--weight", "1.25"}, {"monitor", "--count", "2"}, 1.25, nullptr},
         {"balToledo",
