@@ -6,6 +6,7 @@
 // Filizola STX, six digits in grams, ETX.
 #include "ApoioCli.h"
 #include "Arquivo.h"
+#include "BalancaPty.h"
 #include "ModemNulo.h"
 #include "ParLinux.h"
 
@@ -136,11 +137,15 @@ public:
             fProcesso.terminate();
         else
             InterromperComoCtrlC(QFileInfo(QStringLiteral(VORNBAL_EXE)).fileName(), fArgumentos);
-        if (!fProcesso.waitForFinished(10000)) return -1;
+        return Saida(10000);
+    }
+    // Its exit code once it ended by itself within `ms`, else -1.
+    int Saida(int ms) {
+        if (fProcesso.state() != QProcess::NotRunning && !fProcesso.waitForFinished(ms)) return -1;
         return fProcesso.exitStatus() == QProcess::NormalExit ? fProcesso.exitCode() : -1;
     }
     // Its standard output and error, with Windows' CR LF folded.
-    QString Saida() { return Texto(fProcesso.readAllStandardOutput()); }
+    QString Linhas() { return Texto(fProcesso.readAllStandardOutput()); }
     QString Erros() { return Texto(fProcesso.readAllStandardError()); }
 
 private:
@@ -188,7 +193,7 @@ TEST(StoppingOnWindows, MonitorSniffAndSimulateEndCleanlyWhenAskedAndOnCtrlC) {
             TProgramaLongo p(c.argumentos + QStringList{"--port", modem.PontaB()});
             ASSERT_TRUE(p.Comecou()) << "nothing came: " << p.Erros().toStdString();
             EXPECT_EQ(p.Parar(como), 0) << p.Erros().toStdString();
-            const QString saida = p.Saida();
+            const QString saida = p.Linhas();
             EXPECT_TRUE(saida.endsWith(QLatin1Char('\n'))) << saida.toStdString();
             const QStringList linhas = saida.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             for (const QString& linha : linhas)
@@ -199,9 +204,23 @@ TEST(StoppingOnWindows, MonitorSniffAndSimulateEndCleanlyWhenAskedAndOnCtrlC) {
             QFile::remove(c.log);
         }
         EXPECT_EQ(sim.Parar(como), 0);
-        EXPECT_EQ(sim.Saida(), modem.PontaA() + QLatin1Char('\n'));
+        EXPECT_EQ(sim.Linhas(), modem.PontaA() + QLatin1Char('\n'));
         EXPECT_EQ(sim.Erros(), QString());
     }
+}
+
+// The other end hangs up (the scale peer closes its pseudo-terminal): the line is
+// gone, and the simulator ends with 1 and says which port failed.
+TEST(SimulateOnACOMPort, APortThatFailsWhileServingEndsItWith1) {
+    TBalancaPty outraPonta;
+    TProgramaLongo sim({"simulate", "--model", "balToledo", "--weight", "1", "--port", outraPonta.Caminho()});
+    ASSERT_TRUE(sim.Comecou()) << sim.Erros().toStdString();
+    outraPonta.Desligar();
+    EXPECT_EQ(sim.Saida(10000), 1);
+    const QString erros = sim.Erros();
+    EXPECT_TRUE(erros.startsWith(QStringLiteral("vornbal: port '%1' failed: ").arg(outraPonta.Caminho())))
+        << erros.toStdString();
+    EXPECT_EQ(erros.count(QLatin1Char('\n')), 1) << erros.toStdString();
 }
 
 } // namespace
