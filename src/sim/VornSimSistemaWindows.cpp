@@ -33,7 +33,8 @@ qsizetype Resultado(int n) {
 } // namespace
 
 TDescritorSim AbrirPtySim(TDescritorSim&, QString&) {
-    throw std::runtime_error("cannot create a pseudo-terminal: Windows has none (use --port COMn or TCP:HOST:PORT)");
+    throw std::runtime_error(
+        "cannot create a pseudo-terminal: Windows has none (use --port COMn or TCP:HOST:PORT)");
 }
 
 TDescritorSim EscutarTcpSim(const QString& host, int porta, const QString& nome, int& ligada) {
