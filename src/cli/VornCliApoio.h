@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -88,6 +89,12 @@ void EscreverErro(const QString& mensagem);
 // on Linux; on Windows a console's Ctrl+C, Ctrl+Break or close (its handler runs on
 // a thread of its own).
 void AoPedirParada(void (*acao)());
+// Runs `laco`, a command's own loop that ends once the action AoPedirParada was given
+// has run, and raises what it raised.  On Linux it just runs (the signals reach the
+// action); on Windows it runs on a thread of its own while the main thread watches its
+// message queue, so that a WM_CLOSE posted to it (QProcess::terminate) calls the
+// action as the console's Ctrl+C does.
+void ExecutarAtePedirParada(const std::function<void()>& laco);
 // Windows: a request to stop from elsewhere than the console (the service manager's
 // stop), taken as the console's Ctrl+C; from any thread.
 void PedirParadaDeFora();

@@ -35,6 +35,10 @@ void AoPedirParada(void (*acao)()) {
     ::sigaction(SIGTERM, &sa, nullptr);
 }
 
+void ExecutarAtePedirParada(const std::function<void()>& laco) {
+    laco();
+}
+
 namespace {
 int FdParada[2] = {-1, -1};
 void EscreverParada() {

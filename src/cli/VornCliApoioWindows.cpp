@@ -8,6 +8,9 @@
 
 #include <atomic>
 #include <cstdio>
+#include <exception>
+#include <stdexcept>
+#include <thread>
 #include <windows.h>
 
 void DescartarSaidaPendente() {
@@ -23,8 +26,14 @@ BOOL WINAPI TratarControle(DWORD evento) {
     switch (evento) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-    case CTRL_CLOSE_EVENT:
         if (void (*acao)() = AcaoDeParada) acao();
+        return TRUE;
+    case CTRL_CLOSE_EVENT:
+        // The system ends the process as soon as this handler returns: it waits here
+        // while the program finishes as at Ctrl+C (its last lines, the port released),
+        // until the program's own end, or the system's limit of a few seconds.
+        if (void (*acao)() = AcaoDeParada) acao();
+        ::Sleep(INFINITE);
         return TRUE;
     default:
         return FALSE;
@@ -58,6 +67,35 @@ void SairDoLaco() {
         Qt::QueuedConnection);
 }
 } // namespace
+
+void ExecutarAtePedirParada(const std::function<void()>& laco) {
+    const HANDLE terminou = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!terminou) throw std::runtime_error("CreateEvent");
+    std::exception_ptr falha;
+    std::thread fio([&] {
+        try {
+            laco();
+        } catch (...) {
+            falha = std::current_exception();
+        }
+        ::SetEvent(terminou);
+    });
+    // Messages posted to this thread wake the wait; a WM_CLOSE to the thread itself (no
+    // window) is a request to stop, the others go where they would go in an event loop.
+    while (::MsgWaitForMultipleObjectsEx(1, &terminou, INFINITE, QS_ALLPOSTMESSAGE, MWMO_INPUTAVAILABLE) ==
+           WAIT_OBJECT_0 + 1) {
+        MSG m;
+        while (::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (!m.hwnd && m.message == WM_CLOSE)
+                TratarControle(CTRL_C_EVENT);
+            else
+                ::DispatchMessageW(&m);
+        }
+    }
+    fio.join();
+    ::CloseHandle(terminou);
+    if (falha) std::rethrow_exception(falha);
+}
 
 void PedirParadaDeFora() {
     TratarControle(CTRL_C_EVENT);

@@ -1,7 +1,10 @@
-// vornbal simulate: a scale of the chosen model on a pseudo-terminal or a TCP port.
+// vornbal simulate: a scale of the chosen model on a pseudo-terminal, a serial port
+// (Windows) or a TCP port.
 #include "VornCliApoio.h"
 #include "VornCliComandos.h"
+#include "VornCliEscuta.h"
 #include "VornCliLinkPty.h"
+#include "VornCliPortaSimulada.h"
 
 #include "VornDevice.h"
 #include "VornErros.h"
@@ -26,23 +29,29 @@ void PararSimulador() {
     if (Simulador) Simulador->Parar();
 }
 
-// "pty", or "TCP:HOST:PORT" with the port to bind (0 picks a free one); an IPv6 host
-// in brackets, TCP:[::1]:4001, as readers write it.
+// "pty", a serial port where this system plays on one (COMn), or "TCP:HOST:PORT" with
+// the port to bind (0 picks a free one); an IPv6 host in brackets, TCP:[::1]:4001, as
+// readers write it.
+enum class TTipoPonto { Pty, Serial, Tcp };
 struct TPontoCli {
-    bool pty = true;
-    QString host;
+    TTipoPonto tipo = TTipoPonto::Pty;
+    QString nome; // the serial port, or the TCP host
     int porta = 0;
 };
 TPontoCli LerPonto(const QString& texto) {
-    TPontoCli ponto;
-    if (texto.compare(QStringLiteral("pty"), Qt::CaseInsensitive) == 0) return ponto;
-    if (TipoDaPorta(texto) == dtTCP) {
+    if (texto.compare(QStringLiteral("pty"), Qt::CaseInsensitive) == 0) return {};
+    const TVornDeviceType tipo = TipoDaPorta(texto);
+    if (tipo == dtTCP) {
         const TVornNomeTcp nome = LerNomeTcp(texto);
         if (nome.IPv6SemColchetes) throw EUso(RecusaIPv6SemColchetes(texto));
         const std::optional<int> porta = nome.NumeroDaPorta(0);
-        if (!nome.Host.isEmpty() && porta) return {false, nome.Host, *porta};
+        if (!nome.Host.isEmpty() && porta) return {TTipoPonto::Tcp, nome.Host, *porta};
     }
-    throw EUso(QStringLiteral("--port takes pty or TCP:HOST:PORT, not '%1'").arg(texto));
+    if (tipo == dtSerial && SimulaEmPortaSerial()) return {TTipoPonto::Serial, texto, 0};
+    throw EUso(QStringLiteral("--port takes %1, not '%2'")
+                   .arg(SimulaEmPortaSerial() ? QStringLiteral("COMn or TCP:HOST:PORT")
+                                              : QStringLiteral("pty or TCP:HOST:PORT"),
+                        texto));
 }
 
 // The speed of --params, read by the device's own rules (so the simulator refuses
@@ -62,17 +71,25 @@ int VelocidadeDosParametros(const QString& parametros) {
 int ComandoSimulate(const QStringList& argumentos) {
     QCommandLineParser p;
     p.setApplicationDescription(
-        QStringLiteral("Plays a scale of MODEL.  Prints the port to read from as the first line (a\n"
-                       "pseudo-terminal path, the --link path, or TCP:HOST:PORT with the port bound), then "
-                       "serves until\n"
-                       "SIGINT or SIGTERM.  Each request the model sends (ENQ; \"P\" for Magna; \"W\" for\n"
+        (SimulaEmPortaSerial()
+             ? QStringLiteral("Plays a scale of MODEL.  Prints the port to read from as the first line (the\n"
+                              "COM port, or TCP:HOST:PORT with the port bound), then serves until Ctrl+C,\n"
+                              "Ctrl+Break or WM_CLOSE.")
+             : QStringLiteral("Plays a scale of MODEL.  Prints the port to read from as the first line (a\n"
+                              "pseudo-terminal path, the --link path, or TCP:HOST:PORT with the port bound), "
+                              "then serves until\n"
+                              "SIGINT or SIGTERM.")) +
+        QStringLiteral("  Each request the model sends (ENQ; \"P\" for Magna; \"W\" for\n"
                        "Magellan) is answered with the next reply, the last one repeating.  A client keeps\n"
                        "at most %1 replies pending; beyond them the oldest not yet begun is dropped.")
             .arg(RespostasPendentesMaximas));
     p.addOptions({
         OpcaoModelo(),
         {QStringLiteral("port"),
-         QStringLiteral("pty (default) or TCP:HOST:PORT (port 0 picks a free one; IPv6: TCP:[::1]:0)."),
+         (SimulaEmPortaSerial()
+              ? QStringLiteral("COMn (a serial port: one end of a null modem to the reader's) or ")
+              : QStringLiteral("pty (default) or ")) +
+             QStringLiteral("TCP:HOST:PORT (port 0 picks a free one; IPv6: TCP:[::1]:0)."),
          QStringLiteral("PORT")},
         {QStringLiteral("weight"), QStringLiteral("Build valid replies of the model for this weight in kg."),
          QStringLiteral("KG")},
@@ -95,8 +112,12 @@ int ComandoSimulate(const QStringList& argumentos) {
                         "(an old link there is replaced); removed when the simulator stops."),
          QStringLiteral("PATH")},
         {QStringLiteral("params"),
-         QStringLiteral("Line settings the scale plays, e.g. \"BAUD=4800 DATA=7 PARITY=E\" (pty only): a "
-                        "reader at another speed gets no answer."),
+         SimulaEmPortaSerial()
+             ? QStringLiteral("The COM port's line settings, e.g. \"BAUD=4800 DATA=7 PARITY=E\" (default: "
+                              "the device's, as a reader's).")
+             : QStringLiteral(
+                   "Line settings the scale plays, e.g. \"BAUD=4800 DATA=7 PARITY=E\" (pty only): a "
+                   "reader at another speed gets no answer."),
          QStringLiteral("STRING")},
         OpcaoSeparadorDecimal(QStringLiteral(
             "The decimal mark of Saturno replies, which must match the reader's (default: the locale's).")),
@@ -127,8 +148,10 @@ int ComandoSimulate(const QStringList& argumentos) {
         LerPonto(p.isSet(QStringLiteral("port")) ? p.value(QStringLiteral("port")) : QStringLiteral("pty"));
     AplicarSeparadorDecimal(p);
     const bool comParametros = p.isSet(QStringLiteral("params"));
-    if (comParametros && !ponto.pty)
-        throw EUso(QStringLiteral("--params needs a pseudo-terminal (a TCP port has no line speed)"));
+    if (comParametros && ponto.tipo == TTipoPonto::Tcp)
+        throw EUso(SimulaEmPortaSerial()
+                       ? QStringLiteral("--params needs a serial port (a TCP port has no line speed)")
+                       : QStringLiteral("--params needs a pseudo-terminal (a TCP port has no line speed)"));
     const bool comPeso = p.isSet(QStringLiteral("weight"));
     const bool comHex = p.isSet(QStringLiteral("reply-hex"));
     if (comPeso == comHex) throw EUso(QStringLiteral("give either --weight or --reply-hex"));
@@ -165,25 +188,48 @@ int ComandoSimulate(const QStringList& argumentos) {
     config.FluxoMs = LerInteiroOpcional(p, QStringLiteral("stream"), 1, fluxoPadrao);
     config.AtrasoMs = LerInteiroOpcional(p, QStringLiteral("delay"), 0, 0);
     config.Pedaco = LerInteiroOpcional(p, QStringLiteral("chunk"), 1, 0);
-    if (comParametros) config.Baud = VelocidadeDosParametros(p.value(QStringLiteral("params")));
+    // A pseudo-terminal's scale hears only a reader at its speed; a serial port is
+    // given the settings themselves.
+    if (comParametros && ponto.tipo == TTipoPonto::Pty)
+        config.Baud = VelocidadeDosParametros(p.value(QStringLiteral("params")));
 
     const QString link = p.value(QStringLiteral("link"));
-    if (!link.isEmpty() && !ponto.pty) throw EUso(QStringLiteral("--link needs a pty port"));
+    if (!link.isEmpty() && ponto.tipo != TTipoPonto::Pty)
+        throw EUso(QStringLiteral("--link needs a pty port"));
+
+    // The serial port with the line settings a reader of the model has: the device's,
+    // or those of --params.
+    TVornDevice serial;
+    if (ponto.tipo == TTipoPonto::Serial)
+        PrepararEscuta(serial, ponto.nome, p.value(QStringLiteral("params")));
 
     TSimuladorBalanca simulador(config);
     QString nome;
-    try {
-        nome = ponto.pty ? simulador.AbrirPty() : simulador.EscutarTcp(ponto.host, ponto.porta);
-        if (!link.isEmpty()) CriarLinkPty(link, nome);
-    } catch (const std::exception& e) {
-        EscreverErro(QString::fromUtf8(e.what()));
-        return SaidaPorta;
+    if (ponto.tipo == TTipoPonto::Serial) {
+        if (!AbrirEscuta(serial)) return SaidaPorta;
+        nome = simulador.UsarSerial(serial);
+    } else {
+        try {
+            nome = ponto.tipo == TTipoPonto::Pty ? simulador.AbrirPty()
+                                                 : simulador.EscutarTcp(ponto.nome, ponto.porta);
+            if (!link.isEmpty()) CriarLinkPty(link, nome);
+        } catch (const std::exception& e) {
+            EscreverErro(QString::fromUtf8(e.what()));
+            return SaidaPorta;
+        }
     }
     Simulador = &simulador;
     AoPedirParada(PararSimulador);
     EscreverLinha(link.isEmpty() ? nome : link);
-    simulador.Executar();
+    int saida = SaidaOk;
+    try {
+        ExecutarAtePedirParada([&] { simulador.Executar(); });
+    } catch (const std::exception& e) {
+        EscreverErro(QStringLiteral("port '%1' failed: %2").arg(nome, MensagemDe(e)));
+        saida = SaidaErro;
+    }
     Simulador = nullptr;
     if (!link.isEmpty()) RemoverLinkPty(link, nome);
-    return SaidaOk;
+    serial.Desativar();
+    return saida;
 }

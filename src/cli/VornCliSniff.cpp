@@ -11,7 +11,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
-#include <csignal>
+#include <atomic>
 #include <limits>
 #include <optional>
 
@@ -20,9 +20,10 @@ namespace {
 // Longest a wait for bytes runs before the stop signals are looked at again.
 constexpr qint64 OlharParadaMs = 100;
 
-volatile std::sig_atomic_t ParadaPedida = 0;
+// Set by the stop handler, on Windows from another thread than the loop's.
+std::atomic<bool> ParadaPedida{false};
 void PedirParada() {
-    ParadaPedida = 1;
+    ParadaPedida = true;
 }
 
 QString LinhaDoPedaco(const QByteArray& pedaco, qint64 ms, bool json) {
@@ -80,7 +81,7 @@ int ComandoSniff(const QStringList& argumentos) {
 
     TVornDevice device;
     PrepararEscuta(device, p.value(QStringLiteral("port")), p.value(QStringLiteral("params")));
-    ParadaPedida = 0;
+    ParadaPedida = false;
     AoPedirParada(PedirParada);
     if (!AbrirEscuta(device)) return SaidaPorta;
     EscreverErro(QStringLiteral("listening on %1").arg(device.Porta()));
@@ -92,19 +93,21 @@ int ComandoSniff(const QStringList& argumentos) {
     constexpr qint64 Nunca = std::numeric_limits<qint64>::max();
     const qint64 fim = segundos ? qint64(*segundos) * 1000 : Nunca;
     qint64 proximoEnvio = pedido ? 0 : Nunca;
-    while (!ParadaPedida) {
-        qint64 agora = relogio.elapsed();
-        if (agora >= fim) break;
-        if (agora >= proximoEnvio) {
-            device.EnviaString(*pedido);
-            // A late turn does not bunch the next requests up.
-            proximoEnvio = intervalo ? std::max(proximoEnvio + *intervalo, agora + 1) : Nunca;
-            agora = relogio.elapsed();
+    ExecutarAtePedirParada([&] {
+        while (!ParadaPedida) {
+            qint64 agora = relogio.elapsed();
+            if (agora >= fim) break;
+            if (agora >= proximoEnvio) {
+                device.EnviaString(*pedido);
+                // A late turn does not bunch the next requests up.
+                proximoEnvio = intervalo ? std::max(proximoEnvio + *intervalo, agora + 1) : Nunca;
+                agora = relogio.elapsed();
+            }
+            const qint64 espera = std::min({OlharParadaMs, fim - agora, proximoEnvio - agora});
+            const QByteArray pedaco = device.Receber(int(espera));
+            if (!pedaco.isEmpty()) EscreverLinha(LinhaDoPedaco(pedaco, relogio.elapsed(), json));
         }
-        const qint64 espera = std::min({OlharParadaMs, fim - agora, proximoEnvio - agora});
-        const QByteArray pedaco = device.Receber(int(espera));
-        if (!pedaco.isEmpty()) EscreverLinha(LinhaDoPedaco(pedaco, relogio.elapsed(), json));
-    }
+    });
     device.Desativar();
     return SaidaOk;
 }

@@ -2,6 +2,8 @@
 
 #include "VornSimVelocidade.h"
 
+#include "VornDevice.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -29,7 +31,7 @@ TSimuladorBalanca::TSimuladorBalanca(TConfigSimulador config) : fConfig(std::mov
 
 TSimuladorBalanca::~TSimuladorBalanca() {
     for (Conexao& c : fConexoes)
-        FecharSim(c.fd);
+        if (c.fd != SemDescritor) FecharSim(c.fd);
     if (fEscuta != SemDescritor) FecharSim(fEscuta);
     if (fEscravo != SemDescritor) FecharSim(fEscravo);
 }
@@ -49,9 +51,20 @@ QString TSimuladorBalanca::EscutarTcp(const QString& host, int porta) {
     return NomeTcp(host, ligada);
 }
 
+QString TSimuladorBalanca::UsarSerial(TVornDevice& device) {
+    fSerial = &device;
+    device.SetInterrupcao(&fInterromper);
+    // A write the line holds back (flow control, nobody reading) waits no longer than
+    // one turn of the loop, so that a request to stop is heard.
+    device.Serial->SetDeadlockTimeout(EsperaMaximaMs);
+    fConexoes.push_back(Conexao{});
+    return device.Porta();
+}
+
 void TSimuladorBalanca::Parar() {
     fParar = true;
     fAcordar.Acordar();
+    fInterromper.Sinalizar();
 }
 
 QByteArray TSimuladorBalanca::ProximaResposta() {
@@ -103,13 +116,31 @@ void TSimuladorBalanca::Ler(Conexao& c, Relogio::time_point agora) {
             }
             return;
         }
-        if (fConfig.FluxoMs > 0 || fConfig.Pedidos.isEmpty() || !OuveNaVelocidade(c)) continue;
-        for (qsizetype i = 0; i < n; ++i) {
-            if (!fConfig.Pedidos.contains(buffer[i])) continue;
-            ++fPedidos;
-            Agendar(c, ProximaResposta(), agora + std::chrono::milliseconds(fConfig.AtrasoMs));
-        }
+        Pedir(c, QByteArrayView(buffer, n), agora);
     }
+}
+
+void TSimuladorBalanca::Pedir(Conexao& c, QByteArrayView bytes, Relogio::time_point agora) {
+    if (fConfig.FluxoMs > 0 || fConfig.Pedidos.isEmpty() || !OuveNaVelocidade(c)) return;
+    for (const char b : bytes) {
+        if (!fConfig.Pedidos.contains(b)) continue;
+        ++fPedidos;
+        Agendar(c, ProximaResposta(), agora + std::chrono::milliseconds(fConfig.AtrasoMs));
+    }
+}
+
+TSimuladorBalanca::Relogio::time_point TSimuladorBalanca::Fluir(Relogio::time_point agora,
+                                                                Relogio::time_point& proximo) {
+    if (fConfig.FluxoMs <= 0) return Relogio::time_point::max();
+    const auto fluxo = std::chrono::milliseconds(fConfig.FluxoMs);
+    if (agora >= proximo) {
+        const QByteArray resposta = ProximaResposta();
+        for (Conexao& c : fConexoes)
+            if (OuveNaVelocidade(c)) Agendar(c, resposta, agora);
+        proximo += fluxo;
+        if (proximo < agora) proximo = agora + fluxo;
+    }
+    return proximo;
 }
 
 bool TSimuladorBalanca::Escrever(Conexao& c) {
@@ -148,20 +179,42 @@ void TSimuladorBalanca::Aceitar() {
 }
 
 void TSimuladorBalanca::Executar() {
-    const auto fluxo = std::chrono::milliseconds(fConfig.FluxoMs);
+    if (fSerial)
+        ExecutarSerial();
+    else
+        ExecutarDescritores();
+}
+
+// A serial port is one line, waited on by its own layer together with the
+// interruption; what it cannot take is lost, as on a cable.
+void TSimuladorBalanca::ExecutarSerial() {
+    Conexao& c = fConexoes.front();
+    auto proximoFluxo = Relogio::now();
+    while (!fParar) {
+        const auto agora = Relogio::now();
+        auto acordar =
+            std::min(agora + std::chrono::milliseconds(EsperaMaximaMs), Fluir(agora, proximoFluxo));
+        acordar = std::min(acordar, Vencer(c, agora));
+        if (!c.saida.isEmpty()) {
+            try {
+                fSerial->EnviaString(c.saida);
+            } catch (const std::exception&) {
+            }
+            c.saida.clear();
+        }
+        const auto espera = std::chrono::ceil<std::chrono::milliseconds>(acordar - Relogio::now()).count();
+        const QByteArray chegou = fSerial->Receber(int(std::max<long long>(espera, 0)));
+        Pedir(c, chegou, Relogio::now());
+    }
+}
+
+void TSimuladorBalanca::ExecutarDescritores() {
     auto proximoFluxo = Relogio::now();
     std::vector<TEsperaSim> esperas;
     while (!fParar) {
         auto agora = Relogio::now();
-        if (fConfig.FluxoMs > 0 && agora >= proximoFluxo) {
-            const QByteArray resposta = ProximaResposta();
-            for (Conexao& c : fConexoes)
-                if (OuveNaVelocidade(c)) Agendar(c, resposta, agora);
-            proximoFluxo += fluxo;
-            if (proximoFluxo < agora) proximoFluxo = agora + fluxo;
-        }
-        auto acordar = agora + std::chrono::milliseconds(EsperaMaximaMs);
-        if (fConfig.FluxoMs > 0) acordar = std::min(acordar, proximoFluxo);
+        auto acordar =
+            std::min(agora + std::chrono::milliseconds(EsperaMaximaMs), Fluir(agora, proximoFluxo));
         const bool aceitar = fEscuta != SemDescritor && agora >= fAceitarApos;
         if (fEscuta != SemDescritor && !aceitar) acordar = std::min(acordar, fAceitarApos);
         for (Conexao& c : fConexoes) {

@@ -1,8 +1,9 @@
 #pragma once
-// TSimuladorBalanca: a scale on the far side of a pseudo-terminal or a TCP port.  It
-// answers each request byte with the next reply (the last one repeating), or sends
-// the replies unasked at a fixed interval, optionally late and in pieces, and on a
-// pseudo-terminal optionally only to a reader at the speed it plays.
+// TSimuladorBalanca: a scale on the far side of a pseudo-terminal, a serial port or a
+// TCP port.  It answers each request byte with the next reply (the last one
+// repeating), or sends the replies unasked at a fixed interval, optionally late and in
+// pieces, and on a pseudo-terminal optionally only to a reader at the speed it plays.
+#include "VornInterrupcao.h"
 #include "VornSimSistema.h"
 
 #include <QByteArray>
@@ -33,6 +34,8 @@ constexpr int RespostasPendentesMaximas = 64;
 // Pause in accepting connections when the process is out of descriptors.
 constexpr int PausaSemDescritoresMs = 100;
 
+class TVornDevice;
+
 class TSimuladorBalanca {
 public:
     explicit TSimuladorBalanca(TConfigSimulador config);
@@ -46,8 +49,14 @@ public:
     // (so a porta of 0 picks a free one), an IPv6 host in brackets: "TCP:[::1]:4001".
     QString EscutarTcp(const QString& host, int porta);
 
+    // Plays the scale on the serial port `device` holds open (a COM port on Windows,
+    // the far end of a null modem from the reader's), with the line settings it was
+    // opened with; returns the port's name.  The device outlives the serving.
+    QString UsarSerial(TVornDevice& device);
+
     // Serves until Parar.  Failures to open raise std::runtime_error with the
-    // system's message; nothing raises once serving.
+    // system's message; once serving only a serial port that fails raises (the port
+    // layer's error): a pseudo-terminal or a TCP port never does.
     void Executar();
     // Safe from a signal handler and from another thread.
     void Parar();
@@ -69,6 +78,11 @@ private:
     };
 
     QByteArray ProximaResposta();
+    // The streaming turn: at `proximo` the next reply is scheduled on every line, and
+    // `proximo` moves on; returns when the next turn is due (never when not streaming).
+    Relogio::time_point Fluir(Relogio::time_point agora, Relogio::time_point& proximo);
+    // Each request byte among `bytes` schedules the next reply.
+    void Pedir(Conexao& c, QByteArrayView bytes, Relogio::time_point agora);
     // A real line at the wrong speed carries nothing the other side can read.
     bool OuveNaVelocidade(const Conexao& c) const;
     void Agendar(Conexao& c, const QByteArray& resposta, Relogio::time_point quando) const;
@@ -77,12 +91,16 @@ private:
     void Ler(Conexao& c, Relogio::time_point agora);
     bool Escrever(Conexao& c);
     void Aceitar();
+    void ExecutarDescritores();
+    void ExecutarSerial();
 
     TConfigSimulador fConfig;
     std::vector<Conexao> fConexoes;
     TDescritorSim fEscuta = SemDescritor;
     TDescritorSim fEscravo = SemDescritor; // kept open: the line stays up between readers
+    TVornDevice* fSerial = nullptr;        // the serial port played, when one is
     TAcordadorSim fAcordar;
+    TVornInterrupcao fInterromper; // ends the serial port's waits at Parar
     qint64 fRespondidas = 0;
     Relogio::time_point fAceitarApos; // accepting is paused until then
     std::atomic<bool> fParar{false};

@@ -1,7 +1,8 @@
 #pragma once
 // The simulator's system calls, in VornSimSistemaLinux.cpp (pseudo-terminals and
 // POSIX sockets) and VornSimSistemaWindows.cpp (Winsock; no pseudo-terminals), the
-// build taking one.  The serving loop in VornSimBalanca.cpp is the same on both.
+// build taking one.  The serving loops in VornSimBalanca.cpp are the same on both (a
+// serial port is the device layer's, on every system).
 #include <QByteArray>
 #include <QString>
 

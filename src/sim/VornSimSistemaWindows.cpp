@@ -1,5 +1,5 @@
 // The simulator on Windows: Winsock, WSAPoll and a loopback pair to wake the loop;
-// no pseudo-terminals (a COM port is played by the Linux simulator for now).
+// no pseudo-terminals (a COM port is played through the device layer instead).
 #include "VornSimSistema.h"
 
 #include "VornErroSistema.h"
@@ -33,7 +33,8 @@ qsizetype Resultado(int n) {
 } // namespace
 
 TDescritorSim AbrirPtySim(TDescritorSim&, QString&) {
-    throw std::runtime_error("cannot create a pseudo-terminal: Windows has none (use --port TCP:HOST:PORT)");
+    throw std::runtime_error(
+        "cannot create a pseudo-terminal: Windows has none (use --port COMn or TCP:HOST:PORT)");
 }
 
 TDescritorSim EscutarTcpSim(const QString& host, int porta, const QString& nome, int& ligada) {
