@@ -1,9 +1,14 @@
 // The port kind a name selects on Windows: the name table alone, with no look at the
 // file system (Linux takes a name that resolves to a character device for serial).
+#include "ParteReal.h"
 #include "VornDevice.h"
+#include "VornImpressora.h"
 #include "VornPortas.h"
+#include "Wine.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 TEST(TipoDaPortaWindows, TheNameTableAloneDecides) {
     const struct {
@@ -39,3 +44,18 @@ TEST(TipoDaPortaWindows, TheNameTableAloneDecides) {
     }
 }
 
+// A name with a backslash is a path unless the printer list holds it: a network
+// printer goes by "\\server\share".
+TEST(TipoDaPortaWindows, ANetworkPrintersFullNameIsThePrinter) {
+    PULAR_SOB_WINE("a printer name with a backslash (its printers are CUPS queues, whose names hold none)");
+    const QStringList nomes = ListarImpressoras().Nomes;
+    const auto rede =
+        std::find_if(nomes.begin(), nomes.end(), [](const QString& n) { return n.startsWith("\\\\"); });
+    EXIGIR_PARTE_REAL(rede != nomes.end(), QStringLiteral("no network printer is connected here"));
+    EXPECT_EQ(TipoDaPorta(*rede), dtRawPrinter);
+    EXPECT_EQ(TipoDaPorta(rede->toLower()), dtRawPrinter);
+    EXPECT_EQ(TipoDaPorta(*rede + "\\saida"), dtFile);
+    TVornDevice d;
+    d.SetPorta(*rede);
+    EXPECT_EQ(d.DeviceType(), dtRawPrinter);
+}
