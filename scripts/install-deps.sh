@@ -20,9 +20,11 @@ if [ "${1:-}" = mingw ]; then
   # dpkg-dev: apt-get source unpacks Qt's source with it.
   # wine32 comes from the i386 architecture, added here.
   dpkg --print-foreign-architectures | grep -qx i386 || $SUDO dpkg --add-architecture i386
+  # libcups2-dev, cups-daemon, cups-client: the printers' peer (tests/device/impressoras)
+  # runs a private CUPS server for Wine's spooler.
   PACKAGES=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386 nsis zip socat
             cmake ninja-build dpkg-dev qt6-base-dev qt6-base-dev-tools googletest libboost-dev xvfb xauth
-            curl)
+            curl libcups2-dev cups-daemon cups-client)
 elif [ "${1:-}" != window ]; then
   PACKAGES+=(libgtest-dev libbenchmark-dev qt6-websockets-dev cups cups-client cups-daemon
              clang-14 libclang-rt-14-dev xvfb xauth

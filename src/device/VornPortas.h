@@ -27,8 +27,9 @@ QString NomeDaPorta(const QString& APorta);
 
 // The kind the device gives a name on this system: the rules above, where a name that
 // resolves to a character device is serial wherever it lives (a socat or udev link
-// such as /tmp/ttyV0).  The print server is never asked: its list only decides between
-// a printer and a path with "\" or "/", and no CUPS queue name holds either.
+// such as /tmp/ttyV0).  The printer list only decides between a printer and a path with
+// "\" or "/": CUPS is never asked, since no queue name holds either; the Windows spooler
+// is asked about such a name alone, since a network printer is listed as "\\server\share".
 TVornDeviceType TipoDaPorta(const QString& APorta);
 
 // Whether activating a port of this name would replace an existing regular file that

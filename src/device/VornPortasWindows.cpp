@@ -1,13 +1,18 @@
 #include "VornPortas.h"
 
+#include "VornImpressora.h"
 #include "VornSaidaArquivo.h"
 
 #include <QFileInfo>
 
 // Windows has no character devices among its file names: the port-name table alone
-// decides.
+// decides, the printer list included.  The spooler is asked only where its list can
+// change the kind, for a name with "\" or "/" that no earlier rule takes: a network
+// printer is listed by its full name, "\\server\share".
 TVornDeviceType TipoDaPorta(const QString& APorta) {
-    return DeduzirTipoPorta(APorta, QStringList());
+    const TVornDeviceType tipo = DeduzirTipoPorta(APorta, QStringList());
+    if (tipo != dtFile || DeduzirTipoPorta(APorta, {APorta}) != dtRawPrinter) return tipo;
+    return DeduzirTipoPorta(APorta, ListarImpressoras().Nomes);
 }
 
 bool PortaSubstituiArquivoComDados(const QString& APorta) {
