@@ -1,0 +1,39 @@
+#include "VornLinhaAsio.h"
+
+#include "VornDespachanteAsio.h"
+
+// Boost 1.74's asio uses std::exchange without including <utility>.
+#include <utility>
+
+#include <boost/asio/io_context.hpp>
+
+#include <QThread>
+
+TVornLinhaAsio::TVornLinhaAsio()
+    : fIo(std::make_unique<boost::asio::io_context>(1)), fThread(std::make_unique<QThread>()),
+      fContexto(std::make_unique<QObject>()) {
+    fThread->setObjectName(QStringLiteral("io"));
+    fThread->setEventDispatcher(new TVornDespachanteAsio(*fIo));
+    fContexto->moveToThread(fThread.get());
+}
+
+TVornLinhaAsio::~TVornLinhaAsio() {
+    Encerrar();
+    fContexto.reset();
+    fThread.reset();
+}
+
+void TVornLinhaAsio::Iniciar() {
+    fThread->start();
+}
+
+void TVornLinhaAsio::Encerrar() {
+    if (!fThread->isRunning()) return;
+    fThread->quit();
+    fThread->wait();
+}
+
+void TVornLinhaAsio::Executar(const std::function<void()>& f) {
+    if (QThread::currentThread() == fThread.get() || !fThread->isRunning()) return f();
+    QMetaObject::invokeMethod(fContexto.get(), f, Qt::BlockingQueuedConnection);
+}
