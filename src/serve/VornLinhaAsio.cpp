@@ -13,7 +13,6 @@ TVornLinhaAsio::TVornLinhaAsio()
     : fIo(std::make_unique<boost::asio::io_context>(1)), fThread(std::make_unique<QThread>()),
       fContexto(std::make_unique<QObject>()) {
     fThread->setObjectName(QStringLiteral("io"));
-    fThread->setEventDispatcher(new TVornDespachanteAsio(*fIo));
     fContexto->moveToThread(fThread.get());
 }
 
@@ -24,6 +23,8 @@ TVornLinhaAsio::~TVornLinhaAsio() {
 }
 
 void TVornLinhaAsio::Iniciar() {
+    // Set here, not at construction: a thread that never starts never deletes it.
+    fThread->setEventDispatcher(new TVornDespachanteAsio(*fIo));
     fThread->start();
 }
 
