@@ -23,6 +23,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -225,6 +226,42 @@ TEST_F(DespachanteAsio, ANotifierLeftReadyFiresAgainUntilDrainedOrDisabled) {
     EXPECT_EQ(vezes, antes); // drained: quiet
     cano.Escrever();
     EXPECT_TRUE(RodarEventos(LimiteMs, [&] { return vezes == antes + 1; }));
+}
+
+TEST_F(DespachanteAsio, ReadAndWriteNotifiersOfOneDescriptorComeAndGoApart) {
+    int par[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, par), 0);
+    std::atomic<int> leituras{0}, escritas{0};
+    QSocketNotifier* escrita = nullptr;
+    Criar<QSocketNotifier>([&] {
+        auto* s = new QSocketNotifier(par[0], QSocketNotifier::Read);
+        QObject::connect(s, &QSocketNotifier::activated, [&] {
+            char b[64];
+            while (::read(par[0], b, sizeof b) > 0)
+                ++leituras;
+        });
+        return s;
+    });
+    escrita = Criar<QSocketNotifier>([&] {
+        auto* s = new QSocketNotifier(par[0], QSocketNotifier::Write);
+        // Always writable: it fires until it is disabled, in its own call.
+        QObject::connect(s, &QSocketNotifier::activated, [&, s] {
+            if (++escritas == 3) s->setEnabled(false);
+        });
+        return s;
+    });
+    ASSERT_TRUE(RodarEventos(LimiteMs, [&] { return escritas >= 3; }));
+    // The read notifier's wait was cancelled with the write's and taken up again.
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_EQ(::write(par[1], "x", 1), 1);
+        ASSERT_TRUE(RodarEventos(LimiteMs, [&] { return leituras == i; })) << i;
+    }
+    EXPECT_EQ(escritas, 3);
+    NaLinha([&] { escrita->setEnabled(true); });
+    EXPECT_TRUE(RodarEventos(LimiteMs, [&] { return escritas > 3; }));
+    NaLinha([&] { objetos.clear(); });
+    ::close(par[0]);
+    ::close(par[1]);
 }
 
 TEST_F(DespachanteAsio, EveryOneOfManyReadyDescriptorsIsServedAndEachWatchEndsInItsOwnCall) {
