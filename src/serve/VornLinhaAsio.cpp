@@ -10,15 +10,12 @@
 #include <QThread>
 
 TVornLinhaAsio::TVornLinhaAsio()
-    : fIo(std::make_unique<boost::asio::io_context>(1)), fThread(std::make_unique<QThread>()),
-      fContexto(std::make_unique<QObject>()) {
+    : fIo(std::make_unique<boost::asio::io_context>(1)), fThread(std::make_unique<QThread>()) {
     fThread->setObjectName(QStringLiteral("io"));
-    fContexto->moveToThread(fThread.get());
 }
 
 TVornLinhaAsio::~TVornLinhaAsio() {
     Encerrar();
-    fContexto.reset();
     fThread.reset();
 }
 
@@ -32,9 +29,4 @@ void TVornLinhaAsio::Encerrar() {
     if (!fThread->isRunning()) return;
     fThread->quit();
     fThread->wait();
-}
-
-void TVornLinhaAsio::Executar(const std::function<void()>& f) {
-    if (QThread::currentThread() == fThread.get() || !fThread->isRunning()) return f();
-    QMetaObject::invokeMethod(fContexto.get(), f, Qt::BlockingQueuedConnection);
 }

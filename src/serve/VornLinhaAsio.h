@@ -4,9 +4,6 @@
 // workers and the live clients all live there, so that what a port brings is read,
 // made into a record and written to the clients in the one turn that woke the thread.
 // It outlives everything that lives on it: made first, ended last.
-#include <QObject>
-
-#include <functional>
 #include <memory>
 
 class QThread;
@@ -28,12 +25,8 @@ public:
     void Iniciar();
     // Leaves the loop once what runs there now has run, and waits for the thread.
     void Encerrar();
-    // Runs `f` there and waits for it; at once when called there, or when the thread does
-    // not run.
-    void Executar(const std::function<void()>& f);
 
 private:
     std::unique_ptr<boost::asio::io_context> fIo;
     std::unique_ptr<QThread> fThread;
-    std::unique_ptr<QObject> fContexto; // lives there: what Executar queues runs on it
 };
