@@ -1,6 +1,6 @@
 #pragma once
 // The watch of a port that is a descriptor the event loop can watch itself: serial and
-// TCP on Linux.  The watches of one thread share one epoll set, one source of its loop.
+// TCP on Linux, one socket notifier each.
 #include "VornVigia.h"
 
 #include <QtGlobal>

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 #include <QTimer>
 
 #include <deque>
@@ -14,6 +15,7 @@ struct TVornAoVivo::TCliente {
     std::unique_ptr<TVornClienteAoVivo> Ws;
     QString Id; // empty: every scale
     std::deque<QByteArray> Fila;
+    std::atomic<int>* NaFila = nullptr; // the fan-out's count of every client's queue
 
     bool Segue(const QString& id) const { return Id.isEmpty() || Id == id; }
 
@@ -24,8 +26,12 @@ struct TVornAoVivo::TCliente {
             return true;
         }
         const bool cheia = int(Fila.size()) >= LimiteFila;
-        if (cheia) Fila.pop_front();
+        if (cheia) {
+            Fila.pop_front();
+            --*NaFila;
+        }
         Fila.push_back(m);
+        ++*NaFila;
         Escrito();
         return !cheia;
     }
@@ -37,25 +43,35 @@ struct TVornAoVivo::TCliente {
             while (Ws->Retidos() < LimiteEmVoo && !Fila.empty()) {
                 Ws->EnviarTexto(Fila.front());
                 Fila.pop_front();
+                --*NaFila;
             }
             if (Fila.empty()) return;
             Ws->AvisarAoEscrever();
             if (Ws->Retidos() >= LimiteEmVoo) return;
         }
     }
+    ~TCliente() { *NaFila -= int(Fila.size()); }
 };
 
-TVornAoVivo::TVornAoVivo(TVornCentral& central, QObject* parent)
+TVornAoVivo::TVornAoVivo(TVornCentral& central, QThread* linha, QObject* parent)
     : QObject(parent), fCentral(central), fBatimento(new QTimer(this)) {
+    for (const QString& id : central.Ids())
+        fEstados.insert(id, {});
+    // Made where the reading was: here for a streaming scale, in the call that made
+    // it; queued from another scale's thread.
     connect(&central, &TVornCentral::LeituraMudou, this,
             [this](const TVornLeitura& l) { Enviar(l.Balanca, l.JsonCompacto()); });
     connect(&central, &TVornCentral::EstadoMudou, this,
-            [this](const QString& id) { Enviar(id, MensagemDoEstado(id)); });
+            [this](const QString& id, TVornEstadoBalanca estado, const QString& detalhe) {
+                fEstados.insert(id, {estado == TVornEstadoBalanca::Online, detalhe});
+                Enviar(id, MensagemDoEstado(id));
+            });
     connect(fBatimento, &QTimer::timeout, this, [this] {
         for (auto& c : fClientes)
             EnviarEstados(*c);
     });
     fBatimento->start(BatimentoMs);
+    if (linha) moveToThread(linha);
 }
 
 TVornAoVivo::~TVornAoVivo() {
@@ -63,13 +79,12 @@ TVornAoVivo::~TVornAoVivo() {
 }
 
 QByteArray TVornAoVivo::MensagemDoEstado(const QString& id) const {
-    const TVornCentral::TEstado* e = fCentral.Estado(id);
+    const TEstado e = fEstados.value(id);
     QJsonObject o;
     o.insert(QStringLiteral("type"), QStringLiteral("state"));
     o.insert(QStringLiteral("scale"), id);
-    o.insert(QStringLiteral("state"),
-             e && e->Online() ? QStringLiteral("online") : QStringLiteral("offline"));
-    o.insert(QStringLiteral("detail"), e ? e->Detalhe : QString());
+    o.insert(QStringLiteral("state"), e.Online ? QStringLiteral("online") : QStringLiteral("offline"));
+    o.insert(QStringLiteral("detail"), e.Detalhe);
     o.insert(QStringLiteral("ts"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
@@ -83,22 +98,25 @@ void TVornAoVivo::EnviarEstados(TCliente& c) {
         if (c.Segue(id)) Colocar(c, MensagemDoEstado(id));
 }
 
-int TVornAoVivo::NaFila() const {
-    int n = 0;
-    for (const auto& c : fClientes)
-        n += int(c->Fila.size());
-    return n;
+void TVornAoVivo::Adicionar(std::unique_ptr<TVornClienteAoVivo> ws, const QString& id) {
+    if (thread() == QThread::currentThread()) return AdicionarAqui(std::move(ws), id);
+    auto caixa = std::make_shared<std::unique_ptr<TVornClienteAoVivo>>(std::move(ws));
+    QMetaObject::invokeMethod(this, [this, caixa, id] { AdicionarAqui(std::move(*caixa), id); });
 }
 
-void TVornAoVivo::Adicionar(std::unique_ptr<TVornClienteAoVivo> ws, const QString& id) {
+void TVornAoVivo::AdicionarAqui(std::unique_ptr<TVornClienteAoVivo> ws, const QString& id) {
     auto cliente = std::make_unique<TCliente>();
     cliente->Ws = std::move(ws);
     cliente->Id = id;
+    cliente->NaFila = &fNaFila;
     TCliente* c = cliente.get();
     c->Ws->AoEscrever([c] { c->Escrito(); });
-    c->Ws->AoDesligar(
-        [this, c] { fClientes.remove_if([c](const std::unique_ptr<TCliente>& x) { return x.get() == c; }); });
+    c->Ws->AoDesligar([this, c] {
+        fNumeroClientes -=
+            int(fClientes.remove_if([c](const std::unique_ptr<TCliente>& x) { return x.get() == c; }));
+    });
     fClientes.push_back(std::move(cliente));
+    ++fNumeroClientes;
     EnviarEstados(*c);
     for (const TVornLeitura& l : fCentral.Leituras())
         if (c->Segue(l.Balanca)) Colocar(*c, l.JsonCompacto());
@@ -110,8 +128,13 @@ void TVornAoVivo::Enviar(const QString& id, const QByteArray& mensagem) {
 }
 
 void TVornAoVivo::Encerrar() {
-    fBatimento->stop();
-    for (auto& c : fClientes)
-        c->Ws->Fechar();
-    fClientes.clear();
+    const auto fechar = [this] {
+        fBatimento->stop();
+        for (auto& c : fClientes)
+            c->Ws->Fechar();
+        fClientes.clear();
+        fNumeroClientes = 0;
+    };
+    if (thread() == QThread::currentThread() || !thread()->isRunning()) return fechar();
+    QMetaObject::invokeMethod(this, fechar, Qt::BlockingQueuedConnection);
 }

@@ -269,7 +269,7 @@ void TVornApi::Atender(const TVornPedidoHttp& p, const std::shared_ptr<TVornResp
         return responder.Json(200, Json(lista));
     }
     case TRecurso::Ultima: {
-        const TVornCentral::TEstado* e = fCentral.Estado(rota.Id);
+        const std::optional<TVornCentral::TEstado> e = fCentral.Estado(rota.Id);
         if (!e->Ultima) return responder.Erro(404, QStringLiteral("no reading yet"));
         return responder.Json(200, e->Ultima->JsonCompacto());
     }

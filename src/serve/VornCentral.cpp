@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -20,16 +21,25 @@ using Relogio = std::chrono::steady_clock;
 
 struct TVornCentral::TPedidoLeitura {
     quint64 Numero = 0;
+    Relogio::time_point Chegada;
     Relogio::time_point Prazo;
     bool Estavel = false;
     TAoLer AoLer; // empty once the client has gone
 };
 
 struct TVornCentral::TBalanca {
-    TEstado Estado;
-    QThread* Thread = nullptr; // child of the hub; none for a worker on the hub's thread
+    TEstado Estado; // the hub's part: the record and its counters are below
+    // Written on the worker's thread, read by the hub.
+    mutable std::mutex Trava;
+    std::optional<TVornLeitura> Ultima;
+    quint64 Leituras = 0;
+    quint64 Erros = 0;
+    std::atomic<int> Esperando{0}; // the hub's count, read by the worker's thread
+
+    QThread* Thread = nullptr; // child of the hub; none for a worker on the hub's thread or the I/O thread
+    bool NaLinha = false;      // the worker lives on the I/O thread
     TVornTrabalhadorBalanca* Trabalhador =
-        nullptr;                           // lives in Thread, deleted when it ends; or the hub's child
+        nullptr; // lives in Thread, deleted when it ends; on the I/O thread; or the hub's child
     std::deque<TPedidoLeitura> Fila;       // waiting their turn, in arrival order
     std::optional<TPedidoLeitura> EmCurso; // at the scale now
     Relogio::time_point InicioDaTroca;     // when EmCurso went to the scale
@@ -47,13 +57,13 @@ void RegistrarServico(const QString& linha) {
 
 namespace {
 // A scale that sends by itself on a serial port: what its worker does never waits
-// (opening a terminal, reading what arrived), so it lives on the hub's own thread, its
-// port one more source of that event loop.  A frame then costs the hub's thread one
+// (opening a terminal, reading what arrived), so it lives on the I/O thread, its port
+// one more descriptor of that thread's reactor.  A frame then costs that thread one
 // wake-up, the record goes to the live clients and MQTT in the same turn, and frames
 // of many scales arriving together share it; no other thread is woken on the way.
 // A TCP scale's connect can wait for its time-out: it keeps a thread of its own, as do
 // the scales that are asked, whose exchanges wait for the scale.
-bool NoLacoDaCentral(const TVornConfigBalanca& config) {
+bool NoLacoComum(const TVornConfigBalanca& config) {
     return config.Modo == TVornModoLeitura::Monitor && DeduzirTipoPorta(config.Porta, QStringList()) != dtTCP;
 }
 
@@ -62,12 +72,16 @@ bool Mudou(const std::optional<TVornLeitura>& antes, const TVornLeitura& agora) 
 }
 } // namespace
 
-TVornCentral::TVornCentral(const QList<TVornConfigBalanca>& balancas, QObject* parent) : QObject(parent) {
+TVornCentral::TVornCentral(const QList<TVornConfigBalanca>& balancas, QThread* linha, QObject* parent)
+    : QObject(parent), fLinha(linha) {
     for (const TVornConfigBalanca& config : balancas) {
         auto b = std::make_unique<TBalanca>();
         b->Estado.Config = config;
         b->Trabalhador = new TVornTrabalhadorBalanca(config);
-        if (NoLacoDaCentral(config)) {
+        if (NoLacoComum(config) && linha) {
+            b->NaLinha = true;
+            b->Trabalhador->moveToThread(linha);
+        } else if (NoLacoComum(config)) {
             b->Trabalhador->setParent(this);
         } else {
             b->Thread = new QThread(this);
@@ -76,8 +90,16 @@ TVornCentral::TVornCentral(const QList<TVornConfigBalanca>& balancas, QObject* p
             connect(b->Thread, &QThread::finished, b->Trabalhador, &QObject::deleteLater);
         }
         TBalanca* p = b.get();
-        connect(b->Trabalhador, &TVornTrabalhadorBalanca::LeituraFeita, this,
-                [this, p](const TVornLeitura& l) { AoLerNovo(*p, l); });
+        // In the worker's call: nothing on a reading's way waits for the hub's thread.
+        connect(
+            b->Trabalhador, &TVornTrabalhadorBalanca::LeituraFeita, b->Trabalhador,
+            [this, p](const TVornLeitura& l) { Registrar(*p, l); }, Qt::DirectConnection);
+        connect(
+            b->Trabalhador, &TVornTrabalhadorBalanca::EstadoMudou, b->Trabalhador,
+            [this, p](TVornEstadoBalanca estado, const QString& detalhe) {
+                Q_EMIT EstadoMudou(p->Estado.Config.Id, estado, detalhe);
+            },
+            Qt::DirectConnection);
         connect(b->Trabalhador, &TVornTrabalhadorBalanca::EstadoMudou, this,
                 [this, p](TVornEstadoBalanca estado, const QString& detalhe) {
                     AoMudarEstado(*p, estado, detalhe);
@@ -118,10 +140,22 @@ void TVornCentral::Encerrar() {
         if (b->EmCurso) pendentes.push_front(*std::exchange(b->EmCurso, std::nullopt));
         Contar(*b);
         for (TPedidoLeitura& pedido : pendentes)
-            if (pedido.AoLer) pedido.AoLer(TFim::Parada, b->Estado.Ultima.value_or(TVornLeitura()));
+            if (pedido.AoLer) pedido.AoLer(TFim::Parada, Ultima(*b).value_or(TVornLeitura()));
     }
     fPedidos.clear();
     for (auto& b : fBalancas) {
+        if (b->NaLinha) {
+            TVornTrabalhadorBalanca* t = std::exchange(b->Trabalhador, nullptr);
+            const auto encerrar = [t] {
+                t->Encerrar();
+                delete t;
+            };
+            if (fLinha->isRunning())
+                QMetaObject::invokeMethod(t, encerrar, Qt::BlockingQueuedConnection);
+            else
+                encerrar();
+            continue;
+        }
         if (!b->Thread) {
             b->Trabalhador->Encerrar(); // on this thread; deleted with the hub
             continue;
@@ -140,15 +174,26 @@ void TVornCentral::Encerrar() {
         if (b->Thread) b->Thread->wait();
 }
 
-const TVornCentral::TEstado* TVornCentral::Estado(const QString& id) const {
+std::optional<TVornCentral::TEstado> TVornCentral::Estado(const QString& id) const {
     const TBalanca* b = fPorId.value(id);
-    return b ? &b->Estado : nullptr;
+    if (!b) return std::nullopt;
+    TEstado e = b->Estado;
+    const std::lock_guard trava(b->Trava);
+    e.Ultima = b->Ultima;
+    e.Leituras = b->Leituras;
+    e.Erros = b->Erros;
+    return e;
+}
+
+std::optional<TVornLeitura> TVornCentral::Ultima(const TBalanca& b) {
+    const std::lock_guard trava(b.Trava);
+    return b.Ultima;
 }
 
 QList<TVornLeitura> TVornCentral::Leituras() const {
     QList<TVornLeitura> leituras;
     for (const auto& b : fBalancas)
-        if (b->Estado.Ultima) leituras << *b->Estado.Ultima;
+        if (std::optional<TVornLeitura> l = Ultima(*b)) leituras << *l;
     return leituras;
 }
 
@@ -164,12 +209,14 @@ std::optional<quint64> TVornCentral::PedirLeitura(const QString& id, int tempoMs
                                                   TAoLer aoLer) {
     TBalanca* b = fPorId.value(id);
     if (const std::optional<TFim> recusa = Recusa(b)) {
-        aoLer(*recusa, b ? b->Estado.Ultima.value_or(TVornLeitura()) : TVornLeitura());
+        aoLer(*recusa, b ? Ultima(*b).value_or(TVornLeitura()) : TVornLeitura());
         return std::nullopt;
     }
     const quint64 numero = ++fProximoPedido;
-    b->Fila.push_back(
-        {numero, Relogio::now() + std::chrono::milliseconds(tempoMs), estavel, std::move(aoLer)});
+    // Counted before its arrival is taken: a frame made after that finds it waiting.
+    ++b->Esperando;
+    const auto agora = Relogio::now();
+    b->Fila.push_back({numero, agora, agora + std::chrono::milliseconds(tempoMs), estavel, std::move(aoLer)});
     fPedidos.insert(numero, b);
     Avancar(*b);
     return numero;
@@ -243,34 +290,43 @@ void TVornCentral::Avancar(TBalanca& b) {
     }
     Contar(b);
     for (TPedidoLeitura& pedido : vencidos)
-        if (pedido.AoLer) pedido.AoLer(TFim::Prazo, b.Estado.Ultima.value_or(TVornLeitura()));
+        if (pedido.AoLer) pedido.AoLer(TFim::Prazo, Ultima(b).value_or(TVornLeitura()));
 }
 
 void TVornCentral::Contar(TBalanca& b) {
     b.Estado.Esperando = int(b.Fila.size()) + (b.EmCurso ? 1 : 0);
+    b.Esperando.store(b.Estado.Esperando);
 }
 
-void TVornCentral::AoLerNovo(TBalanca& b, const TVornLeitura& leitura) {
-    TEstado& e = b.Estado;
-    const bool mudou = Mudou(e.Ultima, leitura);
-    e.Ultima = leitura;
-    if (leitura.Estado != TVornEstadoLeitura::Offline) ++e.Leituras;
-    if (leitura.Estado == TVornEstadoLeitura::Erro) ++e.Erros;
+void TVornCentral::Registrar(TBalanca& b, const TVornLeitura& leitura) {
+    bool mudou = false;
+    {
+        const std::lock_guard trava(b.Trava);
+        mudou = Mudou(b.Ultima, leitura);
+        b.Ultima = leitura;
+        if (leitura.Estado != TVornEstadoLeitura::Offline) ++b.Leituras;
+        if (leitura.Estado == TVornEstadoLeitura::Erro) ++b.Erros;
+    }
     if (mudou) Q_EMIT LeituraMudou(leitura);
-    if (SoEscuta(b)) Responder(b, leitura);
+    // Requests wait for the scale's next frames: the hub hears of them, and only then.
+    // The count is set before a request's arrival counts, so no frame made after it is missed.
+    if (SoEscuta(b) && b.Esperando.load() > 0)
+        QMetaObject::invokeMethod(
+            this, [this, &b, leitura, feita = Relogio::now()] { Responder(b, leitura, feita); });
 }
 
 bool TVornCentral::SoEscuta(const TBalanca& b) {
     return b.Estado.Config.Modo == TVornModoLeitura::Monitor;
 }
 
-void TVornCentral::Responder(TBalanca& b, const TVornLeitura& leitura) {
+void TVornCentral::Responder(TBalanca& b, const TVornLeitura& leitura, Relogio::time_point feita) {
     // Every request waiting then shares the frame (one with `estavel` only a stable
     // one); the scale lost answers them all.
     const bool offline = leitura.Estado == TVornEstadoLeitura::Offline;
     std::vector<TPedidoLeitura> respondidos;
     for (auto it = b.Fila.begin(); it != b.Fila.end();) {
-        if (!offline && it->Estavel && leitura.Estado != TVornEstadoLeitura::Estavel) {
+        if (it->Chegada > feita ||
+            (!offline && it->Estavel && leitura.Estado != TVornEstadoLeitura::Estavel)) {
             ++it;
             continue;
         }
@@ -302,5 +358,4 @@ void TVornCentral::AoMudarEstado(TBalanca& b, TVornEstadoBalanca estado, const Q
             QStringLiteral("%1 %2: %3")
                 .arg(e.Config.Id, online ? QStringLiteral("online") : QStringLiteral("offline"), detalhe));
     }
-    Q_EMIT EstadoMudou(e.Config.Id, estado);
 }

@@ -1,9 +1,14 @@
 #pragma once
 // TVornCentral: the service's hub on the main thread.  It starts one worker per scale,
 // each asked scale and each TCP scale on a thread of its own, the serial scales that
-// send by themselves (monitor mode) on the hub's own thread, keeps each scale's state,
-// last reading and counters, and hands requests for a fresh reading to the scale's
-// worker, one at a time.
+// send by themselves (monitor mode) on the I/O thread, keeps each scale's state, last
+// reading and counters, and hands requests for a fresh reading to the scale's worker,
+// one at a time.
+//
+// A reading is recorded on the thread that made it (the last record and the counters,
+// read by the hub when it needs them) and goes to the front ends from there: the hub
+// hears of a streaming scale's frame only while requests wait for one, so that a frame
+// on its way to the live clients wakes no other thread.
 //
 // Requests wait their turn here, not in the worker's queue, so that one whose client
 // has gone can be taken out before it reaches the scale, and one whose time-out runs
@@ -15,7 +20,8 @@
 //
 // Front ends (HTTP, WebSocket, MQTT) plug in here: LeituraMudou for every reading whose
 // status or weight differs from the scale's previous one, EstadoMudou for every
-// change of a scale's state, Leituras() for the current record of every scale.
+// change of a scale's state, both emitted on the scale's worker's thread, in the call
+// that made them; Leituras() for the current record of every scale, from any thread.
 #include "VornConfigBalanca.h"
 #include "VornEstadoBalanca.h"
 #include "VornLeitura.h"
@@ -24,6 +30,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -65,7 +72,9 @@ public:
     enum class TFim { Lida, Desconhecida, Offline, Ocupada, Prazo, Parada };
     using TAoLer = std::function<void(TFim fim, const TVornLeitura& leitura)>;
 
-    explicit TVornCentral(const QList<TVornConfigBalanca>& balancas, QObject* parent = nullptr);
+    // The streaming serial scales' workers live on `linha` (none: on the hub's thread).
+    explicit TVornCentral(const QList<TVornConfigBalanca>& balancas, QThread* linha = nullptr,
+                          QObject* parent = nullptr);
     ~TVornCentral() override;
 
     // Starts every worker.
@@ -75,8 +84,9 @@ public:
     void Encerrar();
 
     QStringList Ids() const { return fIds; }
-    const TEstado* Estado(const QString& id) const;
-    // The current record of every scale that has one, in the order of Ids().
+    // What is known of scale `id` now; nothing for no such id.
+    std::optional<TEstado> Estado(const QString& id) const;
+    // From any thread: the current record of every scale that has one, in the order of Ids().
     QList<TVornLeitura> Leituras() const;
 
     // A fresh reading of scale `id` within `tempoMs` from now (see
@@ -96,18 +106,21 @@ public:
 
 Q_SIGNALS:
     void LeituraMudou(const TVornLeitura& leitura);
-    void EstadoMudou(const QString& id, TVornEstadoBalanca estado);
+    void EstadoMudou(const QString& id, TVornEstadoBalanca estado, const QString& detalhe);
 
 private:
     struct TBalanca;
     struct TPedidoLeitura;
     // Why a request for scale `b` (null: no such id) is refused; nothing to accept it.
     std::optional<TFim> Recusa(const TBalanca* b) const;
-    void AoLerNovo(TBalanca& b, const TVornLeitura& leitura);
+    // On the worker's thread: records `leitura` and tells whoever it concerns.
+    void Registrar(TBalanca& b, const TVornLeitura& leitura);
+    static std::optional<TVornLeitura> Ultima(const TBalanca& b);
     // A scale in monitor mode: never asked, its requests wait for its frames.
     static bool SoEscuta(const TBalanca& b);
-    // Answers the requests waiting on such a scale that `leitura`, just made, answers.
-    void Responder(TBalanca& b, const TVornLeitura& leitura);
+    // Answers the requests waiting on such a scale that `leitura`, made at `feita`, answers:
+    // those that arrived before it was made.
+    void Responder(TBalanca& b, const TVornLeitura& leitura, std::chrono::steady_clock::time_point feita);
     void AoMudarEstado(TBalanca& b, TVornEstadoBalanca estado, const QString& detalhe);
     void AoConcluir(TBalanca& b, quint64 numero, const TVornLeitura& leitura);
     // Answers the queued requests whose time-out has run out, hands the next one to
@@ -115,6 +128,7 @@ private:
     void Avancar(TBalanca& b);
     void Contar(TBalanca& b);
 
+    QThread* fLinha;
     QStringList fIds;
     std::vector<std::unique_ptr<TBalanca>> fBalancas;
     QHash<QString, TBalanca*> fPorId;

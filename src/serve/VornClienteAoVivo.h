@@ -1,6 +1,7 @@
 #pragma once
 // TVornClienteAoVivo: one accepted WebSocket, as the live fan-out sees it.  Used on the
-// main thread only; the engine does the I/O elsewhere.  The client's own messages are
+// engine's I/O thread only, where its connection lives: a message handed over is
+// written in the same call when the connection has room.  The client's own messages are
 // not for the service (beyond ping and close): the engine reads and drops them.
 #include <QByteArray>
 #include <QtGlobal>
@@ -21,12 +22,13 @@ public:
     virtual void Fechar() = 0;
     // Bytes handed over by EnviarTexto and not yet taken by the connection.
     virtual qint64 Retidos() const = 0;
-    // `f` runs on the main thread once held data has gone out after AvisarAoEscrever:
+    // `f` runs on the I/O thread once held data has gone out after AvisarAoEscrever:
     // a client that keeps up costs no call back per message.
     virtual void AoEscrever(std::function<void()> f) = 0;
     // Asks for one call of AoEscrever's `f` when held data next goes out.  Data that
     // went out before the ask says nothing: read Retidos() after it.
     virtual void AvisarAoEscrever() = 0;
-    // `f` runs once on the main thread when the connection has gone.
+    // `f` runs once on the I/O thread, never inside another call of the handle, when
+    // the connection has gone.
     virtual void AoDesligar(std::function<void()> f) = 0;
 };

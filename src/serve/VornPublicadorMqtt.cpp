@@ -8,7 +8,7 @@ namespace {
 QList<TVornMqtt::TBalanca> Presente(const TVornCentral& central) {
     QList<TVornMqtt::TBalanca> balancas;
     for (const QString& id : central.Ids()) {
-        const TVornCentral::TEstado* e = central.Estado(id);
+        const std::optional<TVornCentral::TEstado> e = central.Estado(id);
         const bool tentada = e->Estado != TVornEstadoBalanca::Aguardando;
         balancas.append({id, tentada ? std::optional(e->Online()) : std::nullopt, e->Ultima});
     }
@@ -18,7 +18,10 @@ QList<TVornMqtt::TBalanca> Presente(const TVornCentral& central) {
 
 TVornPublicadorMqtt::TVornPublicadorMqtt(TVornCentral& central, TVornMqttConfig config)
     : fMqtt(std::move(config), [&central] { return Presente(central); }) {
-    QObject::connect(&central, &TVornCentral::LeituraMudou, &fMqtt, &TVornMqtt::PublicarLeitura);
+    // On the thread that made the reading: publishing is a call into libmosquitto's
+    // thread, which sends it, so a streaming scale's frame never waits for the hub.
+    QObject::connect(&central, &TVornCentral::LeituraMudou, &fMqtt, &TVornMqtt::PublicarLeitura,
+                     Qt::DirectConnection);
     QObject::connect(&central, &TVornCentral::EstadoMudou, &fMqtt,
                      [this](const QString& id, TVornEstadoBalanca estado) {
                          const bool online = estado == TVornEstadoBalanca::Online;

@@ -20,7 +20,8 @@ public:
 };
 
 // The answer to a WebSocket upgrade: a refusal is an ordinary answer (no 101 is sent
-// before it); Aceitar completes the handshake and hands over the live client instead.
+// before it); Aceitar completes the handshake and hands over the live client instead,
+// whose handle is for the I/O thread (TVornAoVivo::Adicionar takes it there).
 class TVornRespostaUpgrade : public TVornRespostaHttp {
 public:
     virtual std::unique_ptr<TVornClienteAoVivo> Aceitar() = 0;

@@ -3,6 +3,7 @@
 #include "VornAoVivo.h"
 #include "VornApi.h"
 #include "VornCentral.h"
+#include "VornLinhaAsio.h"
 #include "VornPublicadorMqtt.h"
 #include "VornServidorHttp.h"
 
@@ -10,10 +11,12 @@
 
 TVornServico::TVornServico(TVornConfigServico config, QObject* parent)
     : QObject(parent), fConfig(std::move(config)), fAcesso(fConfig.Acesso),
-      fCentral(std::make_unique<TVornCentral>(fConfig.Balancas)),
-      fAoVivo(std::make_unique<TVornAoVivo>(*fCentral)),
+      fLinha(std::make_unique<TVornLinhaAsio>()),
+      fCentral(std::make_unique<TVornCentral>(fConfig.Balancas, fLinha->Thread())),
+      fAoVivo(std::make_unique<TVornAoVivo>(*fCentral, fLinha->Thread())),
       fApi(std::make_unique<TVornApi>(*fCentral, fAcesso, *fAoVivo)) {
     fHttp = std::make_unique<TVornServidorHttp>(
+        *fLinha,
         [this](const TVornPedidoHttp& p, std::shared_ptr<TVornRespostaHttp> r) { fApi->Atender(p, r); },
         [this](const TVornPedidoHttp& p, std::shared_ptr<TVornRespostaUpgrade> r) {
             fApi->AbrirWebSocket(p, r);
@@ -35,6 +38,7 @@ quint16 TVornServico::Iniciar() {
                                      .arg(fConfig.Porta)
                                      .toStdString());
     }
+    fLinha->Iniciar();
     if (fConfig.Mqtt) {
         fMqtt = std::make_unique<TVornPublicadorMqtt>(*fCentral, *fConfig.Mqtt);
         fMqtt->Iniciar();
@@ -48,4 +52,6 @@ void TVornServico::Encerrar() {
     fCentral->Encerrar();
     // Last, so the service's goodbye follows whatever closing the scales published.
     fMqtt.reset();
+    // The closes of the live clients have started there; the connections go with it.
+    fLinha->Encerrar();
 }

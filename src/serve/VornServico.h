@@ -1,7 +1,9 @@
 #pragma once
 // TVornServico: `vornbal serve` put together: the hub with one worker per scale, the
 // access rules, the endpoints, the live clients and the HTTP server they answer on,
-// and the MQTT publisher when a broker is configured.
+// and the MQTT publisher when a broker is configured.  Threads: the main thread (the
+// hub, the endpoints), the I/O thread (the HTTP engine's sockets, the live clients and
+// the streaming serial scales), one per asked or TCP scale, and libmosquitto's.
 #include "VornAcesso.h"
 #include "VornConfigServico.h"
 
@@ -12,6 +14,7 @@
 class TVornApi;
 class TVornAoVivo;
 class TVornCentral;
+class TVornLinhaAsio;
 class TVornPublicadorMqtt;
 class TVornServidorHttp;
 
@@ -32,6 +35,7 @@ public:
 private:
     TVornConfigServico fConfig;
     TVornAcesso fAcesso;
+    std::unique_ptr<TVornLinhaAsio> fLinha; // first made, last ended: the rest live on it
     std::unique_ptr<TVornCentral> fCentral;
     std::unique_ptr<TVornAoVivo> fAoVivo;
     std::unique_ptr<TVornApi> fApi;

@@ -1,14 +1,15 @@
 // The one file that includes Boost.Beast and Asio: they cost a lot to compile.
 //
-// Threads: every connection lives on the I/O thread; the handlers, the replies and the
-// live-client handles live on the main thread.  The I/O thread reaches the main thread
-// through queued calls on the TVornServidorHttp object (it is joined before that object
-// goes); the main thread reaches connections through asio::post, always by weak
-// pointers, since a connection may end at any moment.
+// Threads: every connection lives on the I/O thread (TVornLinhaAsio), and so do the
+// live-client handles; the handlers and the replies live on the main thread.  The I/O
+// thread reaches the main thread through queued calls on the TVornServidorHttp object
+// (the thread ends before that object goes); the main thread reaches connections
+// through asio::post, always by weak pointers, since a connection may end at any moment.
 #include "VornServidorHttp.h"
 #include "VornAlvoHttp.h"
 
 #include "VornClienteAoVivo.h"
+#include "VornLinhaAsio.h"
 
 // Boost 1.74's asio uses std::exchange without including <utility>.
 #include <utility>
@@ -18,18 +19,13 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
-#include <QAbstractEventDispatcher>
 #include <QMetaObject>
 #include <QUrl>
 
-#include <atomic>
 #include <chrono>
 #include <deque>
-#include <future>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace asio = boost::asio;
@@ -50,30 +46,21 @@ struct TEscuta {
 struct TCanalWs;
 
 struct TVornNucleoHttp : std::enable_shared_from_this<TVornNucleoHttp> {
-    asio::io_context Io{1};
+    asio::io_context& Io;
     std::vector<std::unique_ptr<TEscuta>> Escutas;
-    std::thread Linha;
     TVornServidorHttp* Principal;
     TVornServidorHttp::TAoPedir AoPedir;
     TVornServidorHttp::TAoAbrirWebSocket AoAbrirWebSocket;
 
-    TVornNucleoHttp(TVornServidorHttp* principal, TVornServidorHttp::TAoPedir aoPedir,
+    TVornNucleoHttp(asio::io_context& io, TVornServidorHttp* principal, TVornServidorHttp::TAoPedir aoPedir,
                     TVornServidorHttp::TAoAbrirWebSocket aoAbrirWebSocket)
-        : Principal(principal), AoPedir(std::move(aoPedir)), AoAbrirWebSocket(std::move(aoAbrirWebSocket)) {}
+        : Io(io), Principal(principal), AoPedir(std::move(aoPedir)),
+          AoAbrirWebSocket(std::move(aoAbrirWebSocket)) {}
 
     // From the I/O thread: `f` runs on the main thread.
     void NoPrincipal(std::function<void()> f) const {
         QMetaObject::invokeMethod(Principal, std::move(f), Qt::QueuedConnection);
     }
-    // Main thread: live clients with messages for the I/O thread.  Despachar posts
-    // them all at once, one post for all the readings and clients of a turn of its
-    // event loop, so that the I/O thread wakes once a turn, not once a message: when
-    // the main thread is about to wait, and at the start of the next turn, since a
-    // main thread kept busy by other threads' events may go turn after turn without
-    // waiting.  So nothing waits longer than the turn it was marked in.
-    std::vector<std::shared_ptr<TCanalWs>> Marcados;
-    void Despachar();
-
     void Aceitar(TEscuta& escuta);
     // Listens on every address on one port (when `porta` is 0, the one the first
     // address gets); the port, or 0 with nothing listening.
@@ -84,24 +71,25 @@ namespace {
 class TSessaoWs;
 }
 
-// What the connection has once its handshake is done: messages handed over by the
-// main thread, taken by the I/O thread in batches (see TVornNucleoHttp::Marcados), and
-// the callbacks that tell the main thread what happened.
+// A live client between its handle and its connection, both on the I/O thread:
+// messages handed over before the handshake is done wait here for it.
 struct TCanalWs {
-    std::mutex Trava; // Pendentes, Marcado, Fechar
     std::vector<std::string> Pendentes;
-    bool Marcado = false; // in the batch on its way, or about to go
     bool Fechar = false;
-    std::atomic<qint64> Retidos{0};
-    std::atomic<bool> Avisar{false}; // the main thread waits for room
-
-    // I/O thread only: set before anything the handle posts runs there (posts run in order).
+    qint64 Retidos = 0;
+    bool Avisar = false; // the handle waits for room
     std::weak_ptr<TSessaoWs> Sessao;
-
-    // Main thread only.
     std::function<void()> AoEscrever;
     std::function<void()> AoDesligar;
     bool Desligado = false;
+
+    // Once, when the connection has gone or never came: later, so that the handle's
+    // owner is never ended from inside its own call.
+    void Desligar(asio::io_context& io) {
+        if (Desligado) return;
+        Desligado = true;
+        if (AoDesligar) asio::post(io, [f = AoDesligar] { f(); });
+    }
 };
 
 namespace {
@@ -127,18 +115,12 @@ public:
         });
     }
 
-    // Takes what the main thread handed over.
+    // Takes what the handle handed over.
     void Drenar() {
         if (!fAberta || fFim) return; // the handshake drains once done
         std::vector<std::string> novas;
-        bool fechar = false;
-        {
-            std::lock_guard<std::mutex> t(fCanal->Trava);
-            novas.swap(fCanal->Pendentes);
-            fCanal->Marcado = false;
-            fechar = fCanal->Fechar;
-        }
-        if (fechar) return FecharIndo();
+        novas.swap(fCanal->Pendentes);
+        if (fCanal->Fechar) return FecharIndo();
         for (std::string& m : novas) {
             fNaFila += qint64(m.size());
             fFila.push_back(std::move(m));
@@ -169,12 +151,11 @@ private:
             eu->fFila.pop_front();
             eu->fNaFila -= n;
             eu->fCanal->Retidos -= n;
-            if (eu->fCanal->Avisar.exchange(false))
-                eu->fNucleo.NoPrincipal([canal = eu->fCanal] {
-                    // A copy: the callback may end the handle that holds it.
-                    const std::function<void()> f = canal->AoEscrever;
-                    if (f) f();
-                });
+            if (std::exchange(eu->fCanal->Avisar, false)) {
+                // A copy: the callback may end the handle that holds it.
+                const std::function<void()> f = eu->fCanal->AoEscrever;
+                if (f) f();
+            }
             if (ec) return eu->Fim();
             eu->Escrever();
         });
@@ -195,12 +176,7 @@ private:
         fFim = true;
         error_code ec;
         beast::get_lowest_layer(fWs).socket().close(ec);
-        fNucleo.NoPrincipal([canal = fCanal] {
-            if (canal->Desligado) return;
-            canal->Desligado = true;
-            const std::function<void()> f = canal->AoDesligar;
-            if (f) f();
-        });
+        fCanal->Desligar(fNucleo.Io);
     }
 
     TVornNucleoHttp& fNucleo;
@@ -215,7 +191,8 @@ private:
     bool fFim = false;
 };
 
-// The main thread's side of one live client.
+// The handle of one live client, used on the I/O thread: a message goes to the
+// connection in the call that hands it over.
 class TClienteAoVivo : public TVornClienteAoVivo {
 public:
     TClienteAoVivo(std::shared_ptr<TVornNucleoHttp> nucleo, std::shared_ptr<TCanalWs> canal)
@@ -227,29 +204,28 @@ public:
     }
 
     void EnviarTexto(const QByteArray& mensagem) override {
+        if (fCanal->Fechar) return;
         fCanal->Retidos += mensagem.size();
-        Entregar([&] { fCanal->Pendentes.emplace_back(mensagem.constData(), std::size_t(mensagem.size())); });
+        fCanal->Pendentes.emplace_back(mensagem.constData(), std::size_t(mensagem.size()));
+        Drenar();
     }
     void Fechar() override {
-        Entregar([&] { fCanal->Fechar = true; });
+        if (std::exchange(fCanal->Fechar, true)) return;
+        Drenar();
     }
     qint64 Retidos() const override { return fCanal->Retidos; }
     void AoEscrever(std::function<void()> f) override { fCanal->AoEscrever = std::move(f); }
     void AvisarAoEscrever() override { fCanal->Avisar = true; }
-    void AoDesligar(std::function<void()> f) override { fCanal->AoDesligar = std::move(f); }
+    void AoDesligar(std::function<void()> f) override {
+        fCanal->AoDesligar = std::move(f);
+        // Gone before it was handed its handle.
+        if (fCanal->Desligado && fCanal->AoDesligar)
+            asio::post(fNucleo->Io, [f = fCanal->AoDesligar] { f(); });
+    }
 
 private:
-    // Changes what waits for the I/O thread, and puts the client in the next batch
-    // unless it is in one already.
-    template <typename F> void Entregar(F mudar) {
-        {
-            std::lock_guard<std::mutex> t(fCanal->Trava);
-            if (fCanal->Fechar) return;
-            mudar();
-            if (fCanal->Marcado) return;
-            fCanal->Marcado = true;
-        }
-        fNucleo->Marcados.push_back(fCanal);
+    void Drenar() {
+        if (const auto s = fCanal->Sessao.lock()) s->Drenar();
     }
 
     std::shared_ptr<TVornNucleoHttp> fNucleo;
@@ -535,25 +511,12 @@ std::unique_ptr<TVornClienteAoVivo> TResposta::Aceitar() {
     TVornNucleoHttp* nucleo = fNucleo.get();
     asio::post(fNucleo->Io, [s = fSessao, canal, nucleo] {
         if (const auto sessao = s.lock()) sessao->AceitarWs(canal);
-        if (canal->Sessao.expired())
-            nucleo->NoPrincipal([canal] {
-                canal->Desligado = true;
-                const std::function<void()> f = canal->AoDesligar;
-                if (f) f();
-            });
+        if (canal->Sessao.expired()) canal->Desligar(nucleo->Io);
     });
     return std::make_unique<TClienteAoVivo>(fNucleo, canal);
 }
 
 } // namespace
-
-void TVornNucleoHttp::Despachar() {
-    if (Marcados.empty()) return;
-    asio::post(Io, [lote = std::exchange(Marcados, {})] {
-        for (const std::shared_ptr<TCanalWs>& canal : lote)
-            if (const auto s = canal->Sessao.lock()) s->Drenar();
-    });
-}
 
 void TVornNucleoHttp::Aceitar(TEscuta& escuta) {
     escuta.Aceitador.async_accept([this, &escuta](error_code ec, tcp::socket socket) {
@@ -587,24 +550,12 @@ quint16 TVornNucleoHttp::Abrir(const QList<QHostAddress>& enderecos, quint16 por
     return 0;
 }
 
-TVornServidorHttp::TVornServidorHttp(TAoPedir aoPedir, TAoAbrirWebSocket aoAbrirWebSocket, QObject* parent)
-    : QObject(parent),
-      fNucleo(std::make_shared<TVornNucleoHttp>(this, std::move(aoPedir), std::move(aoAbrirWebSocket))) {
-    QAbstractEventDispatcher* const laco = QAbstractEventDispatcher::instance();
-    for (const auto sinal : {&QAbstractEventDispatcher::aboutToBlock, &QAbstractEventDispatcher::awake})
-        connect(laco, sinal, this, [n = fNucleo.get()] { n->Despachar(); });
-}
+TVornServidorHttp::TVornServidorHttp(TVornLinhaAsio& linha, TAoPedir aoPedir,
+                                     TAoAbrirWebSocket aoAbrirWebSocket, QObject* parent)
+    : QObject(parent), fNucleo(std::make_shared<TVornNucleoHttp>(linha.Io(), this, std::move(aoPedir),
+                                                                 std::move(aoAbrirWebSocket))) {}
 
-TVornServidorHttp::~TVornServidorHttp() {
-    if (!fNucleo->Linha.joinable()) return;
-    // What the main thread handed over last (closes of live clients) starts before the stop.
-    fNucleo->Despachar();
-    std::promise<void> vez;
-    asio::post(fNucleo->Io, [&vez] { vez.set_value(); });
-    vez.get_future().wait_for(std::chrono::seconds(1));
-    fNucleo->Io.stop();
-    fNucleo->Linha.join();
-}
+TVornServidorHttp::~TVornServidorHttp() = default;
 
 quint16 TVornServidorHttp::Escutar(const QList<QHostAddress>& enderecos, quint16 porta) {
     error_code ec;
@@ -615,16 +566,5 @@ quint16 TVornServidorHttp::Escutar(const QList<QHostAddress>& enderecos, quint16
     if (escolhida == 0) return 0;
     for (const auto& escuta : fNucleo->Escutas)
         fNucleo->Aceitar(*escuta);
-    TVornNucleoHttp* n = fNucleo.get();
-    fNucleo->Linha = std::thread([n] {
-        for (;;) {
-            try {
-                n->Io.run();
-                return;
-            } catch (const std::exception&) {
-                // One connection's failure (out of memory) ends that connection only.
-            }
-        }
-    });
     return escolhida;
 }

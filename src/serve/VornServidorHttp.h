@@ -1,10 +1,11 @@
 #pragma once
 // TVornServidorHttp: the HTTP and WebSocket engine, the only unit that knows which
-// library does the work (Boost.Beast on Asio, in one I/O thread of its own).  Every
+// library does the work (Boost.Beast on Asio, on the I/O thread, TVornLinhaAsio).  Every
 // request reaches one handler on the main thread as a TVornPedidoHttp with a reply to
 // write later; every WebSocket upgrade reaches another, which accepts or refuses it.
-// Made on the main thread: what live clients are handed there leaves for the I/O
-// thread in one batch each time that thread's event loop is about to wait.
+// An accepted WebSocket's handle is used on the I/O thread: a message handed over
+// there is written in the same call.  Made on the main thread, and ended there once
+// the I/O thread has ended.
 //
 // Limits, by design rather than by setting, so that no client and no web page the
 // browser opens can take the service's memory or hold up other clients:
@@ -29,7 +30,8 @@
 #include <functional>
 #include <memory>
 
-struct TVornNucleoHttp; // the I/O thread and what it owns
+class TVornLinhaAsio;
+struct TVornNucleoHttp; // what the engine owns on the I/O thread
 
 class TVornServidorHttp : public QObject {
     Q_OBJECT
@@ -44,12 +46,13 @@ public:
     using TAoAbrirWebSocket =
         std::function<void(const TVornPedidoHttp&, std::shared_ptr<TVornRespostaUpgrade>)>;
 
-    TVornServidorHttp(TAoPedir aoPedir, TAoAbrirWebSocket aoAbrirWebSocket, QObject* parent = nullptr);
-    // Stops the I/O thread; connections still open are dropped.
+    TVornServidorHttp(TVornLinhaAsio& linha, TAoPedir aoPedir, TAoAbrirWebSocket aoAbrirWebSocket,
+                      QObject* parent = nullptr);
+    // Once `linha` has ended: connections still open go with its io_context.
     ~TVornServidorHttp() override;
 
-    // Listens on every one of `enderecos` on `porta` (0 picks a port free on all of them)
-    // and starts the I/O thread; the port bound, or 0 when an address cannot be bound.
+    // Before `linha` starts: listens on every one of `enderecos` on `porta` (0 picks a port
+    // free on all of them); the port bound, or 0 when an address cannot be bound.
     quint16 Escutar(const QList<QHostAddress>& enderecos, quint16 porta);
 
 private:

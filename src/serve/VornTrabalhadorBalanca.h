@@ -2,7 +2,8 @@
 // TVornTrabalhadorBalanca: one scale of the service.  It owns one TVornBAL and lives on
 // a thread with an event loop, so that a slow or silent scale never delays another
 // scale or the HTTP side: its own thread, or, for a serial scale in monitor mode, whose
-// work never waits, the hub's thread, shared with the other such scales (TVornCentral).
+// work never waits, the service's I/O thread, shared with the other such scales and the
+// live clients (TVornCentral).
 //
 // While the port is open the worker watches it (TVornVigia): in monitor mode what
 // arrives is read at once and divided into the model's frames, each its own reading in

@@ -95,6 +95,37 @@ QStringList NomesDasThreads(qint64 pid) {
     return nomes;
 }
 
+// The times thread `tid` of process `pid` was put to sleep and woken since it started.
+qint64 Despertares(qint64 pid, qint64 tid) {
+    const QByteArray status = LerArquivo(QStringLiteral("/proc/%1/task/%2/status").arg(pid).arg(tid));
+    const qsizetype i = status.indexOf("voluntary_ctxt_switches:");
+    return i < 0 ? -1 : status.mid(i + 24, status.indexOf('\n', i) - i - 24).trimmed().toLongLong();
+}
+
+// A streamed frame is read, made into its record and written to the live client by one
+// thread: the main thread, which answers requests, is not woken on its way.
+TEST(ServicoAoVivo, AStreamedFrameOnItsWayToTheClientWakesNotTheMainThread) {
+    constexpr int Quadros = 60;
+    TBalancaPty balanca;
+    TServicoCli servico({"--model", "balFilizola", "--port", balanca.Caminho(), "--mode", "monitor"});
+    ASSERT_FALSE(servico.Base().isEmpty()) << servico.Erros().toStdString();
+    TClienteWs ws(servico.UrlWs("/v1/scales/scale1/live"));
+    ASSERT_TRUE(ws.Conectar());
+    ASSERT_GE(ws.Esperar([](const QJsonObject& m) { return EhEstado(m, "online"); }, ProntoMs), 0);
+    RodarEventos(200, [] { return false; }); // the connection's own work on the main thread is done
+    const qint64 antes = Despertares(servico.Pid(), servico.Pid());
+    ASSERT_GE(antes, 0);
+    const int desde = int(ws.Mensagens.size());
+    for (int k = 1; k <= Quadros; ++k) {
+        balanca.Enviar(QByteArray::fromHex(QuadroFilizola(1000 + k).toLatin1()));
+        RodarEventos(15, [] { return false; });
+    }
+    EsperarLeiturasSeguidas(ws, desde, Quadros);
+    // The main thread may wake for its own reasons (none is expected here); once a frame
+    // would be Quadros times.
+    EXPECT_LT(Despertares(servico.Pid(), servico.Pid()) - antes, Quadros / 4);
+}
+
 TEST(ServicoAoVivo, AStreamingScaleReachesTheClientsFreshAndInOrder) {
     TSimuladorCli sim(Simulador("pty", 1001, 1100));
     TServicoCli servico({"--model", "balFilizola", "--port", sim.Porta(), "--mode", "monitor"});
@@ -287,7 +318,7 @@ TEST(ServicoAoVivo, BurstsFromManyScalesReachEveryClientWholeAndInOrder) {
         EXPECT_EQ(m.value("scale").toString(), QStringLiteral("s2"));
 }
 
-// Serial scales in monitor mode share the hub's thread, with no thread of their own:
+// Serial scales in monitor mode share the I/O thread, with no thread of their own:
 // each still keeps every frame, and one that is unplugged goes offline and comes back
 // on its own while the others stream on.
 TEST(ServicoReconexao, StreamingScalesSharingOneLoopEachKeepEveryFrameAndFailAlone) {
