@@ -1,6 +1,6 @@
 // The port kind of any name against any printer list (lines after the first are the
 // list).  The kind is one of the known ones and does not depend on the letter case of
-// the name (but for "/dev/", which is a path and keeps its case).
+// the name.
 #include "Fuzz.h"
 #include "VornPortas.h"
 
@@ -21,8 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
     const TVornDeviceType tipo = DeduzirTipoPorta(porta, linhas);
     EXIGIR(tipo == dtSerial || tipo == dtParallel || tipo == dtFile || tipo == dtTCP ||
            tipo == dtRawPrinter || tipo == dtHook);
-    if (!porta.startsWith(QLatin1String("/dev/")))
-        EXIGIR(DeduzirTipoPorta(Maiusculas(porta), linhas) == tipo);
+    EXIGIR(DeduzirTipoPorta(Maiusculas(porta), linhas) == tipo);
     // A name in the list is a printer unless an earlier rule claims it.
     if (linhas.contains(porta) && tipo != dtRawPrinter) EXIGIR(DeduzirTipoPorta(porta, {}) == tipo);
     return 0;

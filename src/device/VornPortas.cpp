@@ -11,9 +11,7 @@ TVornDeviceType DeduzirTipoPorta(const QString& APorta, const QStringList& Impre
     if (comeca("RAW:")) return dtRawPrinter;
     if (APorta.endsWith(QLatin1String(".TXT"), Qt::CaseInsensitive) || comeca("FILE:")) return dtFile;
     if (comeca("LPT")) return dtParallel;
-    if (comeca("COM") || APorta.startsWith(QLatin1String("\\\\.\\")) ||
-        APorta.startsWith(QLatin1String("/dev/")) || Dispositivo)
-        return dtSerial;
+    if (comeca("COM") || APorta.startsWith(QLatin1String("\\\\.\\")) || Dispositivo) return dtSerial;
     if (!APorta.isEmpty() && QStringLiteral("USB|DLL").contains(APorta.left(3), Qt::CaseInsensitive))
         return dtHook;
     if (Impressoras.contains(APorta, Qt::CaseInsensitive)) return dtRawPrinter;

@@ -6,8 +6,8 @@
 //   3  starts with "RAW:" (any case)                      raw printer
 //   4  ends with ".TXT" or starts with "FILE:" (any case) file
 //   5  starts with "LPT" (any case)                       parallel port
-//   6  starts with "COM" (any case), "\\.\" or "/dev/",   serial
-//      or resolves to a character device (`Dispositivo`)
+//   6  starts with "COM" (any case) or "\\.\",            serial
+//      or is a device by this system's own rule (`Dispositivo`)
 //   7  its first three characters (all of a shorter, non-empty name) occur in the
 //      hook marker "USB|DLL" (any case)                   hook
 //   8  in `Impressoras`, the printer list (any case)      raw printer
@@ -25,9 +25,11 @@ TVornDeviceType DeduzirTipoPorta(const QString& APorta, const QStringList& Impre
 // is upper-cased; any other name stays as it is (Linux file names are case-sensitive).
 QString NomeDaPorta(const QString& APorta);
 
-// The kind the device gives a name on this system: the rules above, where a name that
-// resolves to a character device is serial wherever it lives (a socat or udev link
-// such as /tmp/ttyV0).  The printer list only decides between a printer and a path with
+// The kind the device gives a name on this system: the rules above, where on Linux a
+// name under /dev/, or one that resolves to a character device wherever it lives (a
+// socat or udev link such as /tmp/ttyV0), is `Dispositivo`; Windows has no such rule,
+// a name with "/" there is a path like any other.  The printer list only decides between a printer and a path
+// with
 // "\" or "/": CUPS is never asked, since no queue name holds either; the Windows spooler
 // is asked about such a name alone, since a network printer is listed as "\\server\share".
 TVornDeviceType TipoDaPorta(const QString& APorta);

@@ -1,6 +1,7 @@
 // The generic model end to end: a scale on a real pseudo-terminal, the component
 // reading it, and the communication log compared as bytes.
 #include "ComponentePty.h"
+#include "PortaAusente.h"
 #include "RegionalDeTeste.h"
 #include "VornBALClass.h"
 #include "Wine.h"
@@ -125,7 +126,7 @@ TEST_F(GenericoPty, EmptyPortActivatesTheModelOnly) {
 }
 
 TEST_F(GenericoPty, PortThatCannotOpenLeavesTheHeaderAndStaysInactive) {
-    bal.SetPorta(dir.filePath(QStringLiteral("nao-existe")).prepend(QStringLiteral("/dev/..")));
+    bal.SetPorta(PortaSerialAusente());
     const QByteArray porta = bal.Porta().toLatin1();
     const QByteArray device = DeviceTexto();
     EXPECT_ANY_THROW(bal.Ativar());

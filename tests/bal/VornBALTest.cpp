@@ -4,6 +4,7 @@
 #include "VornVigia.h"
 
 #include "ComponentePty.h"
+#include "PortaAusente.h"
 #include "VornBALClass.h"
 #include "VornErros.h"
 #include "Wine.h"
@@ -265,7 +266,7 @@ TEST_F(Componente, LePesoRestoresStateWhenAnExceptionLeaves) {
     EXPECT_FALSE(timer->isActive());
 
     // Activation fails: the device's error passes through, the monitoring flag stays.
-    bal.SetPorta(dir.filePath(QStringLiteral("sem-porta")).prepend(QStringLiteral("/dev/..")));
+    bal.SetPorta(PortaSerialAusente());
     EXPECT_ANY_THROW(bal.LePeso(3000));
     EXPECT_FALSE(bal.Ativo());
     EXPECT_TRUE(bal.MonitorarBalanca());

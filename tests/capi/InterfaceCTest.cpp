@@ -6,6 +6,7 @@
 #include "BalancaPty.h"
 #include "Hex.h"
 #include "LeituraEmC.h"
+#include "PortaAusente.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -25,12 +26,7 @@
 
 namespace {
 constexpr char ENQ = 0x05;
-// A serial port that is not there.
-#ifdef _WIN32
-constexpr char PortaAusente[] = "COM250";
-#else
-constexpr char PortaAusente[] = "/dev/ttyVORNBAL-nenhuma";
-#endif
+const std::string PortaAusente = PortaSerialAusente().toStdString();
 // Toledo's reply for 1.25 kg, and for 1.3 kg.
 const QByteArray Toledo125 = H("02 303031323530 0d");
 const QByteArray Toledo130 = H("02 303031333030 0d");
@@ -262,7 +258,7 @@ TEST(CInterface, ACallFromTheCallbackRunsAtOnceAndAHandlerThatStopsMonitoringIsO
 TEST(CInterface, FailuresGiveTheirCodeAndMessage) {
     TBalancaPty balanca;
     THandle h;
-    ASSERT_EQ(VornBAL_SetPorta(h, PortaAusente), VORNBAL_OK);
+    ASSERT_EQ(VornBAL_SetPorta(h, PortaAusente.c_str()), VORNBAL_OK);
     EXPECT_EQ(VornBAL_Ativar(h), VORNBAL_ERRO_PORTA);
     const std::string porta = Mensagem(h);
     EXPECT_EQ(porta.rfind(std::string(PortaAusente) + ": ", 0), 0u) << porta;
@@ -446,7 +442,7 @@ TEST(CInterface, ThePlainCProgramReadsAScale) {
               VORNBAL_OK)
         << mensagem;
     EXPECT_DOUBLE_EQ(peso, 1.25);
-    EXPECT_EQ(LerToledoEmC(PortaAusente, &peso, mensagem, sizeof mensagem), VORNBAL_ERRO_PORTA);
+    EXPECT_EQ(LerToledoEmC(PortaAusente.c_str(), &peso, mensagem, sizeof mensagem), VORNBAL_ERRO_PORTA);
     EXPECT_EQ(std::string(mensagem).rfind(std::string(PortaAusente) + ": ", 0), 0u) << mensagem;
 }
 

@@ -34,10 +34,8 @@ TEST(DeduzirTipoPorta, NameTable) {
         {"com10", dtSerial},
         {"COM1", dtSerial},
         {"\\\\.\\COM10", dtSerial},
-        {"/dev/ttyUSB0", dtSerial},
-        {"/dev/pts/3", dtSerial},
-        {"/tmp/ttyV0", dtFile}, // unless it resolves to a character device
-        {"/DEV/ttyS0", dtFile}, // Linux paths keep their case
+        {"/dev/ttyUSB0", dtFile}, // a path: /dev/ is the Linux device rule's (TipoDaPorta)
+        {"/tmp/ttyV0", dtFile},   // unless it resolves to a character device
         {"USB", dtHook},
         {"usb2", dtHook},
         {"dll", dtHook},
@@ -78,6 +76,29 @@ TEST(DeduzirTipoPorta, ACharacterDeviceIsSerialWhereTheComRuleStands) {
     };
     for (const auto& caso : casos)
         EXPECT_EQ(DeduzirTipoPorta(QString::fromLatin1(caso.nome), {}, true), caso.tipo) << caso.nome;
+}
+
+// On Linux a name under /dev/ is serial by its name alone, where the COM rule stands,
+// whether or not the device is there.
+TEST(TipoDaPorta, ANameUnderDevIsSerialWhereTheComRuleStands) {
+    const struct {
+        const char* nome;
+        TVornDeviceType tipo;
+    } casos[] = {
+        {"/dev/ttyUSB0", dtSerial},
+        {"/dev/pts/3", dtSerial},
+        {"/dev/vornbal-no-such-port", dtSerial}, // missing: a port that cannot open
+        {"/dev/ttyS0.txt", dtFile},              // the .TXT rule comes first
+        {"FILE:/dev/ttyS0", dtFile},
+        {"TCP:/dev/ttyS0", dtTCP},
+        {"/DEV/ttyS0", dtFile}, // Linux paths keep their case
+        {"dev/ttyS0", dtFile},
+        {"/devices/x", dtFile},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        EXPECT_EQ(TipoDaPorta(QString::fromLatin1(caso.nome)), caso.tipo);
+    }
 }
 
 TEST(NomeDaPorta, OnlyCOMnAndLPTnAreUpperCased) {

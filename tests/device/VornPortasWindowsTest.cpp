@@ -23,6 +23,7 @@ TEST(TipoDaPortaWindows, TheNameTableAloneDecides) {
         {"\\\\.\\COM10", dtSerial},
         {"C:\\saida\\etiqueta.prn", dtFile},
         {"Z:\\dev\\ttyS0", dtFile}, // a character device to Wine, a path to the table
+        {"/dev/ttyS0", dtFile},     // no /dev/ rule here: "/" separates folders too
         {"relatorio\\saida", dtFile},
         {"FILE:saida.prn", dtFile},
         {"TCP:printer.txt", dtTCP},

@@ -4,6 +4,7 @@
 #include "Arquivo.h"
 #include "BalancaPty.h"
 #include "DesktopPrivado.h"
+#include "PortaAusente.h"
 #include "RegionalDeTeste.h"
 #include "VornAplicacao.h"
 #include "VornBAL.h"
@@ -234,7 +235,7 @@ TEST_F(Janela, ControlsKeepTheirNamesPlacesAndTabOrder) {
 }
 
 TEST_F(Janela, AtivarWithAnUnusablePortShowsTheErrorAndStaysIdle) {
-    Ativar(balNenhum, QStringLiteral("/dev/vornbal-no-such-port"));
+    Ativar(balNenhum, PortaSerialAusente());
     ASSERT_EQ(erros.size(), 1);
     EXPECT_EQ(erros[0], QStringLiteral("Communication error 2: No such file or directory"));
     EsperarEstado(false);
@@ -679,7 +680,7 @@ TEST_F(Janela, FocusGoesToLerPesoAfterAtivarAndToAtivarAfterDesativar) {
 }
 
 TEST_F(Janela, ErrorBoxKeepsTheMessageUnderTheCaptionAndThePort) {
-    const QString porta = QStringLiteral("/dev/vornbal-no-such-port");
+    const QString porta = PortaSerialAusente();
     Ativar(balNenhum, porta);
     ASSERT_EQ(erros.size(), 1);
     EXPECT_EQ(form->TituloDasMensagens(), Legenda + " — " + porta);
