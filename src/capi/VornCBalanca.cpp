@@ -110,6 +110,9 @@ void TVornCBalanca::Falhou(const std::string& mensagem) {
 }
 
 double TVornCBalanca::LePeso(int timeoutMs) {
+    // Below 1 ms the models that wait for a stable weight, and Libratek, would return at
+    // once without asking the scale, and their code would read as the scale's answer.
+    if (timeoutMs < 1) throw EArgumentoC("timeoutMs must be at least 1");
     const bool antes = fSobDemanda;
     fSobDemanda = true;
     try {

@@ -39,7 +39,8 @@ public:
 
     // ---- on the handle's thread only (inside Executar) ----
     TVornBAL& Bal() { return *fBal; }
-    // LePeso as the component reads on demand: the callback is not called for it.
+    // LePeso as the component reads on demand: the callback is not called for it.  A
+    // time-out below 1 ms raises EArgumentoC before anything is done.
     double LePeso(int timeoutMs);
     const TVornLeitura& UltimaLeitura() const { return fUltima; }
     void SetOnLePeso(VornBALOnLePeso callback, void* contexto);

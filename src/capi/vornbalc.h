@@ -171,11 +171,11 @@ VORNBAL_API int VORNBAL_CALL VornBAL_Desativar(VornBALBalanca* balanca);
 VORNBAL_API int VORNBAL_CALL VornBAL_Ativo(VornBALBalanca* balanca, int* ativo);
 
 /* ---- Reading on demand ------------------------------------------------------------ */
-/* Asks for the weight and waits up to `timeoutMs` ms (0: the device's time-out, 1 s):
- * the weight in kg or a weight code (0, -1, -2, -9, -10), as LePeso returns it.  An
- * inactive component is activated for the read and deactivated again; monitoring is
- * held off meanwhile.  No answer is a reading (-9), not a failure; a request that
- * cannot be sent is VORNBAL_ERRO_PORTA. */
+/* Asks for the weight and waits up to `timeoutMs` ms, at least 1 (a smaller one is
+ * VORNBAL_ERRO_ARGUMENTO): the weight in kg or a weight code (0, -1, -2, -9, -10), as
+ * LePeso returns it.  An inactive component is activated for the read and deactivated
+ * again; monitoring is held off meanwhile.  No answer is a reading (-9), not a failure;
+ * a request that cannot be sent is VORNBAL_ERRO_PORTA. */
 VORNBAL_API int VORNBAL_CALL VornBAL_LePeso(VornBALBalanca* balanca, int timeoutMs, double* peso);
 /* The same read, as its record, and the reply spelt as the communication log spells it
  * ("[STX] 001250 000000000000[CR]") in `resposta`. */

@@ -288,6 +288,32 @@ TEST(CInterface, FailuresGiveTheirCodeAndMessage) {
     EXPECT_EQ(Mensagem(h), "Não é possível mudar o Modelo com VornBAL Ativo");
 }
 
+// A time-out below 1 ms would let the models that wait for a stable weight return -1
+// at once, the scale never asked: refused before anything is done, for every model.
+TEST(CInterface, ATimeOutBelowOneMillisecondIsRefusedBeforeTheScaleIsAsked) {
+    const struct {
+        const char* modelo;
+        QByteArray resposta;
+    } modelos[] = {{"balFilizola", H("02 303031323530 03")}, {"balToledo", Toledo125}};
+    for (const auto& m : modelos)
+        for (const int tempo : {0, -1}) {
+            SCOPED_TRACE(std::string(m.modelo) + " " + std::to_string(tempo));
+            TBalancaPty balanca;
+            balanca.Responder(ENQ, {m.resposta});
+            THandle h;
+            Preparar(h, m.modelo, balanca.Caminho());
+            double peso = 5;
+            EXPECT_EQ(VornBAL_LePeso(h, tempo, &peso), VORNBAL_ERRO_ARGUMENTO);
+            EXPECT_EQ(Mensagem(h), "timeoutMs must be at least 1");
+            EXPECT_EQ(peso, 5);
+            VornBALLeitura leitura{};
+            EXPECT_EQ(VornBAL_LerLeitura(h, tempo, &leitura, nullptr, 0), VORNBAL_ERRO_ARGUMENTO);
+            EXPECT_EQ(balanca.Pedidos(), 0);
+            ASSERT_EQ(VornBAL_LePeso(h, 1000, &peso), VORNBAL_OK) << Mensagem(h);
+            EXPECT_DOUBLE_EQ(peso, 1.25);
+        }
+}
+
 TEST(CInterface, TwoHandlesReadTheirOwnScalesAtOnce) {
     TBalancaPty balancas[2];
     const QByteArray respostas[2] = {Toledo125, Toledo130};
