@@ -13,6 +13,8 @@
 #include "VornBALModelo.h"
 #include "VornDevice.h"
 
+#include <QStringDecoder>
+
 namespace {
 using TTarefa = std::function<int(TVornCBalanca&)>;
 
@@ -42,8 +44,13 @@ template <class T> T& Exigir(T* valor, const char* nome) {
     return *valor;
 }
 
+// A text that is not UTF-8 (a name in the host's ANSI code page) is refused: read as
+// UTF-8 it would name another file or port, its bytes replaced by U+FFFD.
 QString Texto(const char* texto, const char* nome) {
-    return QString::fromUtf8(&Exigir(texto, nome));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString lido = utf8(QByteArrayView(&Exigir(texto, nome)));
+    if (utf8.hasError()) throw EArgumentoC(std::string(nome) + " is not UTF-8 text");
+    return lido;
 }
 
 int Escrever(int* destino, int valor) {

@@ -26,8 +26,9 @@
  * and the call still returns the size needed, so that a buffer of that size gets it.  A
  * NULL buffer with size 0 asks for the size alone.
  *
- * Text is UTF-8, given and returned.  A reply's bytes are bytes: they may hold NUL and
- * bytes of 80h and above.
+ * Text is UTF-8, given and returned: a text given that is not (a name in the host's
+ * ANSI code page) is refused with VORNBAL_ERRO_ARGUMENTO.  A reply's bytes are bytes:
+ * they may hold NUL and bytes of 80h and above.
  *
  * Threads.  Each handle has a thread of its own, started by VornBAL_Criar and ended by
  * VornBAL_Liberar, on which the component lives: its monitor timer ticks there, and
@@ -86,8 +87,8 @@ extern "C" {
 #define VORNBAL_OK 0
 /* A null handle, one freed, or one never made. */
 #define VORNBAL_ERRO_HANDLE (-1)
-/* A null pointer or negative size where a value is needed, a model that does not exist,
- * a call that cannot be made from where it is. */
+/* A null pointer or negative size where a value is needed, a text that is not UTF-8, a
+ * model that does not exist, a call that cannot be made from where it is. */
 #define VORNBAL_ERRO_ARGUMENTO (-2)
 /* The component refused: its message says why. */
 #define VORNBAL_ERRO_COMPONENTE (-3)

@@ -404,7 +404,7 @@ TEST(CInterface, WrongHandlesAreRefusedWithTheThreadsMessage) {
         }
 }
 
-TEST(CInterface, BuffersAndPointersAreCheckedBeforeAnythingIsDone) {
+TEST(CInterface, BuffersPointersAndTextsAreCheckedBeforeAnythingIsDone) {
     TBalancaPty balanca;
     balanca.Responder(ENQ, {Toledo125});
     THandle h;
@@ -433,6 +433,15 @@ TEST(CInterface, BuffersAndPointersAreCheckedBeforeAnythingIsDone) {
     EXPECT_EQ(Mensagem(h), "peso is NULL");
     EXPECT_EQ(VornBAL_SetPorta(h, nullptr), VORNBAL_ERRO_ARGUMENTO);
     EXPECT_EQ(Mensagem(h), "porta is NULL");
+    // A name in the host's ANSI code page ("balança.log" in Windows-1252) is no UTF-8: refused, not
+    // read as another name.
+    EXPECT_EQ(VornBAL_SetArqLOG(h, "balan\xe7"
+                                   "a.log"),
+              VORNBAL_ERRO_ARGUMENTO);
+    EXPECT_EQ(Mensagem(h), "arquivo is not UTF-8 text");
+    EXPECT_EQ(Texto([&](char* b, int n) { return VornBAL_ArqLOG(h, b, n); }), "");
+    EXPECT_EQ(VornBAL_SetPorta(h, "/dev/tty\xff"), VORNBAL_ERRO_ARGUMENTO);
+    EXPECT_EQ(Mensagem(h), "porta is not UTF-8 text");
     EXPECT_EQ(balanca.Pedidos(), 1);
     EXPECT_EQ(Texto([&](char* b, int n) { return VornBAL_Porta(h, b, n); }), porta);
 }
