@@ -47,7 +47,8 @@ public:
 
 private:
     int Rodar(const std::function<int(TVornCBalanca&)>& tarefa);
-    // Every reading the component takes, on demand or monitored.
+    // Every reading the component reports: the monitor's become the last reading and
+    // are called back; one on demand is left to LePeso.
     void AoLerPeso(double peso);
     void Falhou(const std::string& mensagem);
 
