@@ -1,6 +1,8 @@
 // The port box on its own: items, the names from the environment, what a port is.
 #include "VornCaixaPortas.h"
 
+#include "ItensDaLista.h"
+
 #include <QCompleter>
 #include <QLineEdit>
 #include <QTest>
@@ -8,13 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QStringList Itens(const QComboBox& c) {
-    QStringList l;
-    for (int i = 0; i < c.count(); ++i)
-        l << c.itemText(i);
-    return l;
-}
 
 TEST(CaixaPortas, ItemTextTellsPathDescriptionAndStableName) {
     const std::pair<TPortaEncontrada, const char*> casos[] = {
@@ -33,8 +28,8 @@ TEST(CaixaPortas, ExtraNamesFollowTheSystemsPortsWithTheirDescriptions) {
                            nullptr);
     caixa.ListarPortas = [] { return QList<TPortaEncontrada>{{"/dev/ttyS0", "Porta serial (pnp)", ""}}; };
     caixa.Reexaminar();
-    EXPECT_EQ(Itens(caixa), QStringList({"COM1", "COM2", "/dev/ttyS0 — Porta serial (pnp)",
-                                         "/dev/pts/7 — Balança simulada", "TCP:balanca:4001"}));
+    EXPECT_EQ(ItensDaLista(caixa), QStringList({"COM1", "COM2", "/dev/ttyS0 — Porta serial (pnp)",
+                                                "/dev/pts/7 — Balança simulada", "TCP:balanca:4001"}));
     EXPECT_EQ(caixa.currentText(), QStringLiteral("COM1"));
     EXPECT_EQ(caixa.Descricao(QStringLiteral("/dev/pts/7")), QStringLiteral("Balança simulada"));
     EXPECT_EQ(caixa.Descricao(QStringLiteral("/dev/ttyS0")), QStringLiteral("Porta serial (pnp)"));
