@@ -94,6 +94,12 @@ struct TObservador {
                              std::this_thread::get_id()});
         eu->veio.notify_all();
     }
+    // `h` calls this one back, monitoring and active.
+    void Monitorar(VornBALBalanca* h) {
+        ASSERT_EQ(VornBAL_SetOnLePeso(h, &TObservador::AoLer, this), VORNBAL_OK);
+        ASSERT_EQ(VornBAL_SetMonitorarBalanca(h, 1), VORNBAL_OK);
+        ASSERT_EQ(VornBAL_Ativar(h), VORNBAL_OK) << Mensagem(h);
+    }
     bool Esperar(size_t n) {
         std::unique_lock trava(mutex);
         return veio.wait_for(trava, std::chrono::seconds(5), [&] { return lidas.size() >= n; });
@@ -200,9 +206,7 @@ TEST(CInterface, MonitoringCallsBackOnTheHandlesOwnThreadForEachReading) {
     THandle h;
     Preparar(h, "balToledo", balanca.Caminho());
     TObservador observador;
-    ASSERT_EQ(VornBAL_SetOnLePeso(h, &TObservador::AoLer, &observador), VORNBAL_OK);
-    ASSERT_EQ(VornBAL_SetMonitorarBalanca(h, 1), VORNBAL_OK);
-    ASSERT_EQ(VornBAL_Ativar(h), VORNBAL_OK) << Mensagem(h);
+    ASSERT_NO_FATAL_FAILURE(observador.Monitorar(h));
     balanca.Enviar(Toledo125);
     ASSERT_TRUE(observador.Esperar(1));
     balanca.Enviar(Toledo130);
@@ -238,9 +242,7 @@ TEST(CInterface, ACallFromTheCallbackRunsAtOnceAndAHandlerThatStopsMonitoringIsO
         EXPECT_EQ(VornBAL_SetMonitorarBalanca(handle, 0), VORNBAL_OK);
         EXPECT_EQ(VornBAL_MonitorarBalanca(handle, &monitorandoDentro), VORNBAL_OK);
     };
-    ASSERT_EQ(VornBAL_SetOnLePeso(h, &TObservador::AoLer, &observador), VORNBAL_OK);
-    ASSERT_EQ(VornBAL_SetMonitorarBalanca(h, 1), VORNBAL_OK);
-    ASSERT_EQ(VornBAL_Ativar(h), VORNBAL_OK) << Mensagem(h);
+    ASSERT_NO_FATAL_FAILURE(observador.Monitorar(h));
     balanca.Enviar(Toledo125);
     ASSERT_TRUE(observador.Esperar(1));
 
@@ -505,9 +507,7 @@ TEST(CInterface, AQtHostIsCalledBackOnTheHandlesThreadWithoutRunningItsLoop) {
     THandle h;
     Preparar(h, "balToledo", balanca.Caminho());
     TObservador observador;
-    ASSERT_EQ(VornBAL_SetOnLePeso(h, &TObservador::AoLer, &observador), VORNBAL_OK);
-    ASSERT_EQ(VornBAL_SetMonitorarBalanca(h, 1), VORNBAL_OK);
-    ASSERT_EQ(VornBAL_Ativar(h), VORNBAL_OK) << Mensagem(h);
+    ASSERT_NO_FATAL_FAILURE(observador.Monitorar(h));
     balanca.Enviar(Toledo125);
     ASSERT_TRUE(observador.Esperar(1));
     const std::lock_guard trava(observador.mutex);
