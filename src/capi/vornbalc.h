@@ -150,7 +150,8 @@ VORNBAL_API int VORNBAL_CALL VornBAL_Modelo(VornBALBalanca* balanca, int* modelo
 VORNBAL_API int VORNBAL_CALL VornBAL_SetPorta(VornBALBalanca* balanca, const char* porta);
 VORNBAL_API int VORNBAL_CALL VornBAL_Porta(VornBALBalanca* balanca, char* porta, int tamanho);
 /* The line settings as the device's parameter string, "BAUD=9600 DATA=8 PARITY=N
- * STOP=1 HANDSHAKE=NONE ...", applied over the defaults; set after the model. */
+ * STOP=1 HANDSHAKE=NONE ...", applied over the defaults; set after the model.  A string
+ * refused leaves the settings as they were. */
 VORNBAL_API int VORNBAL_CALL VornBAL_SetParamsString(VornBALBalanca* balanca, const char* params);
 VORNBAL_API int VORNBAL_CALL VornBAL_ParamsString(VornBALBalanca* balanca, char* params, int tamanho);
 /* The communication log file (appended); "" for none. */

@@ -276,8 +276,16 @@ TEST(CInterface, FailuresGiveTheirCodeAndMessage) {
     EXPECT_EQ(Mensagem(h), "unknown model 'Nenhuma' (see: VornBAL_Modelos)");
     EXPECT_EQ(VornBAL_SetModelo(h, 18), VORNBAL_ERRO_ARGUMENTO);
     EXPECT_EQ(Mensagem(h), "unknown model '18' (see: VornBAL_Modelos)");
-    EXPECT_EQ(VornBAL_SetParamsString(h, "DATA=9"), VORNBAL_ERRO_COMPONENTE);
+    // A string refused leaves the line as the last one accepted set it.
+    const auto linha = [&] { return Texto([&](char* b, int n) { return VornBAL_ParamsString(h, b, n); }); };
+    ASSERT_EQ(VornBAL_SetParamsString(h, "BAUD=4800 DATA=7 PARITY=E STOP=1,5 HANDSHAKE=RTS/CTS"), VORNBAL_OK)
+        << Mensagem(h);
+    const std::string aceita = linha();
+    EXPECT_NE(aceita.find("BAUD=4800 DATA=7 PARITY=E STOP=1,5 HANDSHAKE=RTS/CTS"), std::string::npos)
+        << aceita;
+    EXPECT_EQ(VornBAL_SetParamsString(h, "BAUD=19200 DATA=9"), VORNBAL_ERRO_COMPONENTE);
     EXPECT_EQ(Mensagem(h).rfind("Valor deve estar na faixa de 5 a 8.\n", 0), 0u) << Mensagem(h);
+    EXPECT_EQ(linha(), aceita);
 
     Preparar(h, "2", balanca.Caminho());
     ASSERT_EQ(VornBAL_Ativar(h), VORNBAL_OK) << Mensagem(h);
