@@ -9,6 +9,7 @@
 #include "VornCTabela.h"
 
 #include "PortasSeriais.h"
+#include "VornApresentacao.h"
 #include "VornBAL.h"
 #include "VornBALModelo.h"
 #include "VornDevice.h"
@@ -253,8 +254,12 @@ VORNBAL_API int VORNBAL_CALL VornBAL_PortasSeriais(char* portas, int tamanho) {
     return SemExcecao([&] {
         ExigirBuffer(portas, tamanho);
         QByteArray lista;
+        // A description is the adapter's own text: a tab or line break in it must not
+        // make a field or a port of its own.
         for (const TPortaEncontrada& porta : ListarPortasSeriais())
-            lista += (porta.Caminho + QLatin1Char('\t') + porta.Descricao).toUtf8() + '\n';
+            lista += (EscaparControles(porta.Caminho) + QLatin1Char('\t') + EscaparControles(porta.Descricao))
+                         .toUtf8() +
+                     '\n';
         return CopiarTexto(lista, portas, tamanho);
     });
 }

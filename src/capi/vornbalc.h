@@ -213,7 +213,8 @@ VORNBAL_API int VORNBAL_CALL VornBAL_Versao(char* versao, int tamanho);
 VORNBAL_API int VORNBAL_CALL VornBAL_Modelos(char* modelos, int tamanho);
 /* The serial ports present, found without opening any, one per line ending in LF: the
  * device to open, a tab, its description ("/dev/ttyUSB0\tFTDI FT232R USB UART
- * (0403:6001)\n").  Empty when there are none. */
+ * (0403:6001)\n"), each control character in them written as \xHH.  Empty when there
+ * are none. */
 VORNBAL_API int VORNBAL_CALL VornBAL_PortasSeriais(char* portas, int tamanho);
 
 #ifdef __cplusplus
