@@ -180,7 +180,8 @@ VORNBAL_API int VORNBAL_CALL VornBAL_Ativo(VornBALBalanca* balanca, int* ativo);
  * a request that cannot be sent is VORNBAL_ERRO_PORTA. */
 VORNBAL_API int VORNBAL_CALL VornBAL_LePeso(VornBALBalanca* balanca, int timeoutMs, double* peso);
 /* The same read, as its record, and the reply spelt as the communication log spells it
- * ("[STX] 001250 000000000000[CR]") in `resposta`. */
+ * ("[STX] 001250 000000000000[CR]") in `resposta`.  A `resposta` too small still takes
+ * the reading: ask VornBAL_UltimaLeitura for its text, since a second call reads again. */
 VORNBAL_API int VORNBAL_CALL VornBAL_LerLeitura(VornBALBalanca* balanca, int timeoutMs,
                                                 VornBALLeitura* leitura, char* resposta, int tamanho);
 /* The record of the last reading, on demand or monitored (before any: VORNBAL_OFFLINE,
