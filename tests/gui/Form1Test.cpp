@@ -495,8 +495,9 @@ TEST_F(Janela, PortListShowsEachSystemPortWithItsDescriptionAndStableName) {
 TEST_F(Janela, ChosenPortIsActivatedByItsPathAndDescribedInTheStatusLine) {
     TBalancaPty balanca;
     balanca.Responder('\x05', {Peso1250});
+    // The adapter's own text, markup-like as any firmware may give it.
     const QString descricao =
-        QStringLiteral("QinHeng CH340 serial converter, balança da expedição (1a86:7523)");
+        QStringLiteral("QinHeng <b>CH340</b> serial converter, balança da expedição (1a86:7523)");
     form->cmbPortaSerial->ListarPortas = [&] {
         return QList<TPortaEncontrada>{{balanca.Caminho(), descricao, ""}};
     };
@@ -519,7 +520,7 @@ TEST_F(Janela, ChosenPortIsActivatedByItsPathAndDescribedInTheStatusLine) {
     EXPECT_LE(linha->fontMetrics().horizontalAdvance(linha->text()), linha->width());
     EXPECT_LE(linha->geometry().right(), leituras->geometry().left());
     EXPECT_LE(leituras->geometry().right(), form->StatusBar1->width());
-    EXPECT_EQ(linha->toolTip(), conexao);
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(linha->toolTip()).toPlainText(), conexao);
 }
 
 TEST_F(Janela, StatusLineTellsIdleOrActiveWithPortLineSettingsAndReadings) {

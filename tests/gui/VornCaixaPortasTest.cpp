@@ -6,6 +6,7 @@
 #include <QCompleter>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,20 @@ TEST(CaixaPortas, ExtraNamesFollowTheSystemsPortsWithTheirDescriptions) {
     EXPECT_EQ(caixa.count(), 4);
     EXPECT_EQ(caixa.currentIndex(), 2);
     EXPECT_EQ(caixa.currentText(), QStringLiteral("/dev/pts/7"));
+}
+
+// An item's tool tip tells its whole text as it is: an adapter's description that looks
+// like markup is no markup.
+TEST(CaixaPortas, AnItemsToolTipShowsItsTextAsItIs) {
+    TVornCaixaPortas caixa({"COM1"}, {}, nullptr);
+    caixa.ListarPortas = [] {
+        return QList<TPortaEncontrada>{{"/dev/ttyUSB0", "<b>CH340</b> & <i>co</i> (1a86:7523)", ""}};
+    };
+    caixa.Reexaminar();
+    ASSERT_EQ(caixa.count(), 2);
+    const QString dica = caixa.itemData(1, Qt::ToolTipRole).toString();
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(dica).toPlainText().toStdString(),
+              "/dev/ttyUSB0 — <b>CH340</b> & <i>co</i> (1a86:7523)");
 }
 
 TEST(CaixaPortas, TypingCompletesToABarePath) {
