@@ -1,6 +1,7 @@
 #include "VornBarraEstado.h"
 
 #include "VornDevice.h"
+#include "VornDica.h"
 #include "VornUtil.h"
 
 #include <QEvent>
@@ -30,7 +31,7 @@ void TVornBarraEstado::MostrarConexao(const QString& Texto) {
     fTextoConexao = Texto;
     const QString cabe = fConexao->fontMetrics().elidedText(Texto, Qt::ElideRight, fConexao->width());
     fConexao->setText(cabe);
-    fConexao->setToolTip(cabe == Texto ? QString() : Texto);
+    fConexao->setToolTip(cabe == Texto ? QString() : DicaComoTexto(Texto));
 }
 
 bool TVornBarraEstado::eventFilter(QObject* watched, QEvent* event) {

@@ -1,6 +1,7 @@
 #include "VornCaixaPortas.h"
 
 #include "BlockSerial.h"
+#include "VornDica.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -48,7 +49,7 @@ void TVornCaixaPortas::Acrescentar(const TPortaEncontrada& Porta) {
     addItem(texto, Porta.Caminho);
     setItemData(count() - 1, Porta.Descricao, PapelDescricao);
     // A narrow list still tells the whole of it.
-    if (texto != Porta.Caminho) setItemData(count() - 1, texto, Qt::ToolTipRole);
+    if (texto != Porta.Caminho) setItemData(count() - 1, DicaComoTexto(texto), Qt::ToolTipRole);
 }
 
 void TVornCaixaPortas::EscolherItem(int indice) {

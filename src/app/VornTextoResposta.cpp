@@ -1,5 +1,7 @@
 #include "VornTextoResposta.h"
 
+#include "VornDica.h"
+
 #include <QFontMetrics>
 #include <QTextLayout>
 
@@ -47,13 +49,7 @@ QString TVornTextoResposta::CortarNasLinhas(const QString& Texto, const QFont& F
     return corte + Reticencias;
 }
 
-QString TVornTextoResposta::DicaDoTexto(const QString& Texto) {
-    if (Texto.isEmpty()) return {};
-    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + Texto.toHtmlEscaped() +
-           QStringLiteral("</p>");
-}
-
 void TVornTextoResposta::MostrarResposta(const QString& Texto) {
     setText(CortarNasLinhas(Texto, font(), contentsRect().size()));
-    setToolTip(DicaDoTexto(Texto));
+    setToolTip(DicaComoTexto(Texto));
 }

@@ -15,7 +15,4 @@ public:
     // wrapped at blanks, cut after a whole item (a character or a code, and its blank)
     // with "…" at the end when something is left out.
     static QString CortarNasLinhas(const QString& Texto, const QFont& Fonte, const QSize& Area);
-
-    // The tool tip showing `Texto` whole: wrapped to a readable width, blanks kept.
-    static QString DicaDoTexto(const QString& Texto);
 };

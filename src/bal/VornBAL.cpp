@@ -201,7 +201,15 @@ double TVornBAL::InterpretarRepostaPeso(const QByteArray& aResposta) {
 }
 
 void TVornBAL::SetParamsString(const QString& params) {
-    fsDevice->SetParamsString(params);
+    // The device starts from its defaults and stops at the first bad value: a refused
+    // string would leave the line half at defaults, the settings before it lost.
+    const QString antes = fsDevice->ParamsString();
+    try {
+        fsDevice->SetParamsString(params);
+    } catch (...) {
+        fsDevice->SetParamsString(antes);
+        throw;
+    }
 }
 
 TVornDeviceType TVornBAL::TipoPorta() const {

@@ -70,7 +70,7 @@ public:
     // ---- the port, for a program that watches it itself (the service) ----
     // The line settings as the device's parameter string ("BAUD=9600 PARITY=E ..."),
     // starting from the defaults; a value out of range raises EVornErro and leaves the
-    // keys after it unset.  Set before Ativar.
+    // settings as they were.  Set before Ativar.
     void SetParamsString(const QString& params);
     // The kind of port the name last set selects (dtSerial, dtTCP, a file ...).
     TVornDeviceType TipoPorta() const;

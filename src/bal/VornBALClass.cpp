@@ -84,7 +84,7 @@ void TVornBALClass::LerPacote(int MillisecTimeOut) {
     fpLinhasLidas.clear();
     fpReconhecida = false;
     try {
-        fpUltimoPesoLido = LerPeso(MillisecTimeOut);
+        fpUltimoPesoLido = LerEInterpretar(MillisecTimeOut);
     } catch (const std::exception& e) {
         // A time-out, a port error or a reply the model cannot read: the reading
         // reports "error while reading" and goes on.
@@ -97,7 +97,7 @@ void TVornBALClass::LerPacote(int MillisecTimeOut) {
     }
 }
 
-double TVornBALClass::LerPeso(int MillisecTimeOut) {
+double TVornBALClass::LerEInterpretar(int MillisecTimeOut) {
     if (fpFicha.Linhas.Quantas > 0) return LerLinhas(MillisecTimeOut);
     const QByteArray& resposta = LerResposta(MillisecTimeOut);
     // Judged before the interpretation, which may cut the reply (Toledo's layout Eth).

@@ -78,13 +78,13 @@ protected:
                             bool comProtocolo = false);
 
     // The read of LeSerial without its result line: UltimoPesoLido and
-    // UltimaResposta reset, then LerPeso; any failure reads as -9 (with
+    // UltimaResposta reset, then LerEInterpretar; any failure reads as -9 (with
     // the row's MensagemComoResposta, the failure's message stands where the reply would).
     void LerPacote(int MillisecTimeOut);
 
     // What a read takes from the device and the weight it gives: one packet and its
     // interpretation, or the lines its row asks for (LerLinhas).
-    virtual double LerPeso(int MillisecTimeOut);
+    virtual double LerEInterpretar(int MillisecTimeOut);
 
     // One packet (the time-out, no byte count; `terminador` ends it when given) as
     // UltimaResposta, with its reply line.

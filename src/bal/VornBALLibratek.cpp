@@ -50,7 +50,7 @@ void TVornBALLibratek::LeSerial(int MillisecTimeOut) {
     RegistrarResultado(fpCampo);
 }
 
-double TVornBALLibratek::LerPeso(int MillisecTimeOut) {
+double TVornBALLibratek::LerEInterpretar(int MillisecTimeOut) {
     const QByteArray& resposta = LerResposta(MillisecTimeOut);
     fpCampo = CampoLibratek(resposta, fpPosIni, fpPosFim, SeparadorDecimal());
     return Julgar(TemForma(resposta), InterpretarLibratek(resposta, fpPosIni, fpPosFim, SeparadorDecimal()))

@@ -23,7 +23,7 @@ public:
     double LePeso(int MillisecTimeOut) override;
 
 protected:
-    double LerPeso(int MillisecTimeOut) override;
+    double LerEInterpretar(int MillisecTimeOut) override;
     VornTexto::TPeso PesoDaResposta(const QByteArray& resposta) override;
 
 private:

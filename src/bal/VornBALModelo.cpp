@@ -308,12 +308,6 @@ template <class F> TPeso TFichaModelo::LerPorLinha(QByteArrayView resposta, F le
     return {Linhas.Peso({pesos.constData(), size_t(pesos.size())}), nullptr, lido};
 }
 
-TPeso TFichaModelo::LerLeitura(QByteArrayView resposta, int posIni, int posFim, char separador,
-                               TEstadoModelo& estado) const {
-    return LerPorLinha(resposta,
-                       [&](QByteArrayView quadro) { return Ler(quadro, posIni, posFim, separador, estado); });
-}
-
 std::optional<double> TFichaModelo::Reconhecer(QByteArrayView resposta, int posIni, int posFim,
                                                char separador) const {
     TEstadoModelo estado;

@@ -120,16 +120,11 @@ struct TFichaModelo {
     QByteArray PedidoDeLeitura() const;
 
     // The weight the model's rules give for one reading — one frame, or the CR-ended
-    // lines of one reading, line breaks after the last allowed — with `estado`
-    // carried as a read carries it.  A reading of lines fails with its first line
-    // that fails, and has its fields read only when it has all its lines and the
-    // ones that must agree were read.
-    VornTexto::TPeso LerLeitura(QByteArrayView resposta, int posIni, int posFim, char separador,
-                                TEstadoModelo& estado) const;
-
-    // The same read afresh, with nothing an earlier reading left, for a reply the
-    // model reads: none when the reply lacks the shape of the model's frames, the
-    // model's rules could not read a weight field, or they fail.
+    // lines of one reading, line breaks after the last allowed — read afresh, with
+    // nothing an earlier reading left, for a reply the model reads: none when the
+    // reply (or one of its lines) lacks the shape of the model's frames, the model's
+    // rules could not read a weight field, or they fail; a reading of lines needs all
+    // its lines, and the ones that must agree read.
     std::optional<double> Reconhecer(QByteArrayView resposta, int posIni, int posFim, char separador) const;
 
     // Takes the complete frames (a reading's lines for the models that read several)

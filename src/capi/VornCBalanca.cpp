@@ -8,8 +8,10 @@
 #include "VornDevice.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 // The component as the handle holds it: a monitor tick that fails (a port layer that
@@ -110,16 +112,13 @@ void TVornCBalanca::Falhou(const std::string& mensagem) {
 }
 
 double TVornCBalanca::LePeso(int timeoutMs) {
-    const bool antes = fSobDemanda;
-    fSobDemanda = true;
-    try {
-        const double peso = fBal->LePeso(timeoutMs);
-        fSobDemanda = antes;
-        return peso;
-    } catch (...) {
-        fSobDemanda = antes;
-        throw;
-    }
+    // Below 1 ms the models that wait for a stable weight, and Libratek, would return at
+    // once without asking the scale, and their code would read as the scale's answer.
+    if (timeoutMs < 1) throw EArgumentoC("timeoutMs must be at least 1");
+    const bool antes = std::exchange(fSobDemanda, true);
+    const auto restaurar = qScopeGuard([&] { fSobDemanda = antes; });
+    fUltima = fBal->LeLeitura(timeoutMs, fBal->Porta(), fUltima.Seq + 1);
+    return fUltima.Codigo;
 }
 
 void TVornCBalanca::SetOnLePeso(VornBALOnLePeso callback, void* contexto) {
@@ -128,18 +127,20 @@ void TVornCBalanca::SetOnLePeso(VornBALOnLePeso callback, void* contexto) {
 }
 
 void TVornCBalanca::AoLerPeso(double peso) {
+    // A read on demand makes its record itself, from what the read returned.
+    if (fSobDemanda) return;
     const TVornBAL& bal = *fBal;
     // Judged by the read that gave `peso`, as the component's own records are.
     fUltima = NovaLeitura(bal.Porta(), bal.Modelo(), peso, bal.RespostaDaLeitura(), bal.BAL()->Reconhecida(),
                           QDateTime::currentDateTimeUtc(), fUltima.Seq + 1);
-    if (!fCallback || fSobDemanda || fNoCallback) return;
+    if (!fCallback || fNoCallback) return;
     // Copies: the callback may read again, and so replace the last reading, while it
     // still holds what it was given.
     const VornBALLeitura leitura = LeituraC(fUltima);
     const QByteArray texto = RespostaComoNoLog(fUltima);
     const QByteArray bytes = fUltima.Resposta;
     fNoCallback = true;
+    const auto fora = qScopeGuard([this] { fNoCallback = false; });
     fCallback(fHandle, &leitura, texto.constData(), reinterpret_cast<const unsigned char*>(bytes.constData()),
               int(bytes.size()), fContextoCallback);
-    fNoCallback = false;
 }

@@ -39,14 +39,16 @@ public:
 
     // ---- on the handle's thread only (inside Executar) ----
     TVornBAL& Bal() { return *fBal; }
-    // LePeso as the component reads on demand: the callback is not called for it.
+    // LePeso as the component reads on demand: the callback is not called for it.  A
+    // time-out below 1 ms raises EArgumentoC before anything is done.
     double LePeso(int timeoutMs);
     const TVornLeitura& UltimaLeitura() const { return fUltima; }
     void SetOnLePeso(VornBALOnLePeso callback, void* contexto);
 
 private:
     int Rodar(const std::function<int(TVornCBalanca&)>& tarefa);
-    // Every reading the component takes, on demand or monitored.
+    // Every reading the component reports: the monitor's become the last reading and
+    // are called back; one on demand is left to LePeso.
     void AoLerPeso(double peso);
     void Falhou(const std::string& mensagem);
 

@@ -9,9 +9,12 @@
 #include "VornCTabela.h"
 
 #include "PortasSeriais.h"
+#include "VornApresentacao.h"
 #include "VornBAL.h"
 #include "VornBALModelo.h"
 #include "VornDevice.h"
+
+#include <QStringDecoder>
 
 namespace {
 using TTarefa = std::function<int(TVornCBalanca&)>;
@@ -42,8 +45,13 @@ template <class T> T& Exigir(T* valor, const char* nome) {
     return *valor;
 }
 
+// A text that is not UTF-8 (a name in the host's ANSI code page) is refused: read as
+// UTF-8 it would name another file or port, its bytes replaced by U+FFFD.
 QString Texto(const char* texto, const char* nome) {
-    return QString::fromUtf8(&Exigir(texto, nome));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString lido = utf8(QByteArrayView(&Exigir(texto, nome)));
+    if (utf8.hasError()) throw EArgumentoC(std::string(nome) + " is not UTF-8 text");
+    return lido;
 }
 
 int Escrever(int* destino, int valor) {
@@ -246,8 +254,12 @@ VORNBAL_API int VORNBAL_CALL VornBAL_PortasSeriais(char* portas, int tamanho) {
     return SemExcecao([&] {
         ExigirBuffer(portas, tamanho);
         QByteArray lista;
+        // A description is the adapter's own text: a tab or line break in it must not
+        // make a field or a port of its own.
         for (const TPortaEncontrada& porta : ListarPortasSeriais())
-            lista += (porta.Caminho + QLatin1Char('\t') + porta.Descricao).toUtf8() + '\n';
+            lista += (EscaparControles(porta.Caminho) + QLatin1Char('\t') + EscaparControles(porta.Descricao))
+                         .toUtf8() +
+                     '\n';
         return CopiarTexto(lista, portas, tamanho);
     });
 }

@@ -26,8 +26,9 @@
  * and the call still returns the size needed, so that a buffer of that size gets it.  A
  * NULL buffer with size 0 asks for the size alone.
  *
- * Text is UTF-8, given and returned.  A reply's bytes are bytes: they may hold NUL and
- * bytes of 80h and above.
+ * Text is UTF-8, given and returned: a text given that is not (a name in the host's
+ * ANSI code page) is refused with VORNBAL_ERRO_ARGUMENTO.  A reply's bytes are bytes:
+ * they may hold NUL and bytes of 80h and above.
  *
  * Threads.  Each handle has a thread of its own, started by VornBAL_Criar and ended by
  * VornBAL_Liberar, on which the component lives: its monitor timer ticks there, and
@@ -86,8 +87,8 @@ extern "C" {
 #define VORNBAL_OK 0
 /* A null handle, one freed, or one never made. */
 #define VORNBAL_ERRO_HANDLE (-1)
-/* A null pointer or negative size where a value is needed, a model that does not exist,
- * a call that cannot be made from where it is. */
+/* A null pointer or negative size where a value is needed, a text that is not UTF-8, a
+ * model that does not exist, a call that cannot be made from where it is. */
 #define VORNBAL_ERRO_ARGUMENTO (-2)
 /* The component refused: its message says why. */
 #define VORNBAL_ERRO_COMPONENTE (-3)
@@ -149,7 +150,8 @@ VORNBAL_API int VORNBAL_CALL VornBAL_Modelo(VornBALBalanca* balanca, int* modelo
 VORNBAL_API int VORNBAL_CALL VornBAL_SetPorta(VornBALBalanca* balanca, const char* porta);
 VORNBAL_API int VORNBAL_CALL VornBAL_Porta(VornBALBalanca* balanca, char* porta, int tamanho);
 /* The line settings as the device's parameter string, "BAUD=9600 DATA=8 PARITY=N
- * STOP=1 HANDSHAKE=NONE ...", applied over the defaults; set after the model. */
+ * STOP=1 HANDSHAKE=NONE ...", applied over the defaults; set after the model.  A string
+ * refused leaves the settings as they were. */
 VORNBAL_API int VORNBAL_CALL VornBAL_SetParamsString(VornBALBalanca* balanca, const char* params);
 VORNBAL_API int VORNBAL_CALL VornBAL_ParamsString(VornBALBalanca* balanca, char* params, int tamanho);
 /* The communication log file (appended); "" for none. */
@@ -171,14 +173,15 @@ VORNBAL_API int VORNBAL_CALL VornBAL_Desativar(VornBALBalanca* balanca);
 VORNBAL_API int VORNBAL_CALL VornBAL_Ativo(VornBALBalanca* balanca, int* ativo);
 
 /* ---- Reading on demand ------------------------------------------------------------ */
-/* Asks for the weight and waits up to `timeoutMs` ms (0: the device's time-out, 1 s):
- * the weight in kg or a weight code (0, -1, -2, -9, -10), as LePeso returns it.  An
- * inactive component is activated for the read and deactivated again; monitoring is
- * held off meanwhile.  No answer is a reading (-9), not a failure; a request that
- * cannot be sent is VORNBAL_ERRO_PORTA. */
+/* Asks for the weight and waits up to `timeoutMs` ms, at least 1 (a smaller one is
+ * VORNBAL_ERRO_ARGUMENTO): the weight in kg or a weight code (0, -1, -2, -9, -10), as
+ * LePeso returns it.  An inactive component is activated for the read and deactivated
+ * again; monitoring is held off meanwhile.  No answer is a reading (-9), not a failure;
+ * a request that cannot be sent is VORNBAL_ERRO_PORTA. */
 VORNBAL_API int VORNBAL_CALL VornBAL_LePeso(VornBALBalanca* balanca, int timeoutMs, double* peso);
 /* The same read, as its record, and the reply spelt as the communication log spells it
- * ("[STX] 001250 000000000000[CR]") in `resposta`. */
+ * ("[STX] 001250 000000000000[CR]") in `resposta`.  A `resposta` too small still takes
+ * the reading: ask VornBAL_UltimaLeitura for its text, since a second call reads again. */
 VORNBAL_API int VORNBAL_CALL VornBAL_LerLeitura(VornBALBalanca* balanca, int timeoutMs,
                                                 VornBALLeitura* leitura, char* resposta, int tamanho);
 /* The record of the last reading, on demand or monitored (before any: VORNBAL_OFFLINE,
@@ -211,7 +214,8 @@ VORNBAL_API int VORNBAL_CALL VornBAL_Versao(char* versao, int tamanho);
 VORNBAL_API int VORNBAL_CALL VornBAL_Modelos(char* modelos, int tamanho);
 /* The serial ports present, found without opening any, one per line ending in LF: the
  * device to open, a tab, its description ("/dev/ttyUSB0\tFTDI FT232R USB UART
- * (0403:6001)\n").  Empty when there are none. */
+ * (0403:6001)\n"), each control character in them written as \xHH.  Empty when there
+ * are none. */
 VORNBAL_API int VORNBAL_CALL VornBAL_PortasSeriais(char* portas, int tamanho);
 
 #ifdef __cplusplus

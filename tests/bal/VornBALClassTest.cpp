@@ -3,6 +3,7 @@
 #include "VornBALClass.h"
 
 #include "LogDeTeste.h"
+#include "MensagemDoErro.h"
 #include "RegionalDeTeste.h"
 #include "VornBAL.h"
 #include "VornDevice.h"
@@ -28,12 +29,7 @@ public:
 };
 
 QString MensagemDaConstrucao(QObject* dono) {
-    try {
-        TVornBALClass c(dono);
-    } catch (const EVornErro& e) {
-        return e.Mensagem();
-    }
-    return QStringLiteral("<no exception>");
+    return MensagemDoErro([dono] { TVornBALClass c(dono); });
 }
 } // namespace
 
@@ -45,7 +41,7 @@ TEST(ProtocolBase, OnlyTheScaleComponentMayOwnIt) {
     EXPECT_EQ(MensagemDaConstrucao(&outro), mensagem);
     EXPECT_EQ(MensagemDaConstrucao(&device), mensagem);
     TVornBAL bal;
-    EXPECT_EQ(MensagemDaConstrucao(&bal), QStringLiteral("<no exception>"));
+    EXPECT_EQ(MensagemDaConstrucao(&bal), QString());
 }
 
 TEST(ProtocolBase, NewObjectStartsCleanAndResetsTheLineSettings) {

@@ -45,5 +45,25 @@ public class LerBalanca {
                 System.out.println("error " + e.codigo + " " + e.getMessage());
             }
         }
+        // A handler that sets the handler while another thread frees the component:
+        // neither waits for the other.
+        try (VornBAL bal = new VornBAL()) {
+            bal.setModelo(2);
+            bal.setPorta(args[1]);
+            bal.setIntervalo(50);
+            CountDownLatch dentro = new CountDownLatch(1);
+            bal.setOnLePeso((b, l, resposta) -> {
+                dentro.countDown();
+                try {
+                    Thread.sleep(300); // the main thread is in close() by now
+                    b.setOnLePeso(null);
+                } catch (InterruptedException | VornBAL.VornBALException e) {
+                    // freed meanwhile: nothing to set
+                }
+            });
+            bal.setMonitorarBalanca(true);
+            bal.ativar();
+            dentro.await(10, TimeUnit.SECONDS);
+        }
     }
 }

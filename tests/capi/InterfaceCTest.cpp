@@ -90,6 +90,12 @@ struct TObservador {
                              std::this_thread::get_id()});
         eu->veio.notify_all();
     }
+    // `h` calls this one back, monitoring and active.
+    void Monitorar(VornBALBalanca* h) {
+        ASSERT_EQ(VornBAL_SetOnLePeso(h, &TObservador::AoLer, this), VORNBAL_OK);
+        ASSERT_EQ(VornBAL_SetMonitorarBalanca(h, 1), VORNBAL_OK);
+        ASSERT_EQ(VornBAL_Ativar(h), VORNBAL_OK) << Mensagem(h);
+    }
     bool Esperar(size_t n) {
         std::unique_lock trava(mutex);
         return veio.wait_for(trava, std::chrono::seconds(5), [&] { return lidas.size() >= n; });
@@ -196,9 +202,7 @@ TEST(CInterface, MonitoringCallsBackOnTheHandlesOwnThreadForEachReading) {
     THandle h;
     Preparar(h, "balToledo", balanca.Caminho());
     TObservador observador;
-    ASSERT_EQ(VornBAL_SetOnLePeso(h, &TObservador::AoLer, &observador), VORNBAL_OK);
-    ASSERT_EQ(VornBAL_SetMonitorarBalanca(h, 1), VORNBAL_OK);
-    ASSERT_EQ(VornBAL_Ativar(h), VORNBAL_OK) << Mensagem(h);
+    ASSERT_NO_FATAL_FAILURE(observador.Monitorar(h));
     balanca.Enviar(Toledo125);
     ASSERT_TRUE(observador.Esperar(1));
     balanca.Enviar(Toledo130);
@@ -234,9 +238,7 @@ TEST(CInterface, ACallFromTheCallbackRunsAtOnceAndAHandlerThatStopsMonitoringIsO
         EXPECT_EQ(VornBAL_SetMonitorarBalanca(handle, 0), VORNBAL_OK);
         EXPECT_EQ(VornBAL_MonitorarBalanca(handle, &monitorandoDentro), VORNBAL_OK);
     };
-    ASSERT_EQ(VornBAL_SetOnLePeso(h, &TObservador::AoLer, &observador), VORNBAL_OK);
-    ASSERT_EQ(VornBAL_SetMonitorarBalanca(h, 1), VORNBAL_OK);
-    ASSERT_EQ(VornBAL_Ativar(h), VORNBAL_OK) << Mensagem(h);
+    ASSERT_NO_FATAL_FAILURE(observador.Monitorar(h));
     balanca.Enviar(Toledo125);
     ASSERT_TRUE(observador.Esperar(1));
 
@@ -270,8 +272,16 @@ TEST(CInterface, FailuresGiveTheirCodeAndMessage) {
     EXPECT_EQ(Mensagem(h), "unknown model 'Nenhuma' (see: VornBAL_Modelos)");
     EXPECT_EQ(VornBAL_SetModelo(h, 18), VORNBAL_ERRO_ARGUMENTO);
     EXPECT_EQ(Mensagem(h), "unknown model '18' (see: VornBAL_Modelos)");
-    EXPECT_EQ(VornBAL_SetParamsString(h, "DATA=9"), VORNBAL_ERRO_COMPONENTE);
+    // A string refused leaves the line as the last one accepted set it.
+    const auto linha = [&] { return Texto([&](char* b, int n) { return VornBAL_ParamsString(h, b, n); }); };
+    ASSERT_EQ(VornBAL_SetParamsString(h, "BAUD=4800 DATA=7 PARITY=E STOP=1,5 HANDSHAKE=RTS/CTS"), VORNBAL_OK)
+        << Mensagem(h);
+    const std::string aceita = linha();
+    EXPECT_NE(aceita.find("BAUD=4800 DATA=7 PARITY=E STOP=1,5 HANDSHAKE=RTS/CTS"), std::string::npos)
+        << aceita;
+    EXPECT_EQ(VornBAL_SetParamsString(h, "BAUD=19200 DATA=9"), VORNBAL_ERRO_COMPONENTE);
     EXPECT_EQ(Mensagem(h).rfind("Valor deve estar na faixa de 5 a 8.\n", 0), 0u) << Mensagem(h);
+    EXPECT_EQ(linha(), aceita);
 
     Preparar(h, "2", balanca.Caminho());
     ASSERT_EQ(VornBAL_Ativar(h), VORNBAL_OK) << Mensagem(h);
@@ -282,6 +292,32 @@ TEST(CInterface, FailuresGiveTheirCodeAndMessage) {
     EXPECT_EQ(modelo, 2);
     // A success leaves the last failure's text.
     EXPECT_EQ(Mensagem(h), "Não é possível mudar o Modelo com VornBAL Ativo");
+}
+
+// A time-out below 1 ms would let the models that wait for a stable weight return -1
+// at once, the scale never asked: refused before anything is done, for every model.
+TEST(CInterface, ATimeOutBelowOneMillisecondIsRefusedBeforeTheScaleIsAsked) {
+    const struct {
+        const char* modelo;
+        QByteArray resposta;
+    } modelos[] = {{"balFilizola", H("02 303031323530 03")}, {"balToledo", Toledo125}};
+    for (const auto& m : modelos)
+        for (const int tempo : {0, -1}) {
+            SCOPED_TRACE(std::string(m.modelo) + " " + std::to_string(tempo));
+            TBalancaPty balanca;
+            balanca.Responder(ENQ, {m.resposta});
+            THandle h;
+            Preparar(h, m.modelo, balanca.Caminho());
+            double peso = 5;
+            EXPECT_EQ(VornBAL_LePeso(h, tempo, &peso), VORNBAL_ERRO_ARGUMENTO);
+            EXPECT_EQ(Mensagem(h), "timeoutMs must be at least 1");
+            EXPECT_EQ(peso, 5);
+            VornBALLeitura leitura{};
+            EXPECT_EQ(VornBAL_LerLeitura(h, tempo, &leitura, nullptr, 0), VORNBAL_ERRO_ARGUMENTO);
+            EXPECT_EQ(balanca.Pedidos(), 0);
+            ASSERT_EQ(VornBAL_LePeso(h, 1000, &peso), VORNBAL_OK) << Mensagem(h);
+            EXPECT_DOUBLE_EQ(peso, 1.25);
+        }
 }
 
 TEST(CInterface, TwoHandlesReadTheirOwnScalesAtOnce) {
@@ -374,7 +410,7 @@ TEST(CInterface, WrongHandlesAreRefusedWithTheThreadsMessage) {
         }
 }
 
-TEST(CInterface, BuffersAndPointersAreCheckedBeforeAnythingIsDone) {
+TEST(CInterface, BuffersPointersAndTextsAreCheckedBeforeAnythingIsDone) {
     TBalancaPty balanca;
     balanca.Responder(ENQ, {Toledo125});
     THandle h;
@@ -403,6 +439,15 @@ TEST(CInterface, BuffersAndPointersAreCheckedBeforeAnythingIsDone) {
     EXPECT_EQ(Mensagem(h), "peso is NULL");
     EXPECT_EQ(VornBAL_SetPorta(h, nullptr), VORNBAL_ERRO_ARGUMENTO);
     EXPECT_EQ(Mensagem(h), "porta is NULL");
+    // A name in the host's ANSI code page ("balança.log" in Windows-1252) is no UTF-8: refused, not
+    // read as another name.
+    EXPECT_EQ(VornBAL_SetArqLOG(h, "balan\xe7"
+                                   "a.log"),
+              VORNBAL_ERRO_ARGUMENTO);
+    EXPECT_EQ(Mensagem(h), "arquivo is not UTF-8 text");
+    EXPECT_EQ(Texto([&](char* b, int n) { return VornBAL_ArqLOG(h, b, n); }), "");
+    EXPECT_EQ(VornBAL_SetPorta(h, "/dev/tty\xff"), VORNBAL_ERRO_ARGUMENTO);
+    EXPECT_EQ(Mensagem(h), "porta is not UTF-8 text");
     EXPECT_EQ(balanca.Pedidos(), 1);
     EXPECT_EQ(Texto([&](char* b, int n) { return VornBAL_Porta(h, b, n); }), porta);
 }
@@ -466,9 +511,7 @@ TEST(CInterface, AQtHostIsCalledBackOnTheHandlesThreadWithoutRunningItsLoop) {
     THandle h;
     Preparar(h, "balToledo", balanca.Caminho());
     TObservador observador;
-    ASSERT_EQ(VornBAL_SetOnLePeso(h, &TObservador::AoLer, &observador), VORNBAL_OK);
-    ASSERT_EQ(VornBAL_SetMonitorarBalanca(h, 1), VORNBAL_OK);
-    ASSERT_EQ(VornBAL_Ativar(h), VORNBAL_OK) << Mensagem(h);
+    ASSERT_NO_FATAL_FAILURE(observador.Monitorar(h));
     balanca.Enviar(Toledo125);
     ASSERT_TRUE(observador.Esperar(1));
     const std::lock_guard trava(observador.mutex);

@@ -5,6 +5,7 @@
 #include "ApoioFalhas.h"
 #include "Arquivo.h"
 #include "BalancaPty.h"
+#include "MensagemDoErro.h"
 #include "VornBAL.h"
 #include "VornDevice.h"
 #include "VornErros.h"
@@ -42,15 +43,6 @@ int Socket(const QString& caminho) {
     const QByteArray c = Nome(caminho);
     std::memcpy(a.sun_path, c.constData(), std::min(size_t(c.size()), sizeof a.sun_path - 1));
     return ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 ? fd : -1;
-}
-
-QString Mensagem(TVornDevice& device, bool ativar) {
-    try {
-        ativar ? device.Ativar() : device.EnviaString("\x05");
-    } catch (const std::exception& e) {
-        return MensagemDe(e);
-    }
-    return QString();
 }
 
 // Restores the current folder.
@@ -107,9 +99,9 @@ TEST(FalhaArquivo, WhatIsNoRegularFileIsRefusedAndLeftAsItWas) {
         ASSERT_TRUE(device.DeviceType() == dtFile || device.DeviceType() == dtParallel);
         const QString recusa = QStringLiteral("A porta %1 é %2, não um arquivo comum")
                                    .arg(device.Porta(), QString::fromUtf8(caso.natureza));
-        EXPECT_EQ(Mensagem(device, true), recusa);
+        EXPECT_EQ(MensagemDoErro([&] { device.Ativar(); }), recusa);
         EXPECT_FALSE(device.Ativo());
-        EXPECT_EQ(Mensagem(device, false), recusa);
+        EXPECT_EQ(MensagemDoErro([&] { device.EnviaString("\x05"); }), recusa);
         EXPECT_EQ(Tipo(caso.caminho), antes);
     }
     EXPECT_EQ(LerArquivo(em("alvo.dat")), QByteArray("dados do usuario"));

@@ -2,6 +2,7 @@
 // print server that never answers.
 #include "ApoioFalhas.h"
 #include "CupsPrivado.h"
+#include "MensagemDoErro.h"
 #include "ServidorTcp.h"
 #include "VornDevice.h"
 #include "VornErros.h"
@@ -11,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 #include <optional>
 
 // A raw printer queue removed between activation and send: the send reports the
@@ -27,12 +27,8 @@ TEST(FalhaImpressora, QueueRemovedAfterActivationIsNotFoundAtSend) {
     device.Ativar();
 
     ASSERT_EQ(cups.RemoverFila(QStringLiteral("Balcao")), QString());
-    try {
-        device.EnviaString("ETIQUETA\n");
-        ADD_FAILURE() << "the send to a removed queue succeeded";
-    } catch (const EVornErro& e) {
-        EXPECT_EQ(e.Mensagem(), QStringLiteral("Impressora não encontrada [Balcao]"));
-    }
+    EXPECT_EQ(MensagemDoErro([&] { device.EnviaString("ETIQUETA\n"); }),
+              QStringLiteral("Impressora não encontrada [Balcao]"));
     EXPECT_TRUE(device.Ativo());
 
     ASSERT_EQ(cups.CriarFila(QStringLiteral("Balcao"), impressora.Porta()), QString());
@@ -63,14 +59,6 @@ private:
     std::optional<QByteArray> fAnterior;
 };
 
-QString Mensagem(const std::function<void()>& acao) {
-    try {
-        acao();
-    } catch (const std::exception& e) {
-        return MensagemDe(e);
-    }
-    return QString();
-}
 } // namespace
 
 // A print server that accepts connections and never answers: naming a port never asks
@@ -97,7 +85,7 @@ TEST(FalhaImpressora, APrintServerThatNeverAnswersCostsSecondsNotAMinute) {
         TVornDevice device;
         device.SetPorta(QString::fromLatin1(porta));
         ASSERT_EQ(device.DeviceType(), dtRawPrinter) << porta;
-        EXPECT_EQ(Mensagem([&] { device.Ativar(); }),
+        EXPECT_EQ(MensagemDoErro([&] { device.Ativar(); }),
                   QStringLiteral("Impressora não encontrada [%1]").arg(NomeImpressora(porta)));
         EXPECT_THROW(device.EnviaString("x"), EVornErro);
     }
@@ -117,7 +105,8 @@ TEST(FalhaImpressora, APrintServerThatNeverAnswersCostsSecondsNotAMinute) {
         TVornDevice device;
         device.SetPorta(QString::fromLatin1(i.porta));
         TCronometro espera;
-        EXPECT_EQ(Mensagem([&] { i.ativar ? device.Ativar() : device.EnviaString("ETIQUETA\n"); }), i.erro);
+        EXPECT_EQ(MensagemDoErro([&] { i.ativar ? device.Ativar() : device.EnviaString("ETIQUETA\n"); }),
+                  i.erro);
         EXPECT_LT(espera.Ms(), 10000);
     }
     EXPECT_GE(mudo.Conexoes(), 1);

@@ -4,6 +4,7 @@
 #include "Arquivo.h"
 #include "BalancaPty.h"
 #include "DesktopPrivado.h"
+#include "ItensDaLista.h"
 #include "PortaAusente.h"
 #include "RegionalDeTeste.h"
 #include "VornAplicacao.h"
@@ -121,37 +122,31 @@ protected:
     std::unique_ptr<TForm1> form;
 };
 
-QStringList Itens(const QComboBox* c) {
-    QStringList l;
-    for (int i = 0; i < c->count(); ++i)
-        l << c->itemText(i);
-    return l;
-}
-
 TEST_F(Janela, StartsIdleWithTheInitialSettings) {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Exemplo Captura Peso da Balança"));
     // The layout's 452 x 336, and the status line below it.
     EXPECT_EQ(form->size(), QSize(452, 336 + form->StatusBar1->height()));
 
     EXPECT_EQ(
-        Itens(form->cmbBalanca),
+        ItensDaLista(*form->cmbBalanca),
         QStringList({"balNenhum", "balFilizola", "balToledo", "balToledo2090", "balToledo2180", "balUrano",
                      "balLucasTec", "balMagna", "balDigitron", "balMagellan", "balUranoPOP", "balLider",
                      "balRinnert", "balMuller", "balSaturno", "balAFTS", "balGenerica", "balLibratek"}));
     EXPECT_EQ(form->cmbBalanca->currentIndex(), 0);
-    EXPECT_EQ(Itens(form->cmbPortaSerial).mid(0, 8),
+    EXPECT_EQ(ItensDaLista(*form->cmbPortaSerial).mid(0, 8),
               QStringList({"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8"}));
     EXPECT_EQ(form->cmbPortaSerial->currentText(), QStringLiteral("COM1"));
-    EXPECT_EQ(Itens(form->cmbBaudRate), QStringList({"110", "300", "600", "1200", "2400", "4800", "9600",
-                                                     "14400", "19200", "38400", "56000", "57600"}));
+    EXPECT_EQ(ItensDaLista(*form->cmbBaudRate),
+              QStringList({"110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "38400",
+                           "56000", "57600"}));
     EXPECT_EQ(form->cmbBaudRate->currentText(), QStringLiteral("9600"));
-    EXPECT_EQ(Itens(form->cmbDataBits), QStringList({"5", "6", "7", "8"}));
+    EXPECT_EQ(ItensDaLista(*form->cmbDataBits), QStringList({"5", "6", "7", "8"}));
     EXPECT_EQ(form->cmbDataBits->currentText(), QStringLiteral("8"));
-    EXPECT_EQ(Itens(form->cmbParity), QStringList({"none", "odd", "even", "mark", "space"}));
+    EXPECT_EQ(ItensDaLista(*form->cmbParity), QStringList({"none", "odd", "even", "mark", "space"}));
     EXPECT_EQ(form->cmbParity->currentText(), QStringLiteral("none"));
-    EXPECT_EQ(Itens(form->cmbStopBits), QStringList({"s1", "s1,5", "s2", ""}));
+    EXPECT_EQ(ItensDaLista(*form->cmbStopBits), QStringList({"s1", "s1,5", "s2", ""}));
     EXPECT_EQ(form->cmbStopBits->currentText(), QStringLiteral("s1"));
-    EXPECT_EQ(Itens(form->cmbHandShaking), QStringList({"Nenhum", "XON/XOFF", "RTS/CTS", "DTR/DSR"}));
+    EXPECT_EQ(ItensDaLista(*form->cmbHandShaking), QStringList({"Nenhum", "XON/XOFF", "RTS/CTS", "DTR/DSR"}));
     EXPECT_EQ(form->cmbHandShaking->currentText(), QStringLiteral("Nenhum"));
     // Only the port takes free text.
     for (QComboBox* c : {form->cmbBalanca, form->cmbBaudRate, form->cmbDataBits, form->cmbParity,
@@ -421,7 +416,7 @@ TEST(JanelaPortas, ExtraPortsFollowCom1ToCom8AndTheSystemsPorts) {
     qputenv("VORNBAL_EXTRA_PORTS", "/dev/pts/77, TCP:balanca:4001");
     TForm1 form;
     qunsetenv("VORNBAL_EXTRA_PORTS");
-    const QStringList itens = Itens(form.cmbPortaSerial);
+    const QStringList itens = ItensDaLista(*form.cmbPortaSerial);
     ASSERT_GE(itens.size(), 10);
     EXPECT_EQ(itens.mid(0, 8), QStringList({"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8"}));
     EXPECT_EQ(itens.mid(itens.size() - 2), QStringList({"/dev/pts/77", "TCP:balanca:4001"}));
@@ -463,7 +458,7 @@ TEST_F(Janela, PortListShowsEachSystemPortWithItsDescriptionAndStableName) {
     };
     form->cmbPortaSerial->ListarPortas = [&portas] { return portas; };
     form->cmbPortaSerial->showPopup();
-    EXPECT_EQ(Itens(form->cmbPortaSerial),
+    EXPECT_EQ(ItensDaLista(*form->cmbPortaSerial),
               QStringList({"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8",
                            "/dev/ttyS0 — Porta serial (pnp)",
                            "/dev/ttyUSB0 — FTDI FT232R USB UART (0403:6001) — "
@@ -501,8 +496,9 @@ TEST_F(Janela, PortListShowsEachSystemPortWithItsDescriptionAndStableName) {
 TEST_F(Janela, ChosenPortIsActivatedByItsPathAndDescribedInTheStatusLine) {
     TBalancaPty balanca;
     balanca.Responder('\x05', {Peso1250});
+    // The adapter's own text, markup-like as any firmware may give it.
     const QString descricao =
-        QStringLiteral("QinHeng CH340 serial converter, balança da expedição (1a86:7523)");
+        QStringLiteral("QinHeng <b>CH340</b> serial converter, balança da expedição (1a86:7523)");
     form->cmbPortaSerial->ListarPortas = [&] {
         return QList<TPortaEncontrada>{{balanca.Caminho(), descricao, ""}};
     };
@@ -525,7 +521,7 @@ TEST_F(Janela, ChosenPortIsActivatedByItsPathAndDescribedInTheStatusLine) {
     EXPECT_LE(linha->fontMetrics().horizontalAdvance(linha->text()), linha->width());
     EXPECT_LE(linha->geometry().right(), leituras->geometry().left());
     EXPECT_LE(leituras->geometry().right(), form->StatusBar1->width());
-    EXPECT_EQ(linha->toolTip(), conexao);
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(linha->toolTip()).toPlainText(), conexao);
 }
 
 TEST_F(Janela, StatusLineTellsIdleOrActiveWithPortLineSettingsAndReadings) {

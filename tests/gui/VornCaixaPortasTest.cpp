@@ -1,20 +1,16 @@
 // The port box on its own: items, the names from the environment, what a port is.
 #include "VornCaixaPortas.h"
 
+#include "ItensDaLista.h"
+
 #include <QCompleter>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QStringList Itens(const QComboBox& c) {
-    QStringList l;
-    for (int i = 0; i < c.count(); ++i)
-        l << c.itemText(i);
-    return l;
-}
 
 TEST(CaixaPortas, ItemTextTellsPathDescriptionAndStableName) {
     const std::pair<TPortaEncontrada, const char*> casos[] = {
@@ -33,8 +29,8 @@ TEST(CaixaPortas, ExtraNamesFollowTheSystemsPortsWithTheirDescriptions) {
                            nullptr);
     caixa.ListarPortas = [] { return QList<TPortaEncontrada>{{"/dev/ttyS0", "Porta serial (pnp)", ""}}; };
     caixa.Reexaminar();
-    EXPECT_EQ(Itens(caixa), QStringList({"COM1", "COM2", "/dev/ttyS0 — Porta serial (pnp)",
-                                         "/dev/pts/7 — Balança simulada", "TCP:balanca:4001"}));
+    EXPECT_EQ(ItensDaLista(caixa), QStringList({"COM1", "COM2", "/dev/ttyS0 — Porta serial (pnp)",
+                                                "/dev/pts/7 — Balança simulada", "TCP:balanca:4001"}));
     EXPECT_EQ(caixa.currentText(), QStringLiteral("COM1"));
     EXPECT_EQ(caixa.Descricao(QStringLiteral("/dev/pts/7")), QStringLiteral("Balança simulada"));
     EXPECT_EQ(caixa.Descricao(QStringLiteral("/dev/ttyS0")), QStringLiteral("Porta serial (pnp)"));
@@ -50,6 +46,20 @@ TEST(CaixaPortas, ExtraNamesFollowTheSystemsPortsWithTheirDescriptions) {
     EXPECT_EQ(caixa.count(), 4);
     EXPECT_EQ(caixa.currentIndex(), 2);
     EXPECT_EQ(caixa.currentText(), QStringLiteral("/dev/pts/7"));
+}
+
+// An item's tool tip tells its whole text as it is: an adapter's description that looks
+// like markup is no markup.
+TEST(CaixaPortas, AnItemsToolTipShowsItsTextAsItIs) {
+    TVornCaixaPortas caixa({"COM1"}, {}, nullptr);
+    caixa.ListarPortas = [] {
+        return QList<TPortaEncontrada>{{"/dev/ttyUSB0", "<b>CH340</b> & <i>co</i> (1a86:7523)", ""}};
+    };
+    caixa.Reexaminar();
+    ASSERT_EQ(caixa.count(), 2);
+    const QString dica = caixa.itemData(1, Qt::ToolTipRole).toString();
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(dica).toPlainText().toStdString(),
+              "/dev/ttyUSB0 — <b>CH340</b> & <i>co</i> (1a86:7523)");
 }
 
 TEST(CaixaPortas, TypingCompletesToABarePath) {

@@ -148,11 +148,19 @@ public final class VornBAL implements AutoCloseable {
 
     /** Deactivates and frees the component. */
     @Override
-    public synchronized void close() {
-        if (h == null) return;
-        checar(C.VornBAL_Liberar(h), h);
-        VIVOS.remove(h);
-        h = null;
+    public void close() {
+        // The library waits for a callback in progress: the lock is not held meanwhile,
+        // or a handler that sets one (setOnLePeso) would wait for this call for ever.
+        Pointer alvo;
+        synchronized (this) {
+            alvo = h;
+        }
+        if (alvo == null) return;
+        checar(C.VornBAL_Liberar(alvo), alvo);
+        synchronized (this) {
+            VIVOS.remove(alvo);
+            h = null;
+        }
     }
 
     private static String mensagem(Pointer h) {
