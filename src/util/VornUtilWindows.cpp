@@ -71,10 +71,21 @@ QString GravarNoArquivo(const QString& NomeArquivo, const QByteArray& dados, boo
     return QString();
 }
 
-// Qt's local 8-bit encoding on Windows is the ANSI code page (GetACP).
+// Through the ANSI code page (GetACP) by the system's own conversion, every byte
+// counted: Qt's local 8-bit conversion turns a reply of one NUL byte into no text.
 QString Texto(const QByteArray& bytes) {
-    return QString::fromLocal8Bit(bytes);
+    if (bytes.isEmpty()) return QString();
+    const int n = MultiByteToWideChar(CP_ACP, 0, bytes.constData(), int(bytes.size()), nullptr, 0);
+    QString texto(n, Qt::Uninitialized);
+    MultiByteToWideChar(CP_ACP, 0, bytes.constData(), int(bytes.size()),
+                        reinterpret_cast<wchar_t*>(texto.data()), n);
+    return texto;
 }
 QByteArray Bytes(const QString& texto) {
-    return texto.toLocal8Bit();
+    if (texto.isEmpty()) return QByteArray();
+    const auto* origem = reinterpret_cast<const wchar_t*>(texto.utf16());
+    const int n = WideCharToMultiByte(CP_ACP, 0, origem, int(texto.size()), nullptr, 0, nullptr, nullptr);
+    QByteArray bytes(n, Qt::Uninitialized);
+    WideCharToMultiByte(CP_ACP, 0, origem, int(texto.size()), bytes.data(), n, nullptr, nullptr);
+    return bytes;
 }

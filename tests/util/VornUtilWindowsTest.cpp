@@ -88,3 +88,18 @@ TEST(BytesAndText, TheAnsiCodePageDecides) {
     }
     EXPECT_EQ(Texto(QByteArray::fromHex("3132e78024")), QStringLiteral("12\u00e7\u20ac$"));
 }
+
+// A reply holds NUL bytes anywhere, its last byte too: each stays a character and comes
+// back as the same byte.
+TEST(BytesAndText, NulBytesAreCharactersWhereverTheyStand) {
+    const char* casos[] = {"00", "3100", "003100", "310032", "0000", "02313203000d"};
+    for (const char* hex : casos) {
+        SCOPED_TRACE(hex);
+        const QByteArray bytes = QByteArray::fromHex(hex);
+        const QString texto = Texto(bytes);
+        ASSERT_EQ(texto.size(), bytes.size());
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            EXPECT_EQ(texto[i].unicode(), char16_t(static_cast<unsigned char>(bytes[i])));
+        EXPECT_EQ(Bytes(texto), bytes);
+    }
+}
