@@ -6,14 +6,15 @@
 #include <cmath>
 
 QString FormatarResposta(const QByteArray& Resposta) {
+    const QString texto = Texto(Resposta);
     QString saida;
-    saida.reserve(Resposta.size() * 3);
-    for (char c : Resposta) {
-        const int codigo = static_cast<unsigned char>(c);
+    saida.reserve(texto.size() * 3);
+    for (QChar c : texto) {
+        const int codigo = c.unicode();
         const bool visivel = codigo == 32 || codigo == 33 || (codigo >= 35 && codigo <= 38) ||
                              (codigo >= 40 && codigo <= 95) || (codigo >= 97 && codigo <= 126);
         if (visivel)
-            saida += QLatin1Char(c);
+            saida += c;
         else
             saida += QLatin1Char('#') + QString::number(codigo);
         saida += QLatin1Char(' ');

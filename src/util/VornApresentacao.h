@@ -5,9 +5,11 @@
 #include <QByteArray>
 #include <QString>
 
-// Each byte as a Latin-1 character: codes 32, 33, 35-38, 40-95 and 97-126 show as
-// the character and one blank, every other code as "#", its decimal code and one
-// blank.  STX '1' '2' ETX shows as "#2 1 2 #3 ".
+// The reply's bytes as characters of the system's code page (Latin-1 on Linux, the ANSI
+// code page on Windows): codes 32, 33, 35-38, 40-95 and 97-126 show as the character and
+// one blank, every other code as "#", its decimal code and one blank, so a byte above 127
+// shows its character's code, which may exceed 255 (80h is "#8364 " in Windows-1252).
+// STX '1' '2' ETX shows as "#2 1 2 #3 ".
 QString FormatarResposta(const QByteArray& Resposta);
 
 // "##0.000": at least one digit before the system's decimal separator, exactly three

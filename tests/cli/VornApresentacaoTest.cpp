@@ -24,8 +24,9 @@ TEST(FormatarResposta, ControlBytesAndTheThreeQuotesShowAsCodes) {
         // 34 ("), 39 (') and 96 (`) are codes; 32, 33, 35 and 126 are characters.
         {QByteArray::fromHex("2221232760247e"), QStringLiteral("#34 ! # #39 #96 $ ~ ")},
         {QByteArray::fromHex("20"), QStringLiteral("  ")},
-        // 127 and everything above shows as its Latin-1 code.
-        {QByteArray::fromHex("7f80e3ff00"), QStringLiteral("#127 #128 #227 #255 #0 ")},
+        // 127, NUL, and bytes whose character has the same code in Latin-1 and in
+        // Windows-1252 (the codes of the others are the platforms' own tests).
+        {QByteArray::fromHex("7fe3ff00"), QStringLiteral("#127 #227 #255 #0 ")},
         // The edges of the visible ranges: 38 & 40 ( 95 _ 97 a.
         {QByteArray::fromHex("26285f61"), QStringLiteral("& ( _ a ")},
     };
