@@ -39,4 +39,14 @@ mkdir -p "$WINEPREFIX"
 caminho=""
 for p in "${pastas[@]}"; do caminho+="${caminho:+;}Z:${p//\//\\}"; done
 export WINEPATH="$caminho${WINEPATH:+;$WINEPATH}"
-exec /usr/lib/wine/wine64 "$@"
+# The program's standard error is a file of its own, followed onto the real one until
+# the program ends.  The first program that needs a desktop starts Wine's desktop
+# process, which takes that program's standard error with it and keeps it until the
+# desktop closes, after the last program that used it: CTest, reading a test's output
+# to its end, then counted a test that had ended as running, up to its time-out while
+# other programs kept the desktop.
+erro="$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")"
+exec 3>"$erro"
+tail -c +1 -s 0.1 -f --pid=$$ <"$erro" >&2 3>&- &
+rm -f "$erro"
+exec /usr/lib/wine/wine64 "$@" 2>&3 3>&-

@@ -1,7 +1,8 @@
 #pragma once
-// TBlockSerial: the serial port layer.  One class on every system; its system calls
-// live in BlockSerialLinux.cpp (termios2 + poll) and BlockSerialWindows.cpp (the DCB
-// and overlapped reads), chosen by the build.
+// TBlockSerial: the serial port layer.  One class on every system: its operations
+// (BlockSerial.cpp) are written once over a few primitives of the port, and those hold
+// the system calls, in BlockSerialLinux.cpp (termios2 + poll) and
+// BlockSerialWindows.cpp (the DCB and overlapped reads), chosen by the build.
 //
 // Names: on Linux "COM" (any letter case) followed by a number n opens /dev/ttyS(n-1);
 // the device prefix "\\.\" before such a name is accepted and dropped; any other name
@@ -35,6 +36,8 @@
 
 #include <functional>
 #include <memory>
+
+struct TConfigSerial;
 
 enum THookSerialReason { HR_SerialClose, HR_Connect, HR_CanRead, HR_ReadCount, HR_WriteCount, HR_Wait };
 
@@ -112,9 +115,32 @@ protected:
     void AvisarPausa(int ms) override { Avisar(HR_Wait, QString::number(ms)); }
 
 private:
-    void DefinirLinha(int linha, bool valor);
-    bool LerLinha(int linha);
-    // The line error counted by the driver since the last look, or 0.
+    // The modem lines this end drives, and those it reads.
+    enum class TLinhaSaida { RTS, DTR };
+    enum class TLinhaEntrada { CTS, DSR };
+
+    bool LerLinha(TLinhaEntrada linha);
+
+    // The port's primitives, one file per system.  Each is called on an open port and
+    // answers 0 or the system's code.
+    //   AbrirPorta:    opens fDevice exclusively (fHandle) and readies what the system
+    //                  keeps beside the handle; on failure fHandle stays -1.
+    //   AplicarConfig: the line settings.
+    //   DefinirLinha:  raises or drops RTS or DTR, never failing (see above).
+    //   EstadoLinha:   whether CTS or DSR is on.
+    //   EsvaziarFilas: discards the driver's input and output queues.
+    //   Escrever:      writes the `length` bytes, waiting for room up to
+    //                  DeadlockTimeout (then ErroTempoEsgotado); `enviados` counts
+    //                  what went out, a failure included.
+    //   FecharPorta:   releases the port; fHandle is cleared by the caller.
+    //   ErroDeLinha:   the line error the driver counted since the last look, or 0.
+    int AbrirPorta();
+    int AplicarConfig(const TConfigSerial& config);
+    void DefinirLinha(TLinhaSaida linha, bool valor);
+    int EstadoLinha(TLinhaEntrada linha, bool& ligada);
+    int EsvaziarFilas();
+    int Escrever(const char* buffer, int length, int& enviados);
+    void FecharPorta();
     int ErroDeLinha();
     void Avisar(THookSerialReason motivo, const QString& valor) {
         if (OnStatus) OnStatus(this, motivo, valor);

@@ -48,21 +48,14 @@ int TBlockSerial::Sondar(const QString& comport) {
     return 0;
 }
 
-void TBlockSerial::Connect(const QString& comport) {
-    CloseSocket();
-    fDevice = CaminhoDaPorta(comport);
+int TBlockSerial::AbrirPorta() {
     const int fd = ::open(fDevice.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        DefinirErro(errno);
-        VerificarErro();
-        return;
-    }
+    if (fd < 0) return errno;
     // A lock held through another open of the same port reads as a busy port.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        DefinirErro(errno == EWOULDBLOCK ? EBUSY : errno);
+        const int erro = errno == EWOULDBLOCK ? EBUSY : errno;
         ::close(fd);
-        VerificarErro();
-        return;
+        return erro;
     }
     ::ioctl(fd, TIOCEXCL);
     fHandle = fd;
@@ -72,82 +65,36 @@ void TBlockSerial::Connect(const QString& comport) {
     fNativo->Quadros = contadores.frame;
     fNativo->Sobrecargas = contadores.overrun + contadores.buf_overrun;
     fNativo->Paridades = contadores.parity;
-
-    SetRTS(true);
-    SetDTR(true);
-    ::ioctl(fd, TCFLSH, TCIOFLUSH);
-    DescartarLineBuffer();
-    Avisar(HR_Connect, fDevice);
+    return 0;
 }
 
-void TBlockSerial::Config(int baud, int bits, char parity, int stop, bool softflow, bool hardflow) {
-    DefinirErro(0);
+int TBlockSerial::AplicarConfig(const TConfigSerial& config) {
     struct termios2 t {};
-    if (!InstanceActive())
-        DefinirErro(ErroNaoConectado);
-    else if (::ioctl(int(fHandle), TCGETS2, &t) != 0)
-        DefinirErro(errno);
-    else {
-        ConfigurarTermios(t, TConfigSerial{baud, bits, parity, stop, softflow, hardflow});
-        if (::ioctl(int(fHandle), TCSETS2, &t) != 0) DefinirErro(errno);
-    }
-    if (LastError() == 0) {
-        if (!hardflow) SetRTS(true);
-        SetDTR(true);
-    }
-    VerificarErro();
+    if (::ioctl(int(fHandle), TCGETS2, &t) != 0) return errno;
+    ConfigurarTermios(t, config);
+    return ::ioctl(int(fHandle), TCSETS2, &t) == 0 ? 0 : errno;
 }
 
-void TBlockSerial::DefinirLinha(int linha, bool valor) {
-    if (InstanceActive()) ::ioctl(int(fHandle), valor ? TIOCMBIS : TIOCMBIC, &linha);
+void TBlockSerial::DefinirLinha(TLinhaSaida linha, bool valor) {
+    int bit = linha == TLinhaSaida::RTS ? TIOCM_RTS : TIOCM_DTR;
+    ::ioctl(int(fHandle), valor ? TIOCMBIS : TIOCMBIC, &bit);
 }
 
-void TBlockSerial::SetRTS(bool valor) {
-    DefinirLinha(TIOCM_RTS, valor);
-}
-void TBlockSerial::SetDTR(bool valor) {
-    DefinirLinha(TIOCM_DTR, valor);
-}
-bool TBlockSerial::CTS() {
-    return LerLinha(TIOCM_CTS);
-}
-bool TBlockSerial::DSR() {
-    return LerLinha(TIOCM_DSR);
-}
-
-bool TBlockSerial::LerLinha(int linha) {
-    DefinirErro(0);
+int TBlockSerial::EstadoLinha(TLinhaEntrada linha, bool& ligada) {
     int estado = 0;
-    if (!InstanceActive())
-        DefinirErro(ErroNaoConectado);
-    else if (::ioctl(int(fHandle), TIOCMGET, &estado) != 0)
-        DefinirErro(errno);
-    VerificarErro();
-    return LastError() == 0 && (estado & linha) != 0;
+    if (::ioctl(int(fHandle), TIOCMGET, &estado) != 0) return errno;
+    ligada = (estado & (linha == TLinhaEntrada::CTS ? TIOCM_CTS : TIOCM_DSR)) != 0;
+    return 0;
 }
 
-void TBlockSerial::Purge() {
-    DefinirErro(0);
-    DescartarLineBuffer();
-    if (!InstanceActive())
-        DefinirErro(ErroNaoConectado);
-    else if (::ioctl(int(fHandle), TCFLSH, TCIOFLUSH) != 0)
-        DefinirErro(errno);
-    VerificarErro();
+int TBlockSerial::EsvaziarFilas() {
+    return ::ioctl(int(fHandle), TCFLSH, TCIOFLUSH) == 0 ? 0 : errno;
 }
 
-int TBlockSerial::SendBuffer(const char* buffer, int length) {
-    DefinirErro(0);
-    if (!InstanceActive()) {
-        DefinirErro(ErroNaoConectado);
-        VerificarErro();
-        return 0;
-    }
-    EsperarBanda(true);
+int TBlockSerial::Escrever(const char* buffer, int length, int& enviados) {
     using namespace std::chrono;
     const auto limite = steady_clock::now() + milliseconds(std::max(fDeadlockTimeout, 0));
-    int enviados = 0;
-    while (enviados < length && LastError() == 0) {
+    while (enviados < length) {
         const ssize_t n = ::write(int(fHandle), buffer + enviados, size_t(length - enviados));
         if (n > 0) {
             enviados += int(n);
@@ -157,32 +104,19 @@ int TBlockSerial::SendBuffer(const char* buffer, int length) {
             struct pollfd pf {
                 int(fHandle), POLLOUT, 0
             };
-            if (resta <= 0 || ::poll(&pf, 1, int(resta)) == 0) DefinirErro(ErroTempoEsgotado);
+            if (resta <= 0 || ::poll(&pf, 1, int(resta)) == 0) return ErroTempoEsgotado;
         } else if (n < 0 && errno != EINTR) {
-            DefinirErro(errno);
+            return errno;
         }
     }
-    RegistrarTransferencia(true, enviados);
-    Avisar(HR_WriteCount, QString::number(enviados));
-    if (LastError() == 0) DefinirErro(ErroDeLinha());
-    VerificarErro();
-    return enviados;
+    return 0;
 }
 
-void TBlockSerial::CloseSocket() {
-    if (InstanceActive()) {
-        ::ioctl(int(fHandle), TCFLSH, TCIOFLUSH);
-        SetRTS(false);
-        SetDTR(false);
-        // The exclusive flag belongs to the terminal, not to this open: clear it so the
-        // port opens again while another descriptor keeps the terminal alive.
-        ::ioctl(int(fHandle), TIOCNXCL);
-        ::close(int(fHandle));
-        fHandle = -1;
-        Avisar(HR_SerialClose, fDevice);
-    }
-    DescartarLineBuffer();
-    DefinirErro(0);
+void TBlockSerial::FecharPorta() {
+    // The exclusive flag belongs to the terminal, not to this open: clear it so the
+    // port opens again while another descriptor keeps the terminal alive.
+    ::ioctl(int(fHandle), TIOCNXCL);
+    ::close(int(fHandle));
 }
 
 int TBlockSerial::AguardarDados(int ms) {

@@ -139,142 +139,82 @@ int TBlockSerial::Sondar(const QString& comport) {
     return 0;
 }
 
-void TBlockSerial::Connect(const QString& comport) {
-    CloseSocket();
-    fDevice = CaminhoDaPorta(comport);
+int TBlockSerial::AbrirPorta() {
     const HANDLE h =
         ::CreateFileW(reinterpret_cast<const wchar_t*>(fDevice.utf16()), GENERIC_READ | GENERIC_WRITE, 0,
                       nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        DefinirErro(int(::GetLastError()));
-        VerificarErro();
-        return;
-    }
+    if (h == INVALID_HANDLE_VALUE) return int(::GetLastError());
     fHandle = reinterpret_cast<qintptr>(h);
     fNativo->Limpar();
     ::SetupComm(h, 4096, 4096);
     COMMTIMEOUTS t{};
     ::SetCommTimeouts(h, &t);
-    SetRTS(true);
-    SetDTR(true);
-    ::PurgeComm(h, PURGE_RXCLEAR | PURGE_TXCLEAR);
-    DescartarLineBuffer();
-    Avisar(HR_Connect, fDevice);
+    return 0;
 }
 
-void TBlockSerial::Config(int baud, int bits, char parity, int stop, bool softflow, bool hardflow) {
-    DefinirErro(0);
+int TBlockSerial::AplicarConfig(const TConfigSerial& config) {
     DCB d{};
     d.DCBlength = sizeof d;
-    if (!InstanceActive())
-        DefinirErro(ErroNaoConectado);
-    else if (!::GetCommState(Porta(fHandle), &d))
-        DefinirErro(int(::GetLastError()));
-    else {
-        ConfigurarDCB(d, TConfigSerial{baud, bits, parity, stop, softflow, hardflow});
-        if (!::SetCommState(Porta(fHandle), &d)) DefinirErro(int(::GetLastError()));
-    }
-    if (LastError() == 0) {
-        if (!hardflow) SetRTS(true);
-        SetDTR(true);
-    }
-    VerificarErro();
+    if (!::GetCommState(Porta(fHandle), &d)) return int(::GetLastError());
+    ConfigurarDCB(d, config);
+    return ::SetCommState(Porta(fHandle), &d) ? 0 : int(::GetLastError());
 }
 
-// `funcao` is EscapeCommFunction's own code, which already says on or off.
-void TBlockSerial::DefinirLinha(int funcao, bool) {
+void TBlockSerial::DefinirLinha(TLinhaSaida linha, bool valor) {
+    const DWORD funcao = linha == TLinhaSaida::RTS ? (valor ? SETRTS : CLRRTS) : (valor ? SETDTR : CLRDTR);
     // A pseudo-terminal under Wine refuses the modem lines (50): writing them never fails.
-    if (InstanceActive()) ::EscapeCommFunction(Porta(fHandle), DWORD(funcao));
+    ::EscapeCommFunction(Porta(fHandle), funcao);
 }
 
-void TBlockSerial::SetRTS(bool valor) {
-    DefinirLinha(valor ? SETRTS : CLRRTS, valor);
-}
-void TBlockSerial::SetDTR(bool valor) {
-    DefinirLinha(valor ? SETDTR : CLRDTR, valor);
-}
-bool TBlockSerial::CTS() {
-    return LerLinha(MS_CTS_ON);
-}
-bool TBlockSerial::DSR() {
-    return LerLinha(MS_DSR_ON);
-}
-
-bool TBlockSerial::LerLinha(int linha) {
-    DefinirErro(0);
+int TBlockSerial::EstadoLinha(TLinhaEntrada linha, bool& ligada) {
     DWORD estado = 0;
-    if (!InstanceActive())
-        DefinirErro(ErroNaoConectado);
-    else if (!::GetCommModemStatus(Porta(fHandle), &estado))
-        DefinirErro(int(::GetLastError()));
-    VerificarErro();
-    return LastError() == 0 && (estado & DWORD(linha)) != 0;
+    if (!::GetCommModemStatus(Porta(fHandle), &estado)) return int(::GetLastError());
+    ligada = (estado & (linha == TLinhaEntrada::CTS ? MS_CTS_ON : MS_DSR_ON)) != 0;
+    return 0;
 }
 
-void TBlockSerial::Purge() {
-    DefinirErro(0);
-    DescartarLineBuffer();
-    if (!InstanceActive()) {
-        DefinirErro(ErroNaoConectado);
-    } else {
-        TNativo& n = *fNativo;
-        n.Recolher(Porta(fHandle), true);
-        n.Guardado = false;
-        if (!::PurgeComm(Porta(fHandle), PURGE_RXCLEAR | PURGE_TXCLEAR | PURGE_RXABORT | PURGE_TXABORT))
-            DefinirErro(int(::GetLastError()));
-        if (n.Vigiado) n.Iniciar(Porta(fHandle));
-    }
-    VerificarErro();
+// A byte the one-byte read held goes with the queue; a watched port reads on.
+int TBlockSerial::EsvaziarFilas() {
+    const HANDLE h = Porta(fHandle);
+    TNativo& n = *fNativo;
+    n.Recolher(h, true);
+    n.Guardado = false;
+    const int codigo = ::PurgeComm(h, PURGE_RXCLEAR | PURGE_TXCLEAR | PURGE_RXABORT | PURGE_TXABORT)
+                           ? 0
+                           : int(::GetLastError());
+    if (n.Vigiado) n.Iniciar(h);
+    return codigo;
 }
 
-int TBlockSerial::SendBuffer(const char* buffer, int length) {
-    DefinirErro(0);
-    if (!InstanceActive()) {
-        DefinirErro(ErroNaoConectado);
-        VerificarErro();
-        return 0;
-    }
-    EsperarBanda(true);
+int TBlockSerial::Escrever(const char* buffer, int length, int& enviados) {
     const HANDLE h = Porta(fHandle);
     TNativo& n = *fNativo;
     n.Escrita = OVERLAPPED{};
     n.Escrita.hEvent = n.EventoEscrita;
-    DWORD enviados = 0;
+    DWORD escritos = 0;
+    int codigo = 0;
     if (!::WriteFile(h, buffer, DWORD(length), nullptr, &n.Escrita)) {
         const DWORD erro = ::GetLastError();
         if (erro != ERROR_IO_PENDING) {
-            DefinirErro(int(erro));
+            codigo = int(erro);
         } else if (::WaitForSingleObject(n.EventoEscrita, DWORD(std::max(fDeadlockTimeout, 0))) !=
                    WAIT_OBJECT_0) {
             // Not finished within the deadlock limit: what went out stays counted.
             ::CancelIoEx(h, &n.Escrita);
-            ::GetOverlappedResult(h, &n.Escrita, &enviados, TRUE);
-            DefinirErro(ErroTempoEsgotado);
+            ::GetOverlappedResult(h, &n.Escrita, &escritos, TRUE);
+            codigo = ErroTempoEsgotado;
         }
     }
-    if (LastError() == 0 && !::GetOverlappedResult(h, &n.Escrita, &enviados, TRUE))
-        DefinirErro(int(::GetLastError()));
-    RegistrarTransferencia(true, enviados);
-    Avisar(HR_WriteCount, QString::number(enviados));
-    if (LastError() == 0) DefinirErro(ErroDeLinha());
-    VerificarErro();
-    return int(enviados);
+    if (codigo == 0 && !::GetOverlappedResult(h, &n.Escrita, &escritos, TRUE)) codigo = int(::GetLastError());
+    enviados = int(escritos);
+    return codigo;
 }
 
-void TBlockSerial::CloseSocket() {
-    if (InstanceActive()) {
-        const HANDLE h = Porta(fHandle);
-        fNativo->Recolher(h, true);
-        ::PurgeComm(h, PURGE_RXCLEAR | PURGE_TXCLEAR | PURGE_RXABORT | PURGE_TXABORT);
-        SetRTS(false);
-        SetDTR(false);
-        ::CloseHandle(h);
-        fHandle = -1;
-        fNativo->Limpar();
-        Avisar(HR_SerialClose, fDevice);
-    }
-    DescartarLineBuffer();
-    DefinirErro(0);
+void TBlockSerial::FecharPorta() {
+    const HANDLE h = Porta(fHandle);
+    fNativo->Recolher(h, true);
+    ::CloseHandle(h);
+    fNativo->Limpar();
 }
 
 int TBlockSerial::AguardarDados(int ms) {

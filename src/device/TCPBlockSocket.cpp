@@ -2,6 +2,11 @@
 
 #include "VornErros.h"
 
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <thread>
+
 QString TTCPBlockSocket::TextoDoCodigo(int codigo) {
     const char* texto = nullptr;
     switch (codigo) {
@@ -85,4 +90,125 @@ QString TTCPBlockSocket::TextoDoCodigo(int codigo) {
 
 void TTCPBlockSocket::Lancar(int codigo, const QString& descricao) const {
     throw ESynapseError(codigo, descricao);
+}
+
+namespace {
+// Bytes one receive takes at most, and the most WaitingDataEx reports.
+constexpr int TamanhoBloco = 65536;
+} // namespace
+
+int TTCPBlockSocket::Restante(TRelogio::time_point prazo) {
+    const auto resta = std::chrono::ceil<std::chrono::milliseconds>(prazo - TRelogio::now());
+    return resta.count() > 0 ? int(std::min<qint64>(resta.count(), INT_MAX)) : 0;
+}
+
+void TTCPBlockSocket::Connect(const QString& IP, const QString& Port) {
+    if (InstanceActive()) CloseSocket();
+    DefinirErro(0);
+    std::vector<TEndereco> enderecos;
+    int codigo = Resolver(IP, Port, enderecos);
+    if (codigo == 0) {
+        // One deadline for the whole attempt, however many addresses the name has.
+        const auto prazo = TRelogio::now() + std::chrono::milliseconds(std::max(fConnectionTimeout, 0));
+        codigo = ErroHostNaoEncontrado;
+        for (const TEndereco& endereco : enderecos) {
+            qintptr soquete = -1;
+            codigo = AbrirSoquete(endereco, soquete);
+            if (codigo != 0) continue;
+            codigo = ConectarSoquete(soquete, endereco, prazo, fConnectionTimeout);
+            if (codigo == 0) {
+                fHandle = soquete;
+                break;
+            }
+            FecharSoquete(soquete);
+            if (codigo == ErroTempoEsgotado) break;
+        }
+    }
+    if (InstanceActive()) {
+        PrepararConexao();
+        DescartarLineBuffer();
+    }
+    DefinirErro(codigo);
+    VerificarErro();
+}
+
+void TTCPBlockSocket::Drenar() {
+    if (!InstanceActive()) return;
+    char descarte[TamanhoBloco];
+    int lidos = 0;
+    while (ReceberAgora(descarte, TamanhoBloco, lidos, false) == 0 && lidos > 0) {
+    }
+}
+
+void TTCPBlockSocket::CloseSocket() {
+    if (InstanceActive()) {
+        if (LastError() == 0) {
+            EncerrarEnvio();
+            Drenar();
+        }
+        FecharConexao();
+        fHandle = -1;
+    }
+    DescartarLineBuffer();
+    DefinirErro(0);
+}
+
+void TTCPBlockSocket::Purge() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    DescartarLineBuffer();
+    Drenar();
+    DefinirErro(0);
+}
+
+void TTCPBlockSocket::SendString(const QByteArray& dados) {
+    DefinirErro(0);
+    int codigo = !InstanceActive() && !dados.isEmpty() ? ErroNaoConectado : 0;
+    for (qsizetype pos = 0; codigo == 0 && pos < dados.size();) {
+        const int bloco = int(std::min<qsizetype>(TamanhoBloco, dados.size() - pos));
+        EsperarBanda(true);
+        int enviados = 0;
+        while (codigo == 0 && enviados < bloco) {
+            int n = 0;
+            codigo = EnviarAgora(dados.constData() + pos + enviados, bloco - enviados, n);
+            enviados += n;
+            if (codigo == 0 && n == 0) codigo = AguardarEscrita(LimiteEnvioMs);
+        }
+        RegistrarTransferencia(true, enviados);
+        pos += bloco;
+    }
+    DefinirErro(codigo);
+    VerificarErro();
+}
+
+int TTCPBlockSocket::Espiar() const {
+    char c;
+    int lidos = 0;
+    const int codigo = ReceberAgora(&c, 1, lidos, true);
+    if (codigo != 0) return codigo;
+    return lidos > 0 ? 0 : -1;
+}
+
+int TTCPBlockSocket::LerDisponivel(QByteArray& destino) {
+    if (!InstanceActive()) return ErroNaoConectado;
+    // Read into the stack, so that a frame of a few bytes allocates only its own size.
+    char lidos[TamanhoBloco];
+    int n = 0;
+    const int codigo = ReceberAgora(lidos, TamanhoBloco, n, false);
+    destino.append(lidos, n);
+    return codigo;
+}
+
+int TTCPBlockSocket::BytesNoDriver(int& quantos) {
+    quantos = 0;
+    if (!InstanceActive()) return ErroNaoConectado;
+    int n = 0;
+    if (const int codigo = BytesNoSoquete(n)) return codigo;
+    // Nothing waiting is either an idle connection or one the peer ended; whoever
+    // polls this count (a monitor) learns of the end only from here.
+    if (n == 0) {
+        const int codigo = Espiar();
+        if (codigo > 0) return codigo;
+    }
+    quantos = std::min(n, TamanhoBloco);
+    return 0;
 }

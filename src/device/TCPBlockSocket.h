@@ -1,8 +1,9 @@
 #pragma once
 // TTCPBlockSocket: the TCP client layer, sharing the buffered reader (LineBuffer,
-// counted/terminated/packet reads, bandwidth) with the serial layer.  Its system calls
-// live in TCPBlockSocketPosix.cpp (sockets + poll) and TCPBlockSocketWindows.cpp
-// (Winsock, whose codes these are), chosen by the build.
+// counted/terminated/packet reads, bandwidth) with the serial layer.  Its operations
+// (TCPBlockSocket.cpp) are written once over a few primitives of the socket, and those
+// hold the system calls, in TCPBlockSocketPosix.cpp (sockets + poll) and
+// TCPBlockSocketWindows.cpp (Winsock, whose codes these are), chosen by the build.
 //
 // Error codes (LastError, and ESynapseError "Synapse TCP/IP Socket error %d: %s" when
 // RaiseExcept is set) follow the socket-layer numbering every caller knows:
@@ -24,6 +25,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class TTCPBlockSocket : public TBlockReader {
 public:
@@ -76,12 +78,49 @@ protected:
     void AvisarPausa(int) override {}
 
 private:
+    // One address of a resolved name, as the system gave it.
+    struct TEndereco {
+        int Familia = 0, Tipo = 0, Protocolo = 0;
+        QByteArray Endereco; // the socket address itself
+    };
+
+    // Milliseconds left until `prazo`: never negative.
+    static int Restante(TRelogio::time_point prazo);
     // Reads and drops whatever is readable now.
     void Drenar();
     // A look at the connection without waiting or reading: 0 when bytes wait, the code
     // of its end (10054 when the peer closed it, the error of a reset), -1 when a live
     // connection holds nothing.
     int Espiar() const;
+
+    // The socket's primitives, one file per system; each answers 0 or the layer's code
+    // (through CodigoDoErro).
+    //   Resolver:         the addresses of a name and a port, in the order to try.
+    //   AbrirSoquete:     a socket for an address, not blocking.
+    //   ConectarSoquete:  connects it, waiting until `prazo` (for ever when
+    //                     `limiteMs` is 0 or below).
+    //   FecharSoquete:    closes a socket that did not connect.
+    //   PrepararConexao:  readies the connected socket (fHandle) for requests and waits.
+    //   FecharConexao:    closes it and releases what the system kept beside it.
+    //   EncerrarEnvio:    shuts its sending side.
+    //   EnviarAgora:      sends what the socket takes now, without waiting; `enviados`
+    //                     0 when it took nothing.
+    //   AguardarEscrita:  waits up to `ms` until the socket takes data (10060 when not).
+    //   ReceberAgora:     reads (or with `espiar`, peeks) what is there now, without
+    //                     waiting: `lidos` 0 when nothing; 10054 when the peer closed.
+    //   BytesNoSoquete:   bytes waiting to be read.
+    static int Resolver(const QString& IP, const QString& Port, std::vector<TEndereco>& enderecos);
+    static int AbrirSoquete(const TEndereco& endereco, qintptr& soquete);
+    static int ConectarSoquete(qintptr soquete, const TEndereco& endereco, TRelogio::time_point prazo,
+                               int limiteMs);
+    static void FecharSoquete(qintptr soquete);
+    void PrepararConexao();
+    void FecharConexao();
+    void EncerrarEnvio();
+    int EnviarAgora(const char* dados, int n, int& enviados);
+    int AguardarEscrita(int ms);
+    int ReceberAgora(char* destino, int n, int& lidos, bool espiar) const;
+    int BytesNoSoquete(int& quantos) const;
 
     // What the system needs beyond the socket (on Windows the event it signals).
     struct TNativo;

@@ -6,21 +6,11 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <thread>
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
 namespace {
-// Bytes one receive takes at most, and the most WaitingDataEx reports.
-constexpr int TamanhoBloco = 65536;
-
-// Milliseconds left until `prazo`: never negative.
-int Restante(std::chrono::steady_clock::time_point prazo) {
-    const auto resta = std::chrono::ceil<std::chrono::milliseconds>(prazo - std::chrono::steady_clock::now());
-    return resta.count() > 0 ? int(std::min<qint64>(resta.count(), INT_MAX)) : 0;
-}
-
 // Winsock, started once for the life of the process.
 void IniciarWinsock() {
     static const bool iniciado = [] {
@@ -46,23 +36,6 @@ int EsperarEscrita(SOCKET s, int ms) {
     return ::select(0, nullptr, &escrita, &falha, ms < 0 ? nullptr : &t);
 }
 
-// A peer that accepted and reset at once may have done so before the outcome of the
-// connection is read, which then says WSAECONNRESET: the connection was made all the
-// same, and its end is the open port's failure.
-int Conectar(SOCKET s, const ADDRINFOW& endereco, std::chrono::steady_clock::time_point prazo, int limiteMs) {
-    if (::connect(s, endereco.ai_addr, int(endereco.ai_addrlen)) == 0) return 0;
-    const int erro = ::WSAGetLastError();
-    if (erro == WSAECONNRESET) return 0;
-    if (erro != WSAEWOULDBLOCK) return TTCPBlockSocket::CodigoDoErro(erro);
-    const int r = EsperarEscrita(s, limiteMs > 0 ? Restante(prazo) : -1);
-    if (r == SOCKET_ERROR) return TTCPBlockSocket::CodigoDoErro(::WSAGetLastError());
-    if (r == 0) return TTCPBlockSocket::ErroTempoEsgotado;
-    int resultado = 0;
-    int t = sizeof resultado;
-    if (::getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&resultado), &t) != 0)
-        resultado = ::WSAGetLastError();
-    return resultado == 0 || resultado == WSAECONNRESET ? 0 : TTCPBlockSocket::CodigoDoErro(resultado);
-}
 } // namespace
 
 // The event Winsock signals when bytes arrive or the connection ends: the waits and
@@ -91,111 +64,103 @@ int TTCPBlockSocket::CodigoDoErro(int erro) {
     }
 }
 
-void TTCPBlockSocket::Connect(const QString& IP, const QString& Port) {
-    if (InstanceActive()) CloseSocket();
-    DefinirErro(0);
+int TTCPBlockSocket::Resolver(const QString& IP, const QString& Port, std::vector<TEndereco>& enderecos) {
     IniciarWinsock();
     ADDRINFOW dicas{};
     dicas.ai_family = AF_UNSPEC;
     dicas.ai_socktype = SOCK_STREAM;
-    ADDRINFOW* enderecos = nullptr;
+    ADDRINFOW* lista = nullptr;
     const int r = ::GetAddrInfoW(reinterpret_cast<const wchar_t*>(IP.utf16()),
-                                 reinterpret_cast<const wchar_t*>(Port.utf16()), &dicas, &enderecos);
-    int codigo = 0;
-    if (r != 0) {
-        codigo = CodigoDoErro(r);
-    } else {
-        // One deadline for the whole attempt, however many addresses the name has.
-        const auto prazo = TRelogio::now() + std::chrono::milliseconds(std::max(fConnectionTimeout, 0));
-        codigo = ErroHostNaoEncontrado;
-        for (ADDRINFOW* a = enderecos; a; a = a->ai_next) {
-            const SOCKET s = ::WSASocketW(a->ai_family, a->ai_socktype, a->ai_protocol, nullptr, 0,
-                                          WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
-            if (s == INVALID_SOCKET) {
-                codigo = CodigoDoErro(::WSAGetLastError());
-                continue;
-            }
-            u_long naoBloqueia = 1;
-            ::ioctlsocket(s, FIONBIO, &naoBloqueia);
-            codigo = Conectar(s, *a, prazo, fConnectionTimeout);
-            if (codigo == 0) {
-                fHandle = qintptr(s);
-                break;
-            }
-            ::closesocket(s);
-            if (codigo == ErroTempoEsgotado) break;
-        }
-        ::FreeAddrInfoW(enderecos);
-    }
-    if (InstanceActive()) {
-        // Requests are a few bytes each: they go out at once, not when the last is acknowledged.
-        const BOOL um = TRUE;
-        ::setsockopt(Soquete(fHandle), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&um),
-                     sizeof um);
-        fNativo->Evento = ::WSACreateEvent();
-        ::WSAEventSelect(Soquete(fHandle), fNativo->Evento, FD_READ | FD_CLOSE);
-        DescartarLineBuffer();
-    }
-    DefinirErro(codigo);
-    VerificarErro();
+                                 reinterpret_cast<const wchar_t*>(Port.utf16()), &dicas, &lista);
+    if (r != 0) return CodigoDoErro(r);
+    for (const ADDRINFOW* a = lista; a; a = a->ai_next)
+        enderecos.push_back(
+            {a->ai_family, a->ai_socktype, a->ai_protocol,
+             QByteArray(reinterpret_cast<const char*>(a->ai_addr), qsizetype(a->ai_addrlen))});
+    ::FreeAddrInfoW(lista);
+    return 0;
 }
 
-void TTCPBlockSocket::Drenar() {
-    if (!InstanceActive()) return;
-    char descarte[TamanhoBloco];
-    while (::recv(Soquete(fHandle), descarte, sizeof descarte, 0) > 0) {
-    }
+int TTCPBlockSocket::AbrirSoquete(const TEndereco& endereco, qintptr& soquete) {
+    const SOCKET s = ::WSASocketW(endereco.Familia, endereco.Tipo, endereco.Protocolo, nullptr, 0,
+                                  WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
+    if (s == INVALID_SOCKET) return CodigoDoErro(::WSAGetLastError());
+    u_long naoBloqueia = 1;
+    ::ioctlsocket(s, FIONBIO, &naoBloqueia);
+    soquete = qintptr(s);
+    return 0;
 }
 
-void TTCPBlockSocket::CloseSocket() {
-    if (InstanceActive()) {
-        if (LastError() == 0) {
-            ::shutdown(Soquete(fHandle), SD_SEND);
-            Drenar();
-        }
-        ::closesocket(Soquete(fHandle));
-        fHandle = -1;
-        ::WSACloseEvent(fNativo->Evento);
-        fNativo->Evento = WSA_INVALID_EVENT;
-    }
-    DescartarLineBuffer();
-    DefinirErro(0);
+// A peer that accepted and reset at once may have done so before the outcome of the
+// connection is read, which then says WSAECONNRESET: the connection was made all the
+// same, and its end is the open port's failure.
+int TTCPBlockSocket::ConectarSoquete(qintptr soquete, const TEndereco& endereco, TRelogio::time_point prazo,
+                                     int limiteMs) {
+    const SOCKET s = Soquete(soquete);
+    if (::connect(s, reinterpret_cast<const sockaddr*>(endereco.Endereco.constData()),
+                  int(endereco.Endereco.size())) == 0)
+        return 0;
+    const int erro = ::WSAGetLastError();
+    if (erro == WSAECONNRESET) return 0;
+    if (erro != WSAEWOULDBLOCK) return CodigoDoErro(erro);
+    const int r = EsperarEscrita(s, limiteMs > 0 ? Restante(prazo) : -1);
+    if (r == SOCKET_ERROR) return CodigoDoErro(::WSAGetLastError());
+    if (r == 0) return ErroTempoEsgotado;
+    int resultado = 0;
+    int t = sizeof resultado;
+    if (::getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&resultado), &t) != 0)
+        resultado = ::WSAGetLastError();
+    return resultado == 0 || resultado == WSAECONNRESET ? 0 : CodigoDoErro(resultado);
 }
 
-void TTCPBlockSocket::Purge() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    DescartarLineBuffer();
-    Drenar();
-    DefinirErro(0);
+void TTCPBlockSocket::FecharSoquete(qintptr soquete) {
+    ::closesocket(Soquete(soquete));
 }
 
-void TTCPBlockSocket::SendString(const QByteArray& dados) {
-    DefinirErro(0);
-    int codigo = !InstanceActive() && !dados.isEmpty() ? ErroNaoConectado : 0;
-    for (qsizetype pos = 0; codigo == 0 && pos < dados.size();) {
-        const qsizetype bloco = std::min<qsizetype>(TamanhoBloco, dados.size() - pos);
-        EsperarBanda(true);
-        qsizetype enviados = 0;
-        while (codigo == 0 && enviados < bloco) {
-            const int n =
-                ::send(Soquete(fHandle), dados.constData() + pos + enviados, int(bloco - enviados), 0);
-            if (n >= 0) {
-                enviados += n;
-            } else if (::WSAGetLastError() == WSAEWOULDBLOCK) {
-                const int r = EsperarEscrita(Soquete(fHandle), LimiteEnvioMs);
-                if (r == 0)
-                    codigo = ErroTempoEsgotado;
-                else if (r == SOCKET_ERROR)
-                    codigo = CodigoDoErro(::WSAGetLastError());
-            } else {
-                codigo = CodigoDoErro(::WSAGetLastError());
-            }
-        }
-        RegistrarTransferencia(true, enviados);
-        pos += bloco;
-    }
-    DefinirErro(codigo);
-    VerificarErro();
+void TTCPBlockSocket::PrepararConexao() {
+    // Requests are a few bytes each: they go out at once, not when the last is acknowledged.
+    const BOOL um = TRUE;
+    ::setsockopt(Soquete(fHandle), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&um), sizeof um);
+    fNativo->Evento = ::WSACreateEvent();
+    ::WSAEventSelect(Soquete(fHandle), fNativo->Evento, FD_READ | FD_CLOSE);
+}
+
+void TTCPBlockSocket::FecharConexao() {
+    ::closesocket(Soquete(fHandle));
+    ::WSACloseEvent(fNativo->Evento);
+    fNativo->Evento = WSA_INVALID_EVENT;
+}
+
+void TTCPBlockSocket::EncerrarEnvio() {
+    ::shutdown(Soquete(fHandle), SD_SEND);
+}
+
+int TTCPBlockSocket::EnviarAgora(const char* dados, int n, int& enviados) {
+    const int r = ::send(Soquete(fHandle), dados, n, 0);
+    if (r >= 0) enviados = r;
+    return r >= 0 || ::WSAGetLastError() == WSAEWOULDBLOCK ? 0 : CodigoDoErro(::WSAGetLastError());
+}
+
+int TTCPBlockSocket::AguardarEscrita(int ms) {
+    const int r = EsperarEscrita(Soquete(fHandle), ms);
+    if (r == 0) return ErroTempoEsgotado;
+    return r == SOCKET_ERROR ? CodigoDoErro(::WSAGetLastError()) : 0;
+}
+
+int TTCPBlockSocket::ReceberAgora(char* destino, int n, int& lidos, bool espiar) const {
+    const int r = ::recv(Soquete(fHandle), destino, n, espiar ? MSG_PEEK : 0);
+    const int erro = ::WSAGetLastError();
+    lidos = std::max(r, 0);
+    if (r > 0) return 0;
+    if (r == 0) return ErroConexaoReiniciada;
+    return erro == WSAEWOULDBLOCK || erro == WSAEINTR ? 0 : CodigoDoErro(erro);
+}
+
+int TTCPBlockSocket::BytesNoSoquete(int& quantos) const {
+    u_long n = 0;
+    if (::ioctlsocket(Soquete(fHandle), FIONREAD, &n) != 0) return CodigoDoErro(::WSAGetLastError());
+    quantos = int(std::min<u_long>(n, INT_MAX));
+    return 0;
 }
 
 int TTCPBlockSocket::AguardarDados(int ms) {
@@ -213,42 +178,6 @@ int TTCPBlockSocket::AguardarDados(int ms) {
             ::WaitForMultipleObjects(comInterrupcao ? 2 : 1, eventos, FALSE, DWORD(Restante(prazo)));
         if (r != WAIT_OBJECT_0) return ErroTempoEsgotado;
     }
-}
-
-int TTCPBlockSocket::Espiar() const {
-    char c;
-    const int n = ::recv(Soquete(fHandle), &c, 1, MSG_PEEK);
-    if (n > 0) return 0;
-    if (n == 0) return ErroConexaoReiniciada;
-    const int erro = ::WSAGetLastError();
-    return erro == WSAEWOULDBLOCK || erro == WSAEINTR ? -1 : CodigoDoErro(erro);
-}
-
-int TTCPBlockSocket::LerDisponivel(QByteArray& destino) {
-    if (!InstanceActive()) return ErroNaoConectado;
-    const qsizetype antes = destino.size();
-    destino.resize(antes + TamanhoBloco);
-    const int n = ::recv(Soquete(fHandle), destino.data() + antes, TamanhoBloco, 0);
-    const int erro = ::WSAGetLastError();
-    destino.resize(antes + std::max(n, 0));
-    if (n > 0) return 0;
-    if (n == 0) return ErroConexaoReiniciada;
-    return erro == WSAEWOULDBLOCK || erro == WSAEINTR ? 0 : CodigoDoErro(erro);
-}
-
-int TTCPBlockSocket::BytesNoDriver(int& quantos) {
-    quantos = 0;
-    if (!InstanceActive()) return ErroNaoConectado;
-    u_long n = 0;
-    if (::ioctlsocket(Soquete(fHandle), FIONREAD, &n) != 0) return CodigoDoErro(::WSAGetLastError());
-    // Nothing waiting is either an idle connection or one the peer ended; whoever
-    // polls this count (a monitor) learns of the end only from here.
-    if (n == 0) {
-        const int codigo = Espiar();
-        if (codigo > 0) return codigo;
-    }
-    quantos = int(std::min<u_long>(n, TamanhoBloco));
-    return 0;
 }
 
 bool TTCPBlockSocket::PortaFalhou() const {

@@ -6,7 +6,8 @@
 #include <QString>
 
 // The path a file or parallel port name writes to: "FILE:" is dropped, "LPTn" is the
-// parallel device /dev/lp(n-1); any other name is used as it is.
+// system's parallel device (/dev/lp(n-1) on Linux, \\.\LPTn on Windows); any other
+// name is used as it is.
 QString CaminhoSaida(const QString& Porta);
 
 // Writes `dados` to the output of the port named `Porta` (CaminhoSaida) in pieces of

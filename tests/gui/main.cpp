@@ -1,5 +1,6 @@
 // The window's tests run real widgets on the offscreen platform, inside the program's
 // own application object, so exceptions reach the same default handler as in use.
+#include "FimDosTestes.h"
 #include "VornAplicacao.h"
 #include "VornUtil.h"
 
@@ -14,5 +15,5 @@ int main(int argc, char** argv) {
     };
     DefinirConfiguracaoRegional(TConfiguracaoRegional{});
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return FimDosTestes(RUN_ALL_TESTS());
 }

@@ -1,5 +1,6 @@
 // Every test program runs with a QCoreApplication so that timers and the event loop
 // are real; the regional settings start as '.' / ':' and tests switch them per case.
+#include "FimDosTestes.h"
 #include "VornUtil.h"
 
 #include <QCoreApplication>
@@ -9,5 +10,5 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     DefinirConfiguracaoRegional(TConfiguracaoRegional{});
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return FimDosTestes(RUN_ALL_TESTS());
 }

@@ -1,0 +1,5 @@
+#include "FimDosTestes.h"
+
+int FimDosTestes(int codigo) {
+    return codigo;
+}
