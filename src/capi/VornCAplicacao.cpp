@@ -31,10 +31,12 @@ void RodarAplicacao(std::mutex& mutex, std::condition_variable& pronta, bool& fe
     qInstallMessageHandler(antes);
     std::setlocale(LC_ALL, localidade.c_str());
     {
+        // Told under the lock: the waiter's mutex and condition live on its stack, and
+        // it may see `feita` and return the moment the lock is free.
         const std::lock_guard trava(mutex);
         feita = true;
+        pronta.notify_all();
     }
-    pronta.notify_all();
     QCoreApplication::exec(); // until the last hold ends
 }
 } // namespace

@@ -70,8 +70,14 @@ TVornAoVivo::TVornAoVivo(TVornCentral& central, QThread* linha, QObject* parent)
         for (auto& c : fClientes)
             EnviarEstados(*c);
     });
-    fBatimento->start(BatimentoMs);
-    if (linha) moveToThread(linha);
+    if (!linha) {
+        fBatimento->start(BatimentoMs);
+        return;
+    }
+    moveToThread(linha);
+    // Started there: a timer is started and stopped on its own thread only, and a
+    // service that never listens never starts that thread, nor the timer.
+    QMetaObject::invokeMethod(fBatimento, [t = fBatimento] { t->start(BatimentoMs); });
 }
 
 TVornAoVivo::~TVornAoVivo() {

@@ -3,6 +3,7 @@
 #include "VornErros.h"
 #include "VornRecuo.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -77,6 +78,8 @@ struct TVornMqtt::TConexao {
 
     std::condition_variable Mudou; // Parar set, or Terminou
     bool Terminou = false;         // under Trava
+    // Under Trava: the number of each scale's latest reading sent.
+    QHash<QString, quint64> SeqEnviada;
 
     // The thread's own.
     bool FalhaRegistrada = false;
@@ -381,8 +384,16 @@ void TVornMqtt::Anunciar() {
 }
 
 void TVornMqtt::PublicarLeitura(const TVornLeitura& leitura) {
+    // Readings come from their scales' threads, and the present from this one after a
+    // (re)connection: a present read before a scale's newer reading may reach here after
+    // it, and would stay retained as the scale's state.  The older goes unsent.
     Publicar(fConfig.TopicoServico() + QLatin1Char('/') + leitura.Balanca + QStringLiteral("/state"),
-             leitura.JsonCompacto());
+             leitura.JsonCompacto(), [&leitura](TConexao& c) {
+                 quint64& enviada = c.SeqEnviada[leitura.Balanca];
+                 if (leitura.Seq < enviada) return false;
+                 enviada = leitura.Seq;
+                 return true;
+             });
 }
 
 void TVornMqtt::PublicarOnline(const QString& balanca, bool online) {
@@ -392,12 +403,13 @@ void TVornMqtt::PublicarOnline(const QString& balanca, bool online) {
 
 // Only while connected: what changes meanwhile is sent as the present on reconnection.
 // The message is queued for the connection's thread, which wakes to send it.
-void TVornMqtt::Publicar(const QString& topico, const QByteArray& conteudo) {
+void TVornMqtt::Publicar(const QString& topico, const QByteArray& conteudo,
+                         const std::function<bool(TConexao&)>& aceitar) {
     if (!Conectado()) return;
     int rc = MOSQ_ERR_SUCCESS;
     {
         const std::lock_guard trava(fConexao->Trava);
-        if (!fConexao->Cliente) return;
+        if (!fConexao->Cliente || (aceitar && !aceitar(*fConexao))) return;
         rc = mosquitto_publish(fConexao->Cliente, nullptr, topico.toUtf8().constData(), int(conteudo.size()),
                                conteudo.constData(), fConfig.Qos, true);
     }

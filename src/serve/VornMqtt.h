@@ -2,10 +2,11 @@
 // TVornMqtt: publishes the service's scales to an MQTT broker through libmosquitto.
 // The connection lives in a thread of its own: resolving the broker's name, connecting
 // and the TLS handshake block in libmosquitto, and nothing the broker or the resolver
-// does may hold up the HTTP side or the scales.  Publishing is a call from the owning
-// thread that returns at once.  That thread is never joined (it may sit in the
-// resolver for as long as the resolver likes): it holds only state it shares with
-// this object and ends by itself once told to stop.
+// does may hold up the HTTP side or the scales.  Publishing is a call that returns at
+// once: a reading from any thread (each scale's own, where it is made), the rest from
+// the owning thread.  That thread is never joined (it may sit in the resolver for as
+// long as the resolver likes): it holds only state it shares with this object and
+// ends by itself once told to stop.
 //
 // Topics under PREFIX/<service id>:
 //   online              "true" while connected, retained; the connection's last will
@@ -84,7 +85,9 @@ private:
     void Recebido(const QString& topico, bool vazia);
     QString TopicoMarca() const;
     QList<QByteArray> FiltrosDaLimpeza() const;
-    void Publicar(const QString& topico, const QByteArray& conteudo);
+    // `aceitar`, when given, decides under the connection's lock whether it goes.
+    void Publicar(const QString& topico, const QByteArray& conteudo,
+                  const std::function<bool(TConexao&)>& aceitar = {});
 
     TVornMqttConfig fConfig;
     TEstadoAtual fEstadoAtual;

@@ -4,6 +4,7 @@
 #include "ApoioServico.h"
 
 #include <QFile>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -251,6 +252,22 @@ TEST(ServicoPartida, AMissingSerialPathStillStartsAndWaits) {
     TServicoCli servico({"--model", "balToledo", "--port", "/dev/serial/by-id/usb-not-plugged-in"});
     EXPECT_FALSE(servico.Base().isEmpty()) << servico.Erros().toStdString();
     EXPECT_EQ(servico.Parar(), 0);
+}
+
+// An address already taken ends the service with exit 1 and its one line: nothing of
+// what was made for the threads that never started (a timer among them) is stopped
+// from the wrong thread on the way out.
+TEST(ServicoPartida, AnAddressAlreadyTakenEndsItWithOneLine) {
+    QTcpServer ocupado;
+    ASSERT_TRUE(ocupado.listen(QHostAddress::LocalHost));
+    const QString endereco = QStringLiteral("127.0.0.1:%1").arg(ocupado.serverPort());
+    TServicoCli servico(
+        {"--model", "balToledo", "--port", "/dev/serial/by-id/usb-not-plugged-in", "--listen", endereco},
+        true);
+    EXPECT_TRUE(servico.Base().isEmpty());
+    EXPECT_EQ(servico.Parar(), 1);
+    EXPECT_EQ(servico.Erros(),
+              QStringLiteral("vornbal: cannot listen on 127.0.0.1 port %1\n").arg(ocupado.serverPort()));
 }
 
 } // namespace
