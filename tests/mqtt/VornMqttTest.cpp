@@ -140,6 +140,30 @@ TEST_F(PublicadorMqtt, OnlyWhatIsHandedOverIsPublished) {
     EXPECT_TRUE(assinante.Durante(Servico + "/scale1/state", 1500).empty());
 }
 
+// Readings come from each scale's thread and the state sent at a (re)connection from the
+// hub's: a scale's record handed over after a newer one of the same scale goes unsent, so
+// what stays retained is never older than what was already published.
+TEST_F(PublicadorMqtt, AnOlderReadingHandedOverAfterANewerOneIsNotPublished) {
+    balancas = {{QStringLiteral("scale1"), true, std::nullopt}};
+    auto publicador = Conectado();
+    TAssinanteMqtt vivo(broker.Porta());
+    ASSERT_TRUE(vivo.Assinado());
+    publicador->PublicarLeitura(Leitura(2.0, 5));
+    publicador->PublicarLeitura(Leitura(1.0, 4));
+    publicador->PublicarLeitura(Leitura(3.0, 6));
+    ASSERT_TRUE(vivo.Esperar(Servico + "/scale1/state", 5000));
+    vivo.Durante(Servico + "/scale1/state", 500);
+    QList<qint64> vistos;
+    for (const TMensagemMqtt& m : vivo.Mensagens(Servico + "/scale1/state"))
+        vistos << Json(m)["seq"].toInteger();
+    EXPECT_EQ(vistos, QList<qint64>({5, 6}));
+
+    TAssinanteMqtt depois(broker.Porta());
+    const auto estado = depois.Esperar(Servico + "/scale1/state", 5000);
+    ASSERT_TRUE(estado);
+    EXPECT_EQ(Json(*estado)["seq"].toInteger(), 6);
+}
+
 TEST_F(PublicadorMqtt, StoppingTheServiceSetsItsFlagToFalse) {
     auto publicador = Conectado();
     TAssinanteMqtt assinante(broker.Porta());
