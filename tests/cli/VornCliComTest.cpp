@@ -70,7 +70,8 @@ TEST(VornbalOnWindows, ASilentScaleExitsWith4AndAMissingPortWith3) {
 
 TEST(VornbalOnWindows, SimulatesAScaleOverTcpThatTheToolReads) {
     TSimuladorCli sim({"--model", "balFilizola", "--weight", "12.5", "--port", "TCP:127.0.0.1:0"});
-    ASSERT_TRUE(sim.Porta().startsWith(QStringLiteral("TCP:127.0.0.1:"))) << sim.Porta().toStdString();
+    ASSERT_TRUE(sim.Porta().startsWith(QStringLiteral("TCP:127.0.0.1:")))
+        << sim.Porta().toStdString() << " " << sim.Motivo().toStdString();
     const TResultadoCli r = Vornbal({"read", "--model", "balFilizola", "--port", sim.Porta(), "--json"});
     ASSERT_EQ(r.saida, 0) << r.err.toStdString();
     const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();

@@ -94,6 +94,14 @@ public:
         return fProcesso.exitStatus() == QProcess::NormalExit ? fProcesso.exitCode() : -1;
     }
     QString Erros() { return QString::fromUtf8(fProcesso.readAllStandardError()); }
+    // Why no port line came: the process's state, exit code, start error and standard error.
+    QString Motivo() {
+        return QStringLiteral("state %1, exit %2, error %3 (%4): %5")
+            .arg(int(fProcesso.state()))
+            .arg(fProcesso.exitCode())
+            .arg(int(fProcesso.error()))
+            .arg(fProcesso.errorString(), Erros());
+    }
 
 private:
     QProcess fProcesso;
